@@ -1,0 +1,115 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    ConsoleLogSink console;
+    int consoleDisabled = 0;
+};
+LogState& State() {
+    static LogState state;
+    return state;
+}
+}  // namespace
+
+std::string_view ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "Info";
+        case LogLevel::Warning: return "Warning";
+        case LogLevel::Error: return "Error";
+    }
+    return "";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    auto& s = State();
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    bool console;
+    {
+        std::lock_guard lock(s.mutex);
+        sinks = s.sinks;
+        console = s.consoleDisabled == 0;
+    }
+    if (console) s.console.Write(level, text);
+    for (auto& sink : sinks) sink->Write(level, text);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks.push_back(std::move(sink));
+}
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase(s.sinks, sink);
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.consoleDisabled += enabled ? -1 : 1;
+    if (s.consoleDisabled < 0) s.consoleDisabled = 0;
+}
+
+void ConsoleLogSink::Write(LogLevel level, std::string_view text) {
+    std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+FileLogSink::FileLogSink(const std::string& path) { file_ = std::fopen(path.c_str(), "a"); }
+
+FileLogSink::~FileLogSink() {
+    if (file_) std::fclose(file_);
+}
+
+void FileLogSink::Write(LogLevel level, std::string_view text) {
+    if (!file_) return;
+    std::string_view tag = ToString(level);
+    std::fwrite(tag.data(), 1, tag.size(), file_);
+    std::fputc(' ', file_);
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+}
+
+void CaptureLogSink::Write(LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); }
+
+bool CaptureLogSink::Contains(std::string_view text, LogLevel level) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.level == level && l.text == text; });
+}
+
+bool CaptureLogSink::Contains(std::string_view text) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; });
+}
+
+int CaptureLogSink::Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; }));
+}
+
+bool CaptureLogSink::AnyContaining(std::string_view fragment, LogLevel level) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) {
+        return l.level == level && l.text.find(fragment) != std::string::npos;
+    });
+}
+
+ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureLogSink>()) {
+    Log::AddSink(sink_);
+    Log::SetConsoleEnabled(false);
+}
+
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::RemoveSink(sink_);
+    Log::SetConsoleEnabled(true);
+}
+
+}  // namespace engine
