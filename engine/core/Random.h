@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// The global, seedable random generator (xorshift128). The same seed gives the same draws.
+class Random {
+public:
+    static void InitState(std::int32_t seed);
+    // Uniform in [0, 1], both ends included.
+    static float Value();
+    // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    static std::int32_t Range(std::int32_t minInclusive, std::int32_t maxExclusive);
+    // Float in [minInclusive, maxInclusive].
+    static float Range(float minInclusive, float maxInclusive);
+
+private:
+    static std::uint32_t Next();
+};
+
+}  // namespace engine
