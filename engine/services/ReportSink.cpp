@@ -1,0 +1,148 @@
+#include "engine/services/ReportSink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string Serialize(const nlohmann::ordered_json& value) {
+    // Texts come from the game and may hold broken UTF-8; a report must not throw for that.
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+}  // namespace
+
+ReportFile::ReportFile(std::filesystem::path path) : path_(std::move(path)) {
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec) {
+        Log::Error("Cannot create the report folder " + path_.parent_path().string() + ": " + ec.message());
+        return;
+    }
+    // User data: readable by this user only.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) Log::Error("Cannot open the report file " + path_.string() + ": " + std::strerror(errno));
+}
+
+ReportFile::~ReportFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void ReportFile::Write(const ReportCall& call) {
+    if (fd_ < 0) return;
+    nlohmann::ordered_json line;
+    line["time"] = FormatUtcTime(std::chrono::system_clock::now());
+    line["session"] = ReportSessionId();
+    line["call"] = call.name;
+    line["args"] = call.args;
+    std::string text = Serialize(line);
+    text += '\n';
+
+    ssize_t written;
+    do {
+        written = ::write(fd_, text.data(), text.size());
+    } while (written < 0 && errno == EINTR);
+    if (written == static_cast<ssize_t>(text.size())) return;
+
+    std::string reason = written < 0 ? std::strerror(errno) : "short write";
+    if (written > 0) {
+        // A short append (disk full): cut it off again so the next line starts on a line of its own.
+        off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        bool cut = end >= written && ::ftruncate(fd_, end - written) == 0;
+        if (!cut) reason += ", and the partial line could not be removed";
+    }
+    if (!warnedAboutWrite_) {
+        warnedAboutWrite_ = true;
+        Log::Warning("Cannot write to the report file " + path_.string() + ": " + reason);
+    }
+}
+
+std::vector<std::string> ReportRecorder::Names() const {
+    std::vector<std::string> names;
+    names.reserve(calls_.size());
+    for (const auto& call : calls_) names.push_back(call.name);
+    return names;
+}
+
+const ReportCall& ReportRecorder::Last() const {
+    if (calls_.empty()) throw std::out_of_range("ReportRecorder::Last: no call was recorded");
+    return calls_.back();
+}
+
+std::string ReportRecorder::Dump() const {
+    auto all = nlohmann::ordered_json::array();
+    for (const auto& call : calls_) all.push_back({{"call", call.name}, {"args", call.args}});
+    return Serialize(all);
+}
+
+const std::string& ReportSessionId() {
+    static const std::string id = [] {
+        std::random_device device;
+        std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+        return std::string(text);
+    }();
+    return id;
+}
+
+std::string FormatUtcTime(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    auto ms = floor<milliseconds>(time);
+    auto secs = floor<seconds>(ms);
+    auto millis = (ms - secs).count();
+    std::time_t t = system_clock::to_time_t(secs);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
+}
+
+nlohmann::ordered_json ReportValue(const SdkText& text) {
+    if (!text) return nullptr;
+    return *text;
+}
+
+namespace {
+nlohmann::ordered_json NonFinite(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0 ? "Infinity" : "-Infinity";
+}
+}  // namespace
+
+nlohmann::ordered_json ReportValue(float value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    double shortest = 0;
+    std::from_chars(text, end, shortest);
+    return shortest;
+}
+
+nlohmann::ordered_json ReportValue(double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    return value;
+}
+
+nlohmann::ordered_json ReportSecretLength(const SdkText& secret) {
+    if (!secret) return nullptr;
+    return secret->size();
+}
+
+std::filesystem::path ReportFolder(const std::filesystem::path& dataDir) { return dataDir / "reports"; }
+
+}  // namespace engine
