@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+class Runtime;
+
+// Base of all behaviour attached to a scene object. Every hook is a no-op by default; the runtime
+// calls them in the order of the frame loop (see Runtime.h) and logs anything they throw.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its scene object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+
+    template <typename T>
+    T* GetComponent() const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnGUI() {}
+    virtual void OnValidate() {}
+
+    // Readable type name for logs ("GameStateMachine").
+    std::string TypeName() const;
+
+protected:
+    // For components with no per-frame work (transforms): keeps them out of the update lists.
+    void ExcludeFromFrameCalls() { frameCalls_ = false; }
+
+private:
+    friend class SceneObject;
+    friend class Runtime;
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool onEnableCalled_ = false;  // between OnEnable and OnDisable
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool pendingDestroy_ = false;
+    bool frameCalls_ = true;
+    std::uint64_t creationOrder_ = 0;
+    std::int64_t updateSlot_ = -1;  // index in the runtime's list of live behaviours
+};
+
+}  // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+template <typename T>
+T* engine::Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}

@@ -1,0 +1,444 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/detail/TimeState.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+// Float frame times summed in game seconds drift by a few ulps; waits forgive that much.
+constexpr double kTimeSlack = 1e-5;
+}  // namespace
+
+struct Runtime::RoutineEntry {
+    std::uint64_t id;
+    Ref<Component> host;
+    const Component* hostKey;
+    Routine::Handle handle;
+    WaitKind wait = WaitKind::None;
+    double wakeTime = 0;
+    std::int64_t stamp = 0;  // frame (or physics step) in which it last suspended
+    bool running = false;
+    bool cancelled = false;
+    bool finished = false;
+};
+
+Runtime::Runtime() : previous_(g_current) {
+    g_current = this;
+    detail::Clock() = detail::TimeState{};
+    activeScene_ = CreateScene("Untitled");
+}
+
+Runtime::~Runtime() {
+    for (auto& r : routines_) {
+        if (r->handle && !r->running) r->handle.destroy();
+        r->handle = {};
+    }
+    routines_.clear();
+    while (!scenes_.empty()) DestroyScene(scenes_.back().get());
+    modules_.clear();
+    g_current = previous_;
+}
+
+Runtime* Runtime::Current() { return g_current; }
+
+// --- scenes ---
+
+Scene* Runtime::CreateScene(const std::string& name, bool live) {
+    scenes_.push_back(std::make_unique<Scene>(name, nextSceneHandle_++, live));
+    return scenes_.back().get();
+}
+
+void Runtime::DestroyScene(Scene* scene) {
+    if (!scene) return;
+    for (auto* root : scene->Roots()) DestroyObjectNow(root);
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; });
+    if (it == scenes_.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    if (keepAlive_ == scene) keepAlive_ = nullptr;
+    if (activeScene_ == scene) {
+        activeScene_ = nullptr;
+        for (auto& s : scenes_)
+            if (s.get() != keepAlive_ && s->IsLoaded()) {
+                activeScene_ = s.get();
+                break;
+            }
+    }
+}
+
+void Runtime::SetActiveScene(Scene* scene) {
+    if (scene) activeScene_ = scene;
+}
+
+Scene* Runtime::KeepAliveScene() {
+    if (!keepAlive_) keepAlive_ = CreateScene("DontDestroyOnLoad");
+    return keepAlive_;
+}
+
+Scene* Runtime::FindScene(int handle) const {
+    for (auto& s : scenes_)
+        if (s->Handle() == handle) return s.get();
+    return nullptr;
+}
+
+Scene* Runtime::FindSceneByName(const std::string& name) const {
+    for (auto& s : scenes_)
+        if (s->Name() == name) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> Runtime::Scenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_) out.push_back(s.get());
+    return out;
+}
+
+void Runtime::MoveToScene(SceneObject* root, Scene* scene) {
+    if (!root || !scene || root->Parent() || root->GetScene() == scene) return;
+    Scene* from = root->GetScene();
+    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [root](const auto& p) { return p.get() == root; });
+    if (it == from->roots_.end()) return;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    from->roots_.erase(it);
+    scene->roots_.push_back(std::move(owned));
+    root->AssignSceneRecursive(scene);
+    root->RefreshActive(scene->IsLive());
+}
+
+// --- lifecycle ---
+
+void Runtime::EnableComponent(Component* c) {
+    c->onEnableCalled_ = true;
+    if (c->frameCalls_) {
+        c->updateSlot_ = static_cast<std::int64_t>(behaviours_.size());
+        behaviours_.push_back(c);
+        if (!c->started_) pendingStart_.emplace_back(c);
+    }
+    Guard(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void Runtime::DisableComponent(Component* c) {
+    c->onEnableCalled_ = false;
+    if (c->updateSlot_ >= 0) {
+        behaviours_[static_cast<std::size_t>(c->updateSlot_)] = nullptr;
+        c->updateSlot_ = -1;
+        behavioursHaveHoles_ = true;
+    }
+    Guard(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Runtime::LogException(Component* c, const char* hook, const char* what) {
+    std::string where = c ? c->TypeName() + "." + hook : std::string(hook);
+    if (c && c->owner_) where += " on '" + c->owner_->Name() + "'";
+    Log::Error(std::string(what) + " (" + where + ")");
+}
+
+void Runtime::ScheduleDestroy(Object* target, bool isSceneObject, float delay) {
+    if (delay <= 0) {
+        // Gone for the rest of this frame already: no further callbacks, freed at its end.
+        if (isSceneObject) {
+            auto* o = static_cast<SceneObject*>(target);
+            for (auto& c : o->components_) c->pendingDestroy_ = true;
+        } else {
+            static_cast<Component*>(target)->pendingDestroy_ = true;
+        }
+    }
+    pendingDestroy_.push_back({Ref<Object>(target), isSceneObject, detail::Clock().time + std::max(0.0f, delay)});
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Error("A transform cannot be destroyed on its own; destroy its scene object ('" + c->owner_->Name() + "')");
+        return;
+    }
+    if (c->onEnableCalled_) DisableComponent(c);
+    StopAllRoutines(*c);
+    c->destroyed_ = true;
+    if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+    auto& list = c->owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Runtime::DestroyObjectNow(SceneObject* o) {
+    if (o->destroyed_) return;
+    // Disable the whole hierarchy first, then tell every component it is going, then free.
+    o->RefreshActive(false);
+    std::vector<SceneObject*> all;
+    std::vector<SceneObject*> stack{o};
+    while (!stack.empty()) {
+        SceneObject* cur = stack.back();
+        stack.pop_back();
+        all.push_back(cur);
+        cur->destroyed_ = true;
+        for (auto& child : cur->children_) stack.push_back(child.get());
+    }
+    for (SceneObject* cur : all) {
+        for (auto& c : cur->components_) {
+            StopAllRoutines(*c);
+            c->destroyed_ = true;
+            Component* raw = c.get();
+            if (raw->awoken_) Guard(raw, "OnDestroy", [raw] { raw->OnDestroy(); });
+        }
+    }
+    auto& from = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [o](const auto& p) { return p.get() == o; });
+    if (it != from.end()) from.erase(it);
+}
+
+void Runtime::ProcessDestroys() {
+    if (pendingDestroy_.empty()) return;
+    double now = detail::Clock().time;
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& p : pendingDestroy_) (p.dueTime <= now + kTimeSlack ? due : later).push_back(std::move(p));
+    pendingDestroy_ = std::move(later);
+    for (auto& p : due) {
+        Object* target = p.target.Get();
+        if (!target) continue;
+        if (p.isSceneObject) {
+            DestroyObjectNow(static_cast<SceneObject*>(target));
+        } else {
+            DestroyComponentNow(static_cast<Component*>(target));
+        }
+    }
+}
+
+void Runtime::SetApplicationPaused(bool paused) {
+    paused_ = paused;
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && !c->pendingDestroy_) Guard(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+    }
+}
+
+void Runtime::DispatchGui() {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && !c->pendingDestroy_) Guard(c, "OnGUI", [c] { c->OnGUI(); });
+    }
+}
+
+// --- routines ---
+
+RoutineHandle Runtime::StartRoutine(Component& host, Routine routine) {
+    if (!routine) return {};
+    if (!host.owner_ || !host.owner_->ActiveInHierarchy()) {
+        Log::Error("Routine couldn't be started because '" + (host.owner_ ? host.owner_->Name() : std::string("?")) +
+                   "' is inactive");
+        return {};
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = nextRoutineId_++;
+    entry->host = Ref<Component>(&host);
+    entry->hostKey = &host;
+    entry->handle = routine.Release();
+    RoutineEntry* raw = entry.get();
+    routines_.push_back(std::move(entry));
+    RoutineHandle handle{raw->id};
+    Resume(*raw);
+    return handle;
+}
+
+void Runtime::Resume(RoutineEntry& e) {
+    e.running = true;
+    e.handle.resume();
+    e.running = false;
+    auto& promise = e.handle.promise();
+    if (e.cancelled || e.handle.done()) {
+        if (!e.cancelled && promise.error) {
+            Component* host = e.host.Get();
+            try {
+                std::rethrow_exception(promise.error);
+            } catch (const std::exception& ex) {
+                LogException(host, "routine", ex.what());
+            } catch (...) {
+                LogException(host, "routine", "unknown error");
+            }
+        }
+        e.handle.destroy();
+        e.handle = {};
+        e.finished = true;
+        return;
+    }
+    e.wait = promise.wait;
+    const auto& clock = detail::Clock();
+    if (e.wait == WaitKind::PhysicsStep) {
+        e.stamp = physicsSteps_;
+    } else {
+        e.stamp = clock.frameCount;
+        e.wakeTime = (clock.inFixedStep ? clock.fixedTime : clock.time) + promise.seconds;
+    }
+}
+
+void Runtime::StopRoutine(RoutineHandle handle) {
+    if (!handle) return;
+    for (auto& e : routines_) {
+        if (e->id != handle.id || e->finished) continue;
+        if (e->running) {
+            e->cancelled = true;  // freed when its step returns
+        } else {
+            e->handle.destroy();
+            e->handle = {};
+            e->finished = true;
+        }
+        return;
+    }
+}
+
+void Runtime::StopAllRoutines(const Component& host) {
+    for (auto& e : routines_) {
+        if (e->hostKey != &host || e->finished) continue;
+        if (e->running) {
+            e->cancelled = true;
+        } else {
+            e->handle.destroy();
+            e->handle = {};
+            e->finished = true;
+        }
+    }
+}
+
+std::size_t Runtime::RunningRoutineCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const auto& e) { return !e->finished; }));
+}
+
+void Runtime::ResumeRoutines(bool physicsPhase) {
+    const auto& clock = detail::Clock();
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.finished || e.running) continue;
+        bool due = false;
+        if (physicsPhase) {
+            due = e.wait == WaitKind::PhysicsStep && e.stamp < physicsSteps_;
+        } else if (e.stamp < clock.frameCount) {
+            due = e.wait == WaitKind::NextFrame ||
+                  (e.wait == WaitKind::Seconds && clock.time + kTimeSlack >= e.wakeTime);
+        }
+        if (!due) continue;
+        if (!e.host) {  // the host went away without telling us
+            e.handle.destroy();
+            e.handle = {};
+            e.finished = true;
+            continue;
+        }
+        Resume(e);
+    }
+}
+
+// --- the frame ---
+
+void Runtime::RunStartPhase() {
+    while (!pendingStart_.empty()) {
+        std::vector<Ref<Component>> batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            std::uint64_t oa = a ? a->creationOrder_ : 0, ob = b ? b->creationOrder_ : 0;
+            return oa < ob;
+        });
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
+            if (!c || c->started_ || c->pendingDestroy_ || !c->IsActiveAndEnabled()) continue;
+            c->started_ = true;
+            Guard(c, "Start", [c] { c->Start(); });
+        }
+    }
+}
+
+void Runtime::RunFixedSteps(float delta) {
+    auto& clock = detail::Clock();
+    if (clock.timeScale <= 0 || delta <= 0) return;
+    accumulator_ += delta;
+    double step = clock.fixedDeltaTime;
+    while (accumulator_ + kTimeSlack >= step) {
+        accumulator_ -= step;
+        clock.fixedTime += step;
+        clock.inFixedStep = true;
+        std::size_t n = behaviours_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = behaviours_[i];
+            if (c && c->started_ && !c->pendingDestroy_) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+        for (auto& m : modules_) m->OnPhysicsStep(*this, clock.fixedDeltaTime);
+        ++physicsSteps_;
+        ResumeRoutines(true);
+        clock.inFixedStep = false;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Runtime::Step(float realSeconds) {
+    auto& clock = detail::Clock();
+    if (realSeconds < 0) realSeconds = 0;
+    ++clock.frameCount;
+    clock.unscaledDeltaTime = realSeconds;
+    clock.unscaledTime += realSeconds;
+    float delta = std::min(realSeconds * clock.timeScale, clock.maximumDeltaTime);
+    clock.deltaTime = delta;
+    clock.smoothDeltaTime += (delta - clock.smoothDeltaTime) * 0.2f;
+    clock.time += delta;
+
+    for (auto& m : modules_) m->OnFrameBegin(*this);
+    RunStartPhase();
+    RunFixedSteps(delta);
+
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && !c->pendingDestroy_) Guard(c, "Update", [c] { c->Update(); });
+    }
+    ResumeRoutines(false);
+
+    for (auto& m : modules_) m->OnAfterUpdate(*this);
+
+    n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && !c->pendingDestroy_) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+    }
+    for (auto& m : modules_) m->OnRender(*this);
+    for (auto& m : modules_) m->OnGui(*this);
+    ProcessDestroys();
+    Compact();
+    for (auto& m : modules_) m->OnFrameEnd(*this);
+}
+
+void Runtime::StepFrames(int count, float realSeconds) {
+    for (int i = 0; i < count; ++i) Step(realSeconds);
+}
+
+void Runtime::StepSeconds(float gameSeconds, float realSeconds) {
+    double end = detail::Clock().time + gameSeconds;
+    do {
+        Step(realSeconds);
+    } while (detail::Clock().time + kTimeSlack < end && detail::Clock().timeScale > 0);
+}
+
+void Runtime::Compact() {
+    if (behavioursHaveHoles_) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < behaviours_.size(); ++r) {
+            Component* c = behaviours_[r];
+            if (!c) continue;
+            c->updateSlot_ = static_cast<std::int64_t>(w);
+            behaviours_[w++] = c;
+        }
+        behaviours_.resize(w);
+        behavioursHaveHoles_ = false;
+    }
+    std::erase_if(routines_, [](const auto& e) { return e->finished; });
+}
+
+}  // namespace engine

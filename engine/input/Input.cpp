@@ -1,0 +1,124 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+namespace {
+bool g_touchSupported = false;
+}
+
+void InputModule::QueueKey(KeyCode key, bool down) {
+    Pending p{Pending::Kind::Key};
+    p.code = static_cast<int>(key);
+    p.down = down;
+    pending_.push_back(p);
+}
+
+void InputModule::QueueMouseButton(int button, bool down, Vector2 position) {
+    Pending p{Pending::Kind::MouseButton};
+    p.code = button;
+    p.down = down;
+    p.position = position;
+    pending_.push_back(p);
+}
+
+void InputModule::QueueMouseMove(Vector2 position) {
+    Pending p{Pending::Kind::MouseMove};
+    p.position = position;
+    pending_.push_back(p);
+}
+
+void InputModule::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    Pending p{Pending::Kind::Touch};
+    p.code = fingerId;
+    p.phase = phase;
+    p.position = position;
+    pending_.push_back(p);
+}
+
+void InputModule::OnFrameBegin(Runtime&) {
+    state_.down.reset();
+    state_.up.reset();
+    state_.mouseDown = {};
+    state_.mouseUp = {};
+    // Touches that ended last frame are gone; the rest are stationary unless an event moves them.
+    std::erase_if(state_.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : state_.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    for (const auto& p : pending_) {
+        switch (p.kind) {
+            case Pending::Kind::Key: {
+                auto i = static_cast<std::size_t>(p.code);
+                if (i >= state_.held.size()) break;
+                if (p.down && !state_.held[i]) state_.down[i] = true;
+                if (!p.down && state_.held[i]) state_.up[i] = true;
+                state_.held[i] = p.down;
+                break;
+            }
+            case Pending::Kind::MouseButton: {
+                if (p.code < 0 || p.code > 2) break;
+                auto i = static_cast<std::size_t>(p.code);
+                state_.mousePosition = p.position;
+                if (p.down && !state_.mouseHeld[i]) state_.mouseDown[i] = true;
+                if (!p.down && state_.mouseHeld[i]) state_.mouseUp[i] = true;
+                state_.mouseHeld[i] = p.down;
+                break;
+            }
+            case Pending::Kind::MouseMove: state_.mousePosition = p.position; break;
+            case Pending::Kind::Touch: {
+                auto it = std::find_if(state_.touches.begin(), state_.touches.end(),
+                                       [&](const Touch& t) { return t.fingerId == p.code; });
+                if (it == state_.touches.end()) {
+                    state_.touches.push_back({p.code, TouchPhase::Began, p.position, {}});
+                } else {
+                    it->deltaPosition += p.position - it->position;
+                    it->position = p.position;
+                    // A touch that began this frame keeps saying so until the next frame.
+                    if (it->phase != TouchPhase::Began || p.phase == TouchPhase::Ended ||
+                        p.phase == TouchPhase::Canceled)
+                        it->phase = p.phase;
+                }
+                break;
+            }
+        }
+    }
+    pending_.clear();
+}
+
+InputModule& Input::Module() {
+    Runtime* rt = Runtime::Current();
+    if (!rt) throw InvalidOperationException("engine::Input needs a running engine::Runtime");
+    if (auto* m = rt->GetModule<InputModule>()) return *m;
+    return *rt->AddModule(std::make_unique<InputModule>());
+}
+
+bool Input::GetKeyDown(KeyCode key) { return Module().State().down[static_cast<std::size_t>(key)]; }
+bool Input::GetKey(KeyCode key) { return Module().State().held[static_cast<std::size_t>(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return Module().State().up[static_cast<std::size_t>(key)]; }
+
+static bool ValidButton(int b) { return b >= 0 && b <= 2; }
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && Module().State().mouseDown[static_cast<std::size_t>(b)]; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && Module().State().mouseHeld[static_cast<std::size_t>(b)]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && Module().State().mouseUp[static_cast<std::size_t>(b)]; }
+Vector2 Input::MousePosition() { return Module().State().mousePosition; }
+int Input::TouchCount() { return static_cast<int>(Module().State().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+    const auto& t = Module().State().touches;
+    if (index < 0 || index >= static_cast<int>(t.size()))
+        throw ArgumentOutOfRangeException("Touch index out of range: " + std::to_string(index));
+    return t[static_cast<std::size_t>(index)];
+}
+
+bool Input::TouchSupported() { return g_touchSupported; }
+void Input::SetTouchSupported(bool supported) { g_touchSupported = supported; }
+
+}  // namespace engine

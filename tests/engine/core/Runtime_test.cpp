@@ -1,0 +1,218 @@
+#include "engine/core/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "support/Recorder.h"
+
+using namespace engine;
+using fizz::test::AddRecorder;
+using fizz::test::Journal;
+using fizz::test::Recorder;
+using Lines = std::vector<std::string>;
+
+TEST(RuntimeLifecycle, AwakeAndOnEnableRunInsideActivationStartBeforeFirstFrame) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    auto* o = SceneObject::Create("o");
+    AddRecorder(o, j, "a");
+    EXPECT_EQ(j.lines, (Lines{"a.Awake", "a.OnEnable"}));
+    j.Clear();
+    rt.Step(0.02f);
+    // Start, then one physics step (0.02 s), then Update and LateUpdate.
+    EXPECT_EQ(j.lines, (Lines{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST(RuntimeLifecycle, InactiveObjectIsAwokenOnFirstActivationOnly) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    auto* o = SceneObject::Create("o");
+    o->SetActive(false);
+    auto* r = o->AddComponent<Recorder>();
+    r->journal = &j;
+    rt.Step(0.01f);
+    EXPECT_TRUE(j.lines.empty());
+    o->SetActive(true);
+    o->SetActive(false);
+    o->SetActive(true);
+    EXPECT_EQ(j.lines, (Lines{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
+}
+
+TEST(RuntimeLifecycle, DisabledComponentGetsNoUpdatesButParentDeactivationReachesChildren) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    auto* parent = SceneObject::Create("parent");
+    auto* child = SceneObject::Create("child", parent);
+    auto* r = AddRecorder(child, j, "c");
+    rt.Step(0.01f);
+    j.Clear();
+    r->SetEnabled(false);
+    rt.Step(0.01f);
+    EXPECT_EQ(j.lines, (Lines{"c.OnDisable"}));
+    r->SetEnabled(true);
+    j.Clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_EQ(j.lines, (Lines{"c.OnDisable"}));
+}
+
+TEST(RuntimeLifecycle, StartRunsInCreationOrderBeforeAnyUpdate) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    auto* o = SceneObject::Create("o");
+    o->SetActive(false);
+    auto* first = o->AddComponent<Recorder>();
+    auto* second = o->AddComponent<Recorder>();
+    first->journal = second->journal = &j;
+    first->id = "1";
+    second->id = "2";
+    first->recordFrameCalls = second->recordFrameCalls = false;
+    o->SetActive(true);
+    j.Clear();
+    rt.Step(0.01f);
+    EXPECT_EQ(j.lines, (Lines{"1.Start", "2.Start"}));
+}
+
+TEST(RuntimeTime, PhysicsStepsFollowTheAccumulatedScaledTime) {
+    struct Case {
+        std::vector<float> frames;
+        float scale;
+        std::int64_t steps;
+    };
+    const Case cases[] = {
+        {{0.01f, 0.01f, 0.01f, 0.01f}, 1.0f, 2},
+        {{0.01f, 0.03f, 0.05f}, 1.0f, 4},
+        {{0.1f}, 0.5f, 2},
+        {{0.1f, 0.1f}, 0.0f, 0},  // no physics while time stands still
+        {{1.0f}, 1.0f, 16},       // one frame of game time is capped at 1/3 s
+    };
+    for (const auto& c : cases) {
+        Runtime rt;
+        Time::SetTimeScale(c.scale);
+        for (float f : c.frames) rt.Step(f);
+        EXPECT_EQ(rt.PhysicsStepCount(), c.steps) << "scale " << c.scale;
+    }
+}
+
+TEST(RuntimeTime, DeltaIsScaledAndPhysicsStepSeesItsOwnDelta) {
+    Runtime rt;
+    struct Probe : Component {
+        float updateDelta = -1, fixedDelta = -1;
+        void Update() override { updateDelta = Time::DeltaTime(); }
+        void FixedUpdate() override { fixedDelta = Time::DeltaTime(); }
+    };
+    auto* p = SceneObject::Create("p")->AddComponent<Probe>();
+    Time::SetTimeScale(0.5f);
+    rt.Step(0.1f);
+    EXPECT_FLOAT_EQ(p->updateDelta, 0.05f);
+    EXPECT_FLOAT_EQ(p->fixedDelta, 0.02f);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 0.1f);
+    EXPECT_NEAR(Time::Seconds(), 0.05f, 1e-6);
+}
+
+TEST(RuntimeGuard, AThrowingCallbackIsLoggedWithItsTypeAndObjectAndTheFrameGoesOn) {
+    ScopedLogCapture log;
+    Runtime rt;
+    struct Thrower : Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    Journal j;
+    SceneObject::Create("bad")->AddComponent<Thrower>();
+    auto* r = AddRecorder(SceneObject::Create("good"), j, "g");
+    r->recordFrameCalls = true;
+    rt.Step(0.01f);
+    EXPECT_EQ(j.Count("g.Update"), 1);
+    ASSERT_EQ(log->Lines().size(), 1u);
+    EXPECT_EQ(log->Lines()[0].level, LogLevel::Error);
+    EXPECT_NE(log->Lines()[0].text.find("boom"), std::string::npos);
+    EXPECT_NE(log->Lines()[0].text.find("Thrower.Update on 'bad'"), std::string::npos);
+}
+
+TEST(RuntimeDestroy, DestroyWaitsForTheEndOfTheFrameOrItsGameTimeDelay) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    auto* now = SceneObject::Create("now");
+    AddRecorder(now, j, "n")->recordFrameCalls = false;
+    auto* later = SceneObject::Create("later");
+    AddRecorder(later, j, "l")->recordFrameCalls = false;
+    Ref<SceneObject> nowRef(now), laterRef(later);
+    Destroy(now);
+    Destroy(later, 0.5f);
+    EXPECT_TRUE(nowRef);  // still there until the frame ends
+    rt.Step(0.1f);
+    EXPECT_FALSE(nowRef);
+    EXPECT_EQ(j.Count("n.OnDestroy"), 1);
+    EXPECT_EQ(j.Count("n.Start"), 0);  // marked for destruction: no further callbacks
+    Time::SetTimeScale(0.5f);
+    rt.StepFrames(7, 0.1f);  // 0.1 + 7 x 0.05 = 0.45 game seconds
+    EXPECT_TRUE(laterRef);
+    rt.StepFrames(2, 0.1f);
+    EXPECT_FALSE(laterRef);
+    EXPECT_EQ(j.Count("l.OnDisable"), 1);
+}
+
+TEST(RuntimeDestroy, DestroyingAHierarchyRunsDisableAndDestroyForEveryComponentBelow) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    auto* root = SceneObject::Create("root");
+    auto* child = SceneObject::Create("child", root);
+    AddRecorder(root, j, "root");
+    AddRecorder(child, j, "child");
+    Ref<SceneObject> childRef(child);
+    j.Clear();
+    DestroyImmediate(root);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(j.Count("child.OnDisable"), 1);
+    EXPECT_EQ(j.Count("child.OnDestroy"), 1);
+    EXPECT_EQ(j.Count("root.OnDestroy"), 1);
+}
+
+TEST(RuntimeScenes, KeepAliveSurvivesTheDestructionOfItsScene) {
+    Runtime rt;
+    Scene* level = rt.CreateScene("Level");
+    rt.SetActiveScene(level);
+    auto* kept = SceneObject::Create("kept");
+    auto* child = SceneObject::Create("child", kept);
+    auto* lost = SceneObject::Create("lost");
+    Ref<SceneObject> keptRef(kept), lostRef(lost);
+    KeepAlive(child);  // keeps its whole root hierarchy
+    EXPECT_EQ(kept->GetScene(), rt.KeepAliveScene());
+    EXPECT_EQ(child->GetScene(), rt.KeepAliveScene());
+    rt.DestroyScene(level);
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(lostRef);
+    EXPECT_TRUE(kept->ActiveInHierarchy());
+}
+
+TEST(RuntimeScenes, ObjectsOfASceneThatIsNotLiveGetNoCallbacksUntilItGoesLive) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    Scene* staging = rt.CreateScene("Staging", false);
+    rt.SetActiveScene(staging);
+    auto* o = SceneObject::Create("o");
+    auto* r = o->AddComponent<Recorder>();
+    r->journal = &j;
+    r->recordFrameCalls = false;
+    EXPECT_FALSE(o->ActiveInHierarchy());
+    rt.Step(0.01f);
+    EXPECT_TRUE(j.lines.empty());
+    staging->SetLive(true);
+    EXPECT_EQ(j.lines, (Lines{"r.Awake", "r.OnEnable"}));
+}
+
+TEST(RuntimeApplication, PauseAndResumeReachActiveEnabledComponentsOnly) {
+    Journal j;  // outlives the runtime, whose teardown still reports
+    Runtime rt;
+    auto* on = AddRecorder(SceneObject::Create("on"), j, "on");
+    auto* off = AddRecorder(SceneObject::Create("off"), j, "off");
+    on->recordFrameCalls = off->recordFrameCalls = false;
+    off->SetEnabled(false);
+    j.Clear();
+    rt.SetApplicationPaused(true);
+    rt.SetApplicationPaused(false);
+    EXPECT_EQ(j.lines, (Lines{"on.Pause", "on.Resume"}));
+}
