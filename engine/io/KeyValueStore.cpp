@@ -1,0 +1,247 @@
+#include "engine/io/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Exceptions.h"
+
+namespace engine {
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
+// Closes a connection that failed half-way through opening, then reports why.
+[[noreturn]] void FailOpen(sqlite3* db, const std::string& path, std::string reason) {
+    if (db) sqlite3_close_v2(db);
+    throw StorageException("Cannot open the key-value store " + Quoted(path) + ": " + reason);
+}
+
+std::string Reason(sqlite3* db) {
+    if (!db) return "out of memory";
+    return sqlite3_errmsg(db);
+}
+
+void Exec(sqlite3* db, const std::string& path, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) FailOpen(db, path, Reason(db));
+}
+
+// Runs a one-row query and gives its first column as text.
+std::string QueryText(sqlite3* db, const std::string& path, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) FailOpen(db, path, Reason(db));
+    std::string result;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (text) result.assign(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        rc = sqlite3_step(stmt);
+    }
+    if (rc != SQLITE_DONE) {
+        std::string reason = Reason(db);
+        sqlite3_finalize(stmt);
+        FailOpen(db, path, reason);
+    }
+    sqlite3_finalize(stmt);
+    return result;
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const std::string& path, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+        FailOpen(db, path, Reason(db));
+    return stmt;
+}
+
+// Leaves a shared statement ready for the next call whatever happens in between; the bound key and
+// value are only borrowed for the duration of one call.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    bool Bind(int index, std::string_view text) {
+        return sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+               SQLITE_OK;
+    }
+    int Step() { return sqlite3_step(stmt_); }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& path,
+                                                   std::chrono::milliseconds busyTimeout) {
+    // An absolute path also keeps a name such as ":memory:" or "file:..." from meaning something else.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) FailOpen(nullptr, path.string(), ec.message());
+    const std::string name = full.string();
+    if (full.has_parent_path()) {
+        std::filesystem::create_directories(full.parent_path(), ec);
+        if (ec) FailOpen(nullptr, name, "cannot create its folder: " + ec.message());
+    }
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        FailOpen(db, name, Reason(db));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+
+    // Read before anything writes: a file that is not a database, or that we may not read, must be
+    // refused while it is still exactly as the player left it.
+    QueryText(db, name, "SELECT count(*) FROM sqlite_master");
+    // SQLite quietly falls back to read-only for a file it may not write; every save would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1) FailOpen(db, name, "the file is read-only");
+
+    // DELETE rather than WAL: both commit atomically, but between writes the whole store is this one
+    // file, with no -wal or -shm companions that must be copied along with it and no shared-memory
+    // file, which some home-folder file systems do not support. WAL's speed is of no use for a few
+    // writes per level. FULL syncs the journal and the file at every commit.
+    std::string mode = QueryText(db, name, "PRAGMA journal_mode=DELETE");
+    if (mode != "delete") FailOpen(db, name, "cannot use the rollback journal (journal mode is " + mode + ")");
+    Exec(db, name, "PRAGMA synchronous=FULL");
+    Exec(db, name, kCreateTable);
+    // Prove now that a write can go through (folder writable for the journal, no other writer holding
+    // the lock) by rewriting one header field inside a transaction that is rolled back.
+    Exec(db, name, "BEGIN IMMEDIATE");
+    std::string version = QueryText(db, name, "PRAGMA user_version");
+    std::string probe = "PRAGMA user_version=" + version;
+    if (sqlite3_exec(db, probe.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string reason = Reason(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        FailOpen(db, name, reason);
+    }
+    Exec(db, name, "ROLLBACK");
+
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, db));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    const std::string name = ":memory:";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        FailOpen(db, name, Reason(db));
+    sqlite3_extended_result_codes(db, 1);
+    Exec(db, name, kCreateTable);
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(name, db));
+}
+
+KeyValueStore::KeyValueStore(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {
+    try {
+        get_ = Prepare(db_, path_, "SELECT value FROM kv WHERE key = ?1");
+        set_ = Prepare(db_, path_,
+                       "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+                       "excluded.value");
+        has_ = Prepare(db_, path_, "SELECT 1 FROM kv WHERE key = ?1");
+        delete_ = Prepare(db_, path_, "DELETE FROM kv WHERE key = ?1");
+    } catch (...) {
+        // The connection is already closed; finalizing lets SQLite free it.
+        for (sqlite3_stmt* stmt : {get_, set_, has_, delete_}) sqlite3_finalize(stmt);
+        throw;
+    }
+}
+
+KeyValueStore::~KeyValueStore() {
+    for (sqlite3_stmt* stmt : {get_, set_, has_, delete_}) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+}
+
+void KeyValueStore::Fail(std::string_view action, std::string_view key) const {
+    throw StorageException("Cannot " + std::string(action) + " " + Quoted(key) + " in the key-value store " +
+                           Quoted(path_) + ": " + Reason(db_));
+}
+
+std::string KeyValueStore::GetString(std::string_view key) const {
+    StatementUse use(get_);
+    if (!use.Bind(1, key)) Fail("read", key);
+    int rc = use.Step();
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) Fail("read", key);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(get_, 0));
+    if (!text) return {};
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    StatementUse use(set_);
+    if (!use.Bind(1, key) || !use.Bind(2, value)) Fail("write", key);
+    if (use.Step() != SQLITE_DONE) Fail("write", key);
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    StatementUse use(has_);
+    if (!use.Bind(1, key)) Fail("read", key);
+    int rc = use.Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("read", key);
+    return rc == SQLITE_ROW;
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    StatementUse use(delete_);
+    if (!use.Bind(1, key)) Fail("delete", key);
+    if (use.Step() != SQLITE_DONE) Fail("delete", key);
+}
+
+namespace {
+struct PlayerStoreState {
+    std::mutex mutex;
+    std::shared_ptr<KeyValueStore> store;
+};
+PlayerStoreState& StoreState() {
+    static PlayerStoreState state;
+    return state;
+}
+}  // namespace
+
+void PlayerStore::Set(std::shared_ptr<KeyValueStore> store) {
+    auto& s = StoreState();
+    std::lock_guard lock(s.mutex);
+    s.store = std::move(store);
+}
+
+std::shared_ptr<KeyValueStore> PlayerStore::Get() {
+    auto& s = StoreState();
+    std::lock_guard lock(s.mutex);
+    if (!s.store)
+        throw InvalidOperationException(
+            "No player store is installed: the app must call engine::PlayerStore::Set at start-up");
+    return s.store;
+}
+
+bool PlayerStore::IsSet() {
+    auto& s = StoreState();
+    std::lock_guard lock(s.mutex);
+    return s.store != nullptr;
+}
+
+ScopedPlayerStore::ScopedPlayerStore() : ScopedPlayerStore(KeyValueStore::OpenInMemory()) {}
+
+ScopedPlayerStore::ScopedPlayerStore(std::shared_ptr<KeyValueStore> store) : store_(std::move(store)) {
+    auto& s = StoreState();
+    std::lock_guard lock(s.mutex);
+    previous_ = std::exchange(s.store, store_);
+}
+
+ScopedPlayerStore::~ScopedPlayerStore() { PlayerStore::Set(std::move(previous_)); }
+
+}  // namespace engine
