@@ -4,30 +4,42 @@ namespace engine {
 
 std::string_view ToString(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Start: return "start";
-        case ProgressionStatus::Complete: return "complete";
-        case ProgressionStatus::Fail: return "fail";
-        case ProgressionStatus::Undefined: break;
+        case ProgressionStatus::Start:
+            return "start";
+        case ProgressionStatus::Complete:
+            return "complete";
+        case ProgressionStatus::Fail:
+            return "fail";
+        case ProgressionStatus::Undefined:
+            break;
     }
     return "undefined";
 }
 
 std::string_view ToString(AdAction action) {
     switch (action) {
-        case AdAction::Loaded: return "loaded";
-        case AdAction::Clicked: return "clicked";
-        case AdAction::Show: return "show";
-        case AdAction::Undefined: break;
+        case AdAction::Loaded:
+            return "loaded";
+        case AdAction::Clicked:
+            return "clicked";
+        case AdAction::Show:
+            return "show";
+        case AdAction::Undefined:
+            break;
     }
     return "undefined";
 }
 
 std::string_view ToString(AdType type) {
     switch (type) {
-        case AdType::Interstitial: return "interstitial";
-        case AdType::RewardedVideo: return "rewardedVideo";
-        case AdType::Banner: return "banner";
-        case AdType::Undefined: break;
+        case AdType::Interstitial:
+            return "interstitial";
+        case AdType::RewardedVideo:
+            return "rewardedVideo";
+        case AdType::Banner:
+            return "banner";
+        case AdType::Undefined:
+            break;
     }
     return "undefined";
 }
@@ -35,7 +47,9 @@ std::string_view ToString(AdType type) {
 ReportingAnalytics::ReportingAnalytics(std::shared_ptr<ReportSink> sink)
     : sink_(sink ? std::move(sink) : std::make_shared<NullReportSink>()) {}
 
-void ReportingAnalytics::Initialize() { sink_->Write({"initialize", nlohmann::ordered_json::object()}); }
+void ReportingAnalytics::Initialize() {
+    sink_->Write({"initialize", nlohmann::ordered_json::object()});
+}
 
 void ReportingAnalytics::AddProgressionEvent(ProgressionStatus status, const SdkText& progression01) {
     ReportCall call{"addProgressionEvent"};

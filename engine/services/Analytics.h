@@ -29,7 +29,8 @@ public:
                                      const SdkText& progression02, const SdkText& progression03) = 0;
     virtual void AddDesignEvent(const SdkText& eventName) = 0;
     virtual void AddDesignEvent(const SdkText& eventName, float value) = 0;
-    virtual void AddAdEvent(AdAction action, AdType adType, const SdkText& adSdkName, const SdkText& placement) = 0;
+    virtual void AddAdEvent(AdAction action, AdType adType, const SdkText& adSdkName,
+                            const SdkText& placement) = 0;
 };
 
 // Turns every call into a ReportCall for its sink: a ReportFile on a desktop, a ReportRecorder in
@@ -44,11 +45,12 @@ public:
 
     void Initialize() override;
     void AddProgressionEvent(ProgressionStatus status, const SdkText& progression01) override;
-    void AddProgressionEvent(ProgressionStatus status, const SdkText& progression01, const SdkText& progression02,
-                             const SdkText& progression03) override;
+    void AddProgressionEvent(ProgressionStatus status, const SdkText& progression01,
+                             const SdkText& progression02, const SdkText& progression03) override;
     void AddDesignEvent(const SdkText& eventName) override;
     void AddDesignEvent(const SdkText& eventName, float value) override;
-    void AddAdEvent(AdAction action, AdType adType, const SdkText& adSdkName, const SdkText& placement) override;
+    void AddAdEvent(AdAction action, AdType adType, const SdkText& adSdkName,
+                    const SdkText& placement) override;
 
     const std::shared_ptr<ReportSink>& Sink() const { return sink_; }
 

@@ -10,7 +10,8 @@ ReportingAttribution::ReportingAttribution(std::shared_ptr<ReportSink> sink)
 void ReportingAttribution::Initialize(const SdkText& devKey, const SdkText& appId,
                                       AttributionCallbackReceiver* receiver) {
     receiver_ = receiver;
-    if (!devKey || devKey->empty()) engine::Log::Warning("Attribution SDK: initialised without a developer key");
+    if (!devKey || devKey->empty())
+        engine::Log::Warning("Attribution SDK: initialised without a developer key");
     ReportCall call{"initialize"};
     call.args["devKeyLength"] = ReportSecretLength(devKey);
     call.args["appId"] = ReportValue(appId);
@@ -18,7 +19,9 @@ void ReportingAttribution::Initialize(const SdkText& devKey, const SdkText& appI
     sink_->Write(call);
 }
 
-void ReportingAttribution::Start() { sink_->Write({"start", nlohmann::ordered_json::object()}); }
+void ReportingAttribution::Start() {
+    sink_->Write({"start", nlohmann::ordered_json::object()});
+}
 
 void ReportingAttribution::Log(const SdkText& methodName, const SdkText& text) {
     ReportCall call{"log"};

@@ -21,7 +21,8 @@ public:
     virtual ~Attribution() = default;
 
     // `devKey` is a secret: never written anywhere by a back end. `receiver` may be null.
-    virtual void Initialize(const SdkText& devKey, const SdkText& appId, AttributionCallbackReceiver* receiver) = 0;
+    virtual void Initialize(const SdkText& devKey, const SdkText& appId,
+                            AttributionCallbackReceiver* receiver) = 0;
     virtual void Start() = 0;
     virtual void Log(const SdkText& methodName, const SdkText& text) = 0;
 };
@@ -36,7 +37,8 @@ class ReportingAttribution : public Attribution {
 public:
     explicit ReportingAttribution(std::shared_ptr<ReportSink> sink);
 
-    void Initialize(const SdkText& devKey, const SdkText& appId, AttributionCallbackReceiver* receiver) override;
+    void Initialize(const SdkText& devKey, const SdkText& appId,
+                    AttributionCallbackReceiver* receiver) override;
     void Start() override;
     void Log(const SdkText& methodName, const SdkText& text) override;
 

@@ -10,7 +10,8 @@ namespace engine {
 namespace {
 // Seconds and motor strengths; kept short so that feedback never outlasts what it marks.
 constexpr std::array<RumblePulse, 1> kSelection{{{0.0f, 0.020f, 0x1800, 0x4000}}};
-constexpr std::array<RumblePulse, 2> kWarning{{{0.0f, 0.060f, 0x5000, 0x6000}, {0.120f, 0.060f, 0x5000, 0x6000}}};
+constexpr std::array<RumblePulse, 2> kWarning{
+    {{0.0f, 0.060f, 0x5000, 0x6000}, {0.120f, 0.060f, 0x5000, 0x6000}}};
 constexpr std::array<RumblePulse, 3> kFailure{
     {{0.0f, 0.070f, 0x9000, 0x7000}, {0.140f, 0.070f, 0x9000, 0x7000}, {0.280f, 0.070f, 0x9000, 0x7000}}};
 constexpr std::array<RumblePulse, 1> kHeavyImpact{{{0.0f, 0.080f, 0xFFFF, 0xFFFF}}};
@@ -18,10 +19,14 @@ constexpr std::array<RumblePulse, 1> kHeavyImpact{{{0.0f, 0.080f, 0xFFFF, 0xFFFF
 
 std::span<const RumblePulse> RumblePattern(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::Selection: return kSelection;
-        case HapticPreset::Warning: return kWarning;
-        case HapticPreset::Failure: return kFailure;
-        case HapticPreset::HeavyImpact: return kHeavyImpact;
+        case HapticPreset::Selection:
+            return kSelection;
+        case HapticPreset::Warning:
+            return kWarning;
+        case HapticPreset::Failure:
+            return kFailure;
+        case HapticPreset::HeavyImpact:
+            return kHeavyImpact;
     }
     return {};
 }

@@ -5,29 +5,40 @@ namespace engine {
 namespace {
 std::string_view LevelEventName(LevelEventKind kind) {
     switch (kind) {
-        case LevelEventKind::Start: return "levelStart";
-        case LevelEventKind::Finish: return "levelFinish";
-        case LevelEventKind::Fail: return "levelFail";
+        case LevelEventKind::Start:
+            return "levelStart";
+        case LevelEventKind::Finish:
+            return "levelFinish";
+        case LevelEventKind::Fail:
+            return "levelFail";
     }
     return "levelUndefined";
 }
 
 std::string_view AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::Banner: return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::Banner:
+            return "banner";
     }
     return "undefined";
 }
 
 std::string_view AdEventKindName(AdEventKind kind) {
     switch (kind) {
-        case AdEventKind::Load: return "Load";
-        case AdEventKind::Open: return "Open";
-        case AdEventKind::Close: return "Close";
-        case AdEventKind::Click: return "Click";
-        case AdEventKind::Show: return "Show";
+        case AdEventKind::Load:
+            return "Load";
+        case AdEventKind::Open:
+            return "Open";
+        case AdEventKind::Close:
+            return "Close";
+        case AdEventKind::Click:
+            return "Click";
+        case AdEventKind::Show:
+            return "Show";
     }
     return "Undefined";
 }
@@ -49,8 +60,10 @@ std::string EventName(const UserEvent& event) {
 
 std::string_view ToString(EventUnit unit) {
     switch (unit) {
-        case EventUnit::Count: return "count";
-        case EventUnit::Seconds: return "seconds";
+        case EventUnit::Count:
+            return "count";
+        case EventUnit::Seconds:
+            return "seconds";
     }
     return "undefined";
 }

@@ -24,10 +24,14 @@ HapticsBackend& CurrentBackend() {
 
 std::string_view ToString(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::Selection: return "Selection";
-        case HapticPreset::Failure: return "Failure";
-        case HapticPreset::Warning: return "Warning";
-        case HapticPreset::HeavyImpact: return "HeavyImpact";
+        case HapticPreset::Selection:
+            return "Selection";
+        case HapticPreset::Failure:
+            return "Failure";
+        case HapticPreset::Warning:
+            return "Warning";
+        case HapticPreset::HeavyImpact:
+            return "HeavyImpact";
     }
     return "";
 }
@@ -48,15 +52,24 @@ void Haptics::SetEnabled(bool enabled) {
     s.enabled = enabled;
 }
 
-bool Haptics::IsEnabled() { return State().enabled; }
+bool Haptics::IsEnabled() {
+    return State().enabled;
+}
 
-void Haptics::SetBackend(std::shared_ptr<HapticsBackend> backend) { State().backend = std::move(backend); }
+void Haptics::SetBackend(std::shared_ptr<HapticsBackend> backend) {
+    State().backend = std::move(backend);
+}
 
-std::shared_ptr<HapticsBackend> Haptics::Backend() { return State().backend; }
+std::shared_ptr<HapticsBackend> Haptics::Backend() {
+    return State().backend;
+}
 
-void Haptics::Shutdown() { State().backend.reset(); }
+void Haptics::Shutdown() {
+    State().backend.reset();
+}
 
-ScopedHapticsRecorder::ScopedHapticsRecorder() : previous_(Haptics::Backend()), previousEnabled_(Haptics::IsEnabled()) {
+ScopedHapticsRecorder::ScopedHapticsRecorder()
+    : previous_(Haptics::Backend()), previousEnabled_(Haptics::IsEnabled()) {
     Haptics::SetBackend(recorder_);
     Haptics::SetEnabled(true);
 }

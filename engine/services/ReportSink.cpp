@@ -107,8 +107,8 @@ std::string FormatUtcTime(std::chrono::system_clock::time_point time) {
     std::tm utc{};
     gmtime_r(&t, &utc);
     char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
     return text;
 }
 
@@ -143,6 +143,8 @@ nlohmann::ordered_json ReportSecretLength(const SdkText& secret) {
     return secret->size();
 }
 
-std::filesystem::path ReportFolder(const std::filesystem::path& dataDir) { return dataDir / "reports"; }
+std::filesystem::path ReportFolder(const std::filesystem::path& dataDir) {
+    return dataDir / "reports";
+}
 
 }  // namespace engine

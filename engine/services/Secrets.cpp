@@ -23,7 +23,8 @@ std::optional<std::string> ReadKeyFile(const std::filesystem::path& file) {
     auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) return std::nullopt;
     if (!std::filesystem::is_regular_file(status)) {
-        Log::Warning("Attribution developer key file " + file.string() + " is not a regular file; ignoring it");
+        Log::Warning("Attribution developer key file " + file.string() +
+                     " is not a regular file; ignoring it");
         return std::nullopt;
     }
     using std::filesystem::perms;

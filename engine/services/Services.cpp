@@ -21,7 +21,9 @@ const std::shared_ptr<Sdk>& OrSilent(std::shared_ptr<Sdk>& slot) {
 }
 }  // namespace
 
-std::shared_ptr<Analytics> Services::GetAnalytics() { return OrSilent<ReportingAnalytics>(State().analytics); }
+std::shared_ptr<Analytics> Services::GetAnalytics() {
+    return OrSilent<ReportingAnalytics>(State().analytics);
+}
 
 std::shared_ptr<Attribution> Services::GetAttribution() {
     return OrSilent<ReportingAttribution>(State().attribution);
@@ -31,7 +33,9 @@ std::shared_ptr<EventTracking> Services::GetEventTracking() {
     return OrSilent<ReportingEventTracking>(State().eventTracking);
 }
 
-void Services::SetAnalytics(std::shared_ptr<Analytics> analytics) { State().analytics = std::move(analytics); }
+void Services::SetAnalytics(std::shared_ptr<Analytics> analytics) {
+    State().analytics = std::move(analytics);
+}
 
 void Services::SetAttribution(std::shared_ptr<Attribution> attribution) {
     State().attribution = std::move(attribution);
@@ -43,14 +47,17 @@ void Services::SetEventTracking(std::shared_ptr<EventTracking> eventTracking) {
 
 void Services::UseDesktopReports(const std::filesystem::path& dataDir) {
     auto folder = ReportFolder(dataDir);
-    SetAnalytics(std::make_shared<ReportingAnalytics>(std::make_shared<ReportFile>(folder / kAnalyticsReportFile)));
-    SetAttribution(
-        std::make_shared<ReportingAttribution>(std::make_shared<ReportFile>(folder / kAttributionReportFile)));
-    SetEventTracking(
-        std::make_shared<ReportingEventTracking>(std::make_shared<ReportFile>(folder / kEventTrackingReportFile)));
+    SetAnalytics(
+        std::make_shared<ReportingAnalytics>(std::make_shared<ReportFile>(folder / kAnalyticsReportFile)));
+    SetAttribution(std::make_shared<ReportingAttribution>(
+        std::make_shared<ReportFile>(folder / kAttributionReportFile)));
+    SetEventTracking(std::make_shared<ReportingEventTracking>(
+        std::make_shared<ReportFile>(folder / kEventTrackingReportFile)));
 }
 
-void Services::Reset() { State() = Installed{}; }
+void Services::Reset() {
+    State() = Installed{};
+}
 
 ScopedServiceRecorders::ScopedServiceRecorders()
     : analyticsSdk(std::make_shared<ReportingAnalytics>(analytics)),

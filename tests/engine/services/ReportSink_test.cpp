@@ -7,8 +7,8 @@
 #include <limits>
 #include <regex>
 
-#include "engine/core/Log.h"
 #include "TempFolder.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -16,7 +16,9 @@ using nlohmann::json;
 namespace {
 const std::regex kIsoUtcMillis(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
 
-ReportCall Call(std::string name, nlohmann::ordered_json args) { return {std::move(name), std::move(args)}; }
+ReportCall Call(std::string name, nlohmann::ordered_json args) {
+    return {std::move(name), std::move(args)};
+}
 }  // namespace
 
 TEST(FormatUtcTime, WritesIsoUtcWithMilliseconds) {
@@ -118,7 +120,8 @@ TEST(ReportFile, UnopenableFileLogsItsPathOnceAndDropsCalls) {
     EXPECT_NO_THROW(file.Write(Call("lost", nlohmann::ordered_json::object())));
     ASSERT_EQ(log->Lines().size(), 1u);
     EXPECT_EQ(log->Lines()[0].level, LogLevel::Error);
-    EXPECT_NE(log->Lines()[0].text.find((temp / "blocker").string()), std::string::npos) << log->Lines()[0].text;
+    EXPECT_NE(log->Lines()[0].text.find((temp / "blocker").string()), std::string::npos)
+        << log->Lines()[0].text;
 }
 
 TEST(ReportRecorder, ListsNamesAndDumpsEverything) {

@@ -41,67 +41,113 @@ std::vector<Operation> AllOperations(Receiver& receiver) {
     const char* E = kEventTrackingReportFile;
     return {
         {A, "initialize", [=] { analytics()->Initialize(); }, json::object()},
-        {A, "addProgressionEvent", [=] { analytics()->AddProgressionEvent(ProgressionStatus::Start, "Level_3"); },
+        {A,
+         "addProgressionEvent",
+         [=] { analytics()->AddProgressionEvent(ProgressionStatus::Start, "Level_3"); },
          {{"status", "start"}, {"names", {"Level_3"}}}},
-        {A, "addProgressionEvent",
+        {A,
+         "addProgressionEvent",
          [=] { analytics()->AddProgressionEvent(ProgressionStatus::Fail, "Level_3", "", std::nullopt); },
          {{"status", "fail"}, {"names", {"Level_3", "", nullptr}}}},
-        {A, "addProgressionEvent",
+        {A,
+         "addProgressionEvent",
          [=] { analytics()->AddProgressionEvent(ProgressionStatus::Complete, "Level_12", "boss", "fast"); },
          {{"status", "complete"}, {"names", {"Level_12", "boss", "fast"}}}},
-        {A, "addProgressionEvent",
+        {A,
+         "addProgressionEvent",
          [=] { analytics()->AddProgressionEvent(static_cast<ProgressionStatus>(99), "Level_1"); },
          {{"status", "undefined"}, {"names", {"Level_1"}}}},
         {A, "addDesignEvent", [=] { analytics()->AddDesignEvent("a:b:c:d"); }, {{"name", "a:b:c:d"}}},
         {A, "addDesignEvent", [=] { analytics()->AddDesignEvent(std::nullopt); }, {{"name", nullptr}}},
-        {A, "addDesignEvent", [=] { analytics()->AddDesignEvent("a:b:c:d", 1.5f); },
+        {A,
+         "addDesignEvent",
+         [=] { analytics()->AddDesignEvent("a:b:c:d", 1.5f); },
          {{"name", "a:b:c:d"}, {"value", 1.5}}},
-        {A, "addAdEvent",
+        {A,
+         "addAdEvent",
          [=] { analytics()->AddAdEvent(AdAction::Loaded, AdType::Interstitial, "network", "menu"); },
          {{"action", "loaded"}, {"adType", "interstitial"}, {"adSdkName", "network"}, {"placement", "menu"}}},
-        {A, "addAdEvent", [=] { analytics()->AddAdEvent(AdAction::Show, AdType::RewardedVideo, "", std::nullopt); },
+        {A,
+         "addAdEvent",
+         [=] { analytics()->AddAdEvent(AdAction::Show, AdType::RewardedVideo, "", std::nullopt); },
          {{"action", "show"}, {"adType", "rewardedVideo"}, {"adSdkName", ""}, {"placement", nullptr}}},
-        {A, "addAdEvent", [=] { analytics()->AddAdEvent(AdAction::Clicked, AdType::Banner, "n", "p"); },
+        {A,
+         "addAdEvent",
+         [=] { analytics()->AddAdEvent(AdAction::Clicked, AdType::Banner, "n", "p"); },
          {{"action", "clicked"}, {"adType", "banner"}, {"adSdkName", "n"}, {"placement", "p"}}},
 
-        {T, "initialize", [=, &receiver] { attribution()->Initialize(kDevKey, "com.example.fizz", &receiver); },
+        {T,
+         "initialize",
+         [=, &receiver] { attribution()->Initialize(kDevKey, "com.example.fizz", &receiver); },
          {{"devKeyLength", 21}, {"appId", "com.example.fizz"}, {"receiver", true}}},
         {T, "start", [=] { attribution()->Start(); }, json::object()},
-        {T, "log", [=] { attribution()->Log("onConversionDataFail", "timeout"); },
+        {T,
+         "log",
+         [=] { attribution()->Log("onConversionDataFail", "timeout"); },
          {{"methodName", "onConversionDataFail"}, {"text", "timeout"}}},
-        {T, "log", [=] { attribution()->Log("onAppOpenAttribution", std::nullopt); },
+        {T,
+         "log",
+         [=] { attribution()->Log("onAppOpenAttribution", std::nullopt); },
          {{"methodName", "onAppOpenAttribution"}, {"text", nullptr}}},
 
-        {E, "setAndroidReleaseApiToken", [=] { events()->SetAndroidReleaseApiToken(kAndroidToken); },
+        {E,
+         "setAndroidReleaseApiToken",
+         [=] { events()->SetAndroidReleaseApiToken(kAndroidToken); },
          {{"tokenLength", 20}}},
-        {E, "setIOSReleaseApiToken", [=] { events()->SetIOSReleaseApiToken(kIosToken); }, {{"tokenLength", 20}}},
+        {E,
+         "setIOSReleaseApiToken",
+         [=] { events()->SetIOSReleaseApiToken(kIosToken); },
+         {{"tokenLength", 20}}},
         {E, "publishEvent", [=] { events()->PublishEvent("shop_opened"); }, {{"name", "shop_opened"}}},
-        {E, "publishEventDetails", [=] { events()->PublishEvent(EventDetails{"n", "c", std::nullopt, ""}); },
-         {{"name", "n"}, {"category", "c"}, {"element", nullptr}, {"action", ""}}},
-        {E, "publishUserEvent",
-         [=] { events()->PublishUserEvent(LevelUserEvent{LevelEventKind::Start, "", "Level_3"}); },
-         {{"event", "levelStart"}, {"elementName", ""}, {"elementId", "Level_3"}}},
-        {E, "publishUserEvent",
-         [=] { events()->PublishUserEvent(LevelUserEvent{LevelEventKind::Finish, "Level_3", "Level_3"}); },
-         {{"event", "levelFinish"}, {"elementName", "Level_3"}, {"elementId", "Level_3"}}},
-        {E, "publishUserEvent",
-         [=] { events()->PublishUserEvent(LevelUserEvent{LevelEventKind::Fail, std::nullopt, "Level_4"}); },
-         {{"event", "levelFail"}, {"elementName", nullptr}, {"elementId", "Level_4"}}},
-        {E, "publishUserEvent",
+        {E,
+         "publishEventDetails",
          [=] {
-             events()->PublishUserEvent(AdUserEvent{AdFormat::Interstitial, AdEventKind::Load, "sdk", "net", "end"});
+             events()->PublishEvent(EventDetails{"n", "c", std::nullopt, ""});
+         },
+         {{"name", "n"}, {"category", "c"}, {"element", nullptr}, {"action", ""}}},
+        {E,
+         "publishUserEvent",
+         [=] {
+             events()->PublishUserEvent(LevelUserEvent{LevelEventKind::Start, "", "Level_3"});
+         },
+         {{"event", "levelStart"}, {"elementName", ""}, {"elementId", "Level_3"}}},
+        {E,
+         "publishUserEvent",
+         [=] {
+             events()->PublishUserEvent(LevelUserEvent{LevelEventKind::Finish, "Level_3", "Level_3"});
+         },
+         {{"event", "levelFinish"}, {"elementName", "Level_3"}, {"elementId", "Level_3"}}},
+        {E,
+         "publishUserEvent",
+         [=] {
+             events()->PublishUserEvent(LevelUserEvent{LevelEventKind::Fail, std::nullopt, "Level_4"});
+         },
+         {{"event", "levelFail"}, {"elementName", nullptr}, {"elementId", "Level_4"}}},
+        {E,
+         "publishUserEvent",
+         [=] {
+             events()->PublishUserEvent(
+                 AdUserEvent{AdFormat::Interstitial, AdEventKind::Load, "sdk", "net", "end"});
          },
          {{"event", "interstitialLoad"}, {"adSdkName", "sdk"}, {"adNetwork", "net"}, {"adPlacement", "end"}}},
-        {E, "publishUserEvent",
-         [=] { events()->PublishUserEvent(AdUserEvent{AdFormat::Rewarded, AdEventKind::Close, "s", "n", "p"}); },
-         {{"event", "rewardedClose"}, {"adSdkName", "s"}, {"adNetwork", "n"}, {"adPlacement", "p"}}},
-        {E, "publishUserEvent",
+        {E,
+         "publishUserEvent",
          [=] {
-             events()->PublishUserEvent(AdUserEvent{AdFormat::Banner, AdEventKind::Show, std::nullopt, "n", "p"});
+             events()->PublishUserEvent(AdUserEvent{AdFormat::Rewarded, AdEventKind::Close, "s", "n", "p"});
+         },
+         {{"event", "rewardedClose"}, {"adSdkName", "s"}, {"adNetwork", "n"}, {"adPlacement", "p"}}},
+        {E,
+         "publishUserEvent",
+         [=] {
+             events()->PublishUserEvent(
+                 AdUserEvent{AdFormat::Banner, AdEventKind::Show, std::nullopt, "n", "p"});
          },
          {{"event", "bannerShow"}, {"adSdkName", nullptr}, {"adNetwork", "n"}, {"adPlacement", "p"}}},
-        {E, "publishUserEvent",
-         [=] { events()->PublishUserEvent(CustomUserEvent{{"a", "b", "c", "d"}, 1.5, EventUnit::Seconds}); },
+        {E,
+         "publishUserEvent",
+         [=] {
+             events()->PublishUserEvent(CustomUserEvent{{"a", "b", "c", "d"}, 1.5, EventUnit::Seconds});
+         },
          {{"event", "custom"},
           {"name", "a"},
           {"category", "b"},
@@ -109,8 +155,11 @@ std::vector<Operation> AllOperations(Receiver& receiver) {
           {"action", "d"},
           {"value", 1.5},
           {"unit", "seconds"}}},
-        {E, "publishUserEvent",
-         [=] { events()->PublishUserEvent(CustomUserEvent{{"a", "b", "c", "d"}, 3, EventUnit::Count}); },
+        {E,
+         "publishUserEvent",
+         [=] {
+             events()->PublishUserEvent(CustomUserEvent{{"a", "b", "c", "d"}, 3, EventUnit::Count});
+         },
          {{"event", "custom"},
           {"name", "a"},
           {"category", "b"},
@@ -156,9 +205,10 @@ TEST_F(ReportingSdks, RecordersSeeTheSameCallsAsTheFiles) {
     auto operations = AllOperations(receiver);
     for (auto& op : operations) op.invoke();
 
-    std::map<std::string, std::shared_ptr<ReportRecorder>> byFile{{kAnalyticsReportFile, sdk.analytics},
-                                                                  {kAttributionReportFile, sdk.attribution},
-                                                                  {kEventTrackingReportFile, sdk.eventTracking}};
+    std::map<std::string, std::shared_ptr<ReportRecorder>> byFile{
+        {kAnalyticsReportFile, sdk.analytics},
+        {kAttributionReportFile, sdk.attribution},
+        {kEventTrackingReportFile, sdk.eventTracking}};
     std::map<std::string, std::size_t> next;
     for (const auto& op : operations) {
         const auto& calls = byFile[op.file]->Calls();
@@ -190,7 +240,8 @@ TEST_F(ReportingSdks, KeysAndTokensReachNeitherReportsNorLog) {
     for (const char* secret : {kDevKey, kAndroidToken, kIosToken}) {
         EXPECT_EQ(everything.find(secret), std::string::npos) << "secret leaked";
         // Nor a recognisable part of one.
-        EXPECT_EQ(everything.find(std::string(secret).substr(0, 8)), std::string::npos) << "secret prefix leaked";
+        EXPECT_EQ(everything.find(std::string(secret).substr(0, 8)), std::string::npos)
+            << "secret prefix leaked";
     }
     EXPECT_NE(everything.find("\"devKeyLength\":21"), std::string::npos);
     EXPECT_NE(everything.find("\"devKeyLength\":22"), std::string::npos);
