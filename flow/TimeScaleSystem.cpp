@@ -1,0 +1,13 @@
+#include "flow/TimeScaleSystem.h"
+
+#include "engine/core/Time.h"
+#include "toolkit/Extensions.h"
+
+float TimeScaleSystem::_timeScaleGoal = 1.0f;
+
+void TimeScaleSystem::UpdateTimeScale() {
+    float s = engine::Time::TimeScale();
+    // The frame's game-time duration: at a scale of 0 the scale stays 0.
+    Tovani::Extensions::Extension::LerpTo(s, _timeScaleGoal, 0.02f, engine::Time::DeltaTime() * 4.0f);
+    engine::Time::SetTimeScale(s);
+}
