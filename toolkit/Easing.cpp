@@ -10,14 +10,22 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
-float Pow(float b, float e) { return std::pow(b, e); }
+float Pow(float b, float e) {
+    return std::pow(b, e);
+}
 
 // The elastic wave: period 0.4, shifted by 0.1.
-float Wave(float x) { return std::sin((x - 0.1f) * kTwoPi / 0.4f); }
+float Wave(float x) {
+    return std::sin((x - 0.1f) * kTwoPi / 0.4f);
+}
 }  // namespace
 
-float Linear(float k) { return k; }
-float Flip(float k) { return 1.0f - k; }
+float Linear(float k) {
+    return k;
+}
+float Flip(float k) {
+    return 1.0f - k;
+}
 
 float Spike(float k, const EaseFunc& f) {
     if (f.Empty()) throw engine::NullReferenceException("Easing.Spike needs a curve to play, got none.");
@@ -26,8 +34,12 @@ float Spike(float k, const EaseFunc& f) {
 }
 
 namespace Quadratic {
-float In(float k) { return k * k; }
-float Out(float k) { return k * (2.0f - k); }
+float In(float k) {
+    return k * k;
+}
+float Out(float k) {
+    return k * (2.0f - k);
+}
 float InOut(float k) {
     float m = 2.0f * k;
     if (m < 1.0f) return 0.5f * m * m;
@@ -36,7 +48,9 @@ float InOut(float k) {
 }  // namespace Quadratic
 
 namespace Cubic {
-float In(float k) { return k * k * k; }
+float In(float k) {
+    return k * k * k;
+}
 float Out(float k) {
     float j = k - 1.0f;
     return j * j * j + 1.0f;
@@ -50,7 +64,9 @@ float InOut(float k) {
 }  // namespace Cubic
 
 namespace Quartic {
-float In(float k) { return k * k * k * k; }
+float In(float k) {
+    return k * k * k * k;
+}
 float Out(float k) {
     float j = k - 1.0f;
     return 1.0f - j * j * j * j;
@@ -64,7 +80,9 @@ float InOut(float k) {
 }  // namespace Quartic
 
 namespace Quintic {
-float In(float k) { return k * k * k * k * k; }
+float In(float k) {
+    return k * k * k * k * k;
+}
 float Out(float k) {
     float j = k - 1.0f;
     return j * j * j * j * j + 1.0f;
@@ -78,14 +96,24 @@ float InOut(float k) {
 }  // namespace Quintic
 
 namespace Sinusoidal {
-float In(float k) { return 1.0f - std::cos(k * kPi * 0.5f); }
-float Out(float k) { return std::sin(k * kPi * 0.5f); }
-float InOut(float k) { return 0.5f * (1.0f - std::cos(kPi * k)); }
+float In(float k) {
+    return 1.0f - std::cos(k * kPi * 0.5f);
+}
+float Out(float k) {
+    return std::sin(k * kPi * 0.5f);
+}
+float InOut(float k) {
+    return 0.5f * (1.0f - std::cos(kPi * k));
+}
 }  // namespace Sinusoidal
 
 namespace Exponential {
-float In(float k) { return k == 0.0f ? 0.0f : Pow(1024.0f, k - 1.0f); }
-float Out(float k) { return k == 1.0f ? 1.0f : 1.0f - Pow(2.0f, -10.0f * k); }
+float In(float k) {
+    return k == 0.0f ? 0.0f : Pow(1024.0f, k - 1.0f);
+}
+float Out(float k) {
+    return k == 1.0f ? 1.0f : 1.0f - Pow(2.0f, -10.0f * k);
+}
 float InOut(float k) {
     if (k == 0.0f) return 0.0f;
     if (k == 1.0f) return 1.0f;
@@ -96,7 +124,9 @@ float InOut(float k) {
 }  // namespace Exponential
 
 namespace Circular {
-float In(float k) { return 1.0f - std::sqrt(1.0f - k * k); }
+float In(float k) {
+    return 1.0f - std::sqrt(1.0f - k * k);
+}
 float Out(float k) {
     float j = k - 1.0f;
     return std::sqrt(1.0f - j * j);
@@ -129,7 +159,9 @@ float InOut(float k) {
 }  // namespace Elastic
 
 namespace Back {
-float In(float k) { return k * k * ((s + 1.0f) * k - s); }
+float In(float k) {
+    return k * k * ((s + 1.0f) * k - s);
+}
 float Out(float k) {
     float j = k - 1.0f;
     return j * j * ((s + 1.0f) * j + s) + 1.0f;
@@ -157,7 +189,9 @@ float Out(float k) {
     float j = k - 0.95454544f;
     return 7.5625f * j * j + 0.984375f;
 }
-float In(float k) { return 1.0f - Out(1.0f - k); }
+float In(float k) {
+    return 1.0f - Out(1.0f - k);
+}
 float InOut(float k) {
     if (k < 0.5f) return 0.5f * (1.0f - Out(1.0f - 2.0f * k));
     return 0.5f * Out(2.0f * k - 1.0f) + 0.5f;

@@ -72,16 +72,24 @@ Vector3 Clamp(Vector3 value, Vector3 min, Vector3 max) {
             ClampLowFirst(value.z, min.z, max.z)};
 }
 
-Vector3 Clamp(Vector3 value, float min, float max) { return Clamp(value, Vector3{min, min, min}, Vector3{max, max, max}); }
+Vector3 Clamp(Vector3 value, float min, float max) {
+    return Clamp(value, Vector3{min, min, min}, Vector3{max, max, max});
+}
 
 Vector3 MaxMagnitude(Vector3 value, float max) {
     if (value.Magnitude() > max) return value.Normalized() * max;
     return value;
 }
 
-Vector3 ChangeX(Vector3 input, float x) { return {x, input.y, input.z}; }
-Vector3 ChangeY(Vector3 input, float y) { return {input.x, y, input.z}; }
-Vector3 ChangeZ(Vector3 input, float z) { return {input.x, input.y, z}; }
+Vector3 ChangeX(Vector3 input, float x) {
+    return {x, input.y, input.z};
+}
+Vector3 ChangeY(Vector3 input, float y) {
+    return {input.x, y, input.z};
+}
+Vector3 ChangeZ(Vector3 input, float z) {
+    return {input.x, input.y, z};
+}
 
 int Sign(float value) {
     if (value > 0) return 1;
@@ -89,6 +97,8 @@ int Sign(float value) {
     return 0;
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
 
 }  // namespace Tovani::Extensions::Extension

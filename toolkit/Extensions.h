@@ -55,7 +55,9 @@ template <typename T>
 std::string MemberText(const T& value) {
     if constexpr (requires { engine::ToText(value); }) {
         return engine::ToText(value);
-    } else if constexpr (requires { { ToString(value) } -> std::convertible_to<std::string_view>; }) {
+    } else if constexpr (requires {
+                             { ToString(value) } -> std::convertible_to<std::string_view>;
+                         }) {
         return std::string(ToString(value));
     } else {
         static_assert(sizeof(T) == 0, "LogAllMembers needs engine::ToText or ToString for the element type");

@@ -69,8 +69,7 @@ public:
     StateCallback EnteredState;  // after a state's enter callback, with the state current then
     StateCallback ExitedState;   // after the left state's exit callback, with the left state
 
-    FSM()
-        : enterCurrentState(NoOp()), updateCurrentState(NoOp()), exitCurrentState(NoOp()) {}
+    FSM() : enterCurrentState(NoOp()), updateCurrentState(NoOp()), exitCurrentState(NoOp()) {}
     // The callbacks usually point into the owner; a copy would keep calling the original's owner.
     FSM(const FSM&) = delete;
     FSM& operator=(const FSM&) = delete;

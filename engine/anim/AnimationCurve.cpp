@@ -10,7 +10,8 @@ namespace engine {
 
 namespace {
 void SortByTime(std::vector<Keyframe>& keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 void CheckIndex(int index, std::size_t count) {
@@ -21,7 +22,9 @@ void CheckIndex(int index, std::size_t count) {
 }
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { SortByTime(keys_); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    SortByTime(keys_);
+}
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     SortByTime(keys);
@@ -79,7 +82,8 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
     if (timeStart == timeEnd) return AnimationCurve{Keyframe{timeStart, valueStart}};
     float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
-    return AnimationCurve{Keyframe{timeStart, valueStart, slope, slope}, Keyframe{timeEnd, valueEnd, slope, slope}};
+    return AnimationCurve{Keyframe{timeStart, valueStart, slope, slope},
+                          Keyframe{timeEnd, valueEnd, slope, slope}};
 }
 
 AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {

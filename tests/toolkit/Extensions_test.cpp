@@ -147,15 +147,17 @@ TEST(VectorHelpers, ChangeOneComponent) {
 }
 
 TEST(Sign, FloatAndInt) {
-    const std::pair<float, int> floats[] = {{2.5f, 1}, {-0.1f, -1}, {0.0f, 0}, {-0.0f, 0},
-                                            {kNaN, 0},  {kInf, 1},   {-kInf, -1}, {1e-45f, 1}};
+    const std::pair<float, int> floats[] = {{2.5f, 1}, {-0.1f, -1}, {0.0f, 0},   {-0.0f, 0},
+                                            {kNaN, 0}, {kInf, 1},   {-kInf, -1}, {1e-45f, 1}};
     for (auto [v, s] : floats) EXPECT_EQ(X::Sign(v), s) << v;
     const std::pair<int, int> ints[] = {{5, 1}, {-3, -1}, {0, 0}, {INT_MIN, -1}, {INT_MAX, 1}};
     for (auto [v, s] : ints) EXPECT_EQ(X::Sign(v), s) << v;
 }
 
 enum class Colour { Red, Blue };
-std::string_view ToString(Colour c) { return c == Colour::Red ? "Red" : "Blue"; }
+std::string_view ToString(Colour c) {
+    return c == Colour::Red ? "Red" : "Blue";
+}
 
 TEST(LogAllMembers, OneInformationLineEachElementFollowedByComma) {
     engine::ScopedLogCapture log;

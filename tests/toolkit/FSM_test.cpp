@@ -12,10 +12,14 @@ enum class Phase : std::int32_t { Idle, Loading, Starting, Playing };
 
 std::string_view ToString(Phase p) {
     switch (p) {
-        case Phase::Idle: return "Idle";
-        case Phase::Loading: return "Loading";
-        case Phase::Starting: return "Starting";
-        case Phase::Playing: return "Playing";
+        case Phase::Idle:
+            return "Idle";
+        case Phase::Loading:
+            return "Loading";
+        case Phase::Starting:
+            return "Starting";
+        case Phase::Playing:
+            return "Playing";
     }
     return "?";
 }
@@ -131,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Phase::Idle,
                  Phase::Starting,
                  true},
-        RuleCase{"RulelessStateGoesAnywhere", {{Phase::Idle, Phase::Loading}}, Phase::Playing, Phase::Starting,
+        RuleCase{"RulelessStateGoesAnywhere",
+                 {{Phase::Idle, Phase::Loading}},
+                 Phase::Playing,
+                 Phase::Starting,
                  true},
         RuleCase{"SelfWithoutRules", {}, Phase::Idle, Phase::Idle, true},
         RuleCase{"SelfWithRuleToSelf", {{Phase::Idle, Phase::Idle}}, Phase::Idle, Phase::Idle, true},
@@ -200,7 +207,8 @@ TEST(FSM, AddingAStateTwiceFailsAndKeepsItsCallbacks) {
     r.StartAt(Phase::Idle);
     r.fsm.ChangeState(Phase::Loading);
     r.fsm.Update();
-    EXPECT_EQ(r.calls, (Calls{"exit Idle", "Exited Idle", "enter Loading", "Entered Loading", "update Loading"}));
+    EXPECT_EQ(r.calls,
+              (Calls{"exit Idle", "Exited Idle", "enter Loading", "Entered Loading", "update Loading"}));
 }
 
 TEST(FSM, ChangeToAStateNeverAddedChangesNothing) {

@@ -59,7 +59,7 @@ TEST(SmoothDamp, AngleTakesTheShorterWayRound) {
     struct Case {
         float current, target, smoothTime, dt, out;
     } cases[] = {
-        {350, 10, 1, 0.1f, 350.34527f},     // up through 360, not down through 180
+        {350, 10, 1, 0.1f, 350.34527f},      // up through 360, not down through 180
         {10, 340, 0.3f, 0.05f, 8.6662243f},  // down through 0
         {10, -20, 0.3f, 0.05f, 8.6662243f},  // the same target written another way
         {350, 10, 1, 0, 350},                // dt 0 holds
