@@ -13,7 +13,9 @@ namespace Tovani::SaveLoadSystem {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 // A free backup key that never replaces an older backup: the player may have lost progress twice.
 std::string FreeBackupKey(engine::KeyValueStore& store) {
@@ -41,7 +43,8 @@ void SaveLoadSystem::Load() {
     } catch (const engine::JsonRecordException& e) {
         // The text is the player's lost progress: keep it where a person can recover it, then go on.
         // Storage errors from here on propagate before anything replaces "Save".
-        std::string backup = store->GetString(kCorruptKey) == text ? std::string(kCorruptKey) : FreeBackupKey(*store);
+        std::string backup =
+            store->GetString(kCorruptKey) == text ? std::string(kCorruptKey) : FreeBackupKey(*store);
         store->SetString(backup, text);
         engine::Log::Error("The saved record under " + Quoted(kSaveKey) + " cannot be read (" + e.what() +
                            "); its text is kept under " + Quoted(backup) + " and a new record is started");

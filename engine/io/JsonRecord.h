@@ -52,7 +52,9 @@ constexpr FieldInfo<Record, T> Field(const char* name, T Record::*member) {
 }
 
 template <class T>
-concept JsonRecord = std::is_class_v<T> && requires { T::Fields(); };
+concept JsonRecord = std::is_class_v<T> && requires {
+    T::Fields();
+};
 
 namespace json_record_detail {
 
@@ -85,9 +87,11 @@ nlohmann::ordered_json WriteValue(const T& value, const std::string& path);
 template <JsonRecord R>
 nlohmann::ordered_json WriteRecord(const R& record, const std::string& path) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    std::apply([&](const auto&... field) {
-        ((object[field.name] = WriteValue(record.*(field.member), MemberPath(path, field.name))), ...);
-    }, R::Fields());
+    std::apply(
+        [&](const auto&... field) {
+            ((object[field.name] = WriteValue(record.*(field.member), MemberPath(path, field.name))), ...);
+        },
+        R::Fields());
     return object;
 }
 
@@ -128,14 +132,17 @@ void ReadValue(const nlohmann::json& json, T& out, const std::string& path);
 template <JsonRecord R>
 void ReadRecord(const nlohmann::json& json, R& record, const std::string& path) {
     if (!json.is_object()) throw JsonRecordException(path, "expected a JSON object, " + Found(json));
-    std::apply([&](const auto&... field) {
-        (
-            [&] {
-                auto it = json.find(field.name);
-                if (it != json.end()) ReadValue(*it, record.*(field.member), MemberPath(path, field.name));
-            }(),
-            ...);
-    }, R::Fields());
+    std::apply(
+        [&](const auto&... field) {
+            (
+                [&] {
+                    auto it = json.find(field.name);
+                    if (it != json.end())
+                        ReadValue(*it, record.*(field.member), MemberPath(path, field.name));
+                }(),
+                ...);
+        },
+        R::Fields());
 }
 
 template <class T>
@@ -199,7 +206,8 @@ void RecordFromJson(std::string_view text, R& record) {
     } catch (const nlohmann::json::parse_error& e) {
         std::string reason = e.what();
         // nlohmann's own "[json.exception.parse_error.101] " tag means nothing to the reader.
-        if (auto close = reason.find("] "); reason.starts_with("[json.exception.") && close != std::string::npos)
+        if (auto close = reason.find("] ");
+            reason.starts_with("[json.exception.") && close != std::string::npos)
             reason.erase(0, close + 2);
         throw JsonRecordException("", "not JSON: " + reason);
     }

@@ -118,7 +118,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     // file, which some home-folder file systems do not support. WAL's speed is of no use for a few
     // writes per level. FULL syncs the journal and the file at every commit.
     std::string mode = QueryText(db, name, "PRAGMA journal_mode=DELETE");
-    if (mode != "delete") FailOpen(db, name, "cannot use the rollback journal (journal mode is " + mode + ")");
+    if (mode != "delete")
+        FailOpen(db, name, "cannot use the rollback journal (journal mode is " + mode + ")");
     Exec(db, name, "PRAGMA synchronous=FULL");
     Exec(db, name, kCreateTable);
     // Prove now that a write can go through (folder writable for the journal, no other writer holding
@@ -242,6 +243,8 @@ ScopedPlayerStore::ScopedPlayerStore(std::shared_ptr<KeyValueStore> store) : sto
     previous_ = std::exchange(s.store, store_);
 }
 
-ScopedPlayerStore::~ScopedPlayerStore() { PlayerStore::Set(std::move(previous_)); }
+ScopedPlayerStore::~ScopedPlayerStore() {
+    PlayerStore::Set(std::move(previous_));
+}
 
 }  // namespace engine

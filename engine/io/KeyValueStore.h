@@ -1,7 +1,7 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <chrono>
 #include <string>
 #include <string_view>
 

@@ -21,7 +21,8 @@ std::optional<fs::path> AbsoluteVariable(const Environment& env, const std::stri
 fs::path BaseDir(const Environment& env, const std::string& xdgVariable, const fs::path& homeRelative,
                  const char* what) {
     if (auto xdg = AbsoluteVariable(env, xdgVariable)) return xdg->lexically_normal() / kAppFolder;
-    if (auto home = AbsoluteVariable(env, "HOME")) return (*home / homeRelative).lexically_normal() / kAppFolder;
+    if (auto home = AbsoluteVariable(env, "HOME"))
+        return (*home / homeRelative).lexically_normal() / kAppFolder;
     throw StorageException(std::string("Cannot locate the user ") + what + " folder: neither " + xdgVariable +
                            " nor HOME is set to an absolute path");
 }
@@ -38,7 +39,8 @@ Environment ProcessEnvironment() {
 
 fs::path DataDir(const std::optional<fs::path>& dataDirOverride, const Environment& env) {
     if (dataDirOverride) {
-        if (dataDirOverride->empty()) throw StorageException("The data folder given with --data-dir is empty");
+        if (dataDirOverride->empty())
+            throw StorageException("The data folder given with --data-dir is empty");
         std::error_code ec;
         fs::path full = fs::absolute(*dataDirOverride, ec);
         if (ec)
@@ -49,9 +51,13 @@ fs::path DataDir(const std::optional<fs::path>& dataDirOverride, const Environme
     return BaseDir(env, "XDG_DATA_HOME", fs::path(".local") / "share", "data");
 }
 
-fs::path ConfigDir(const Environment& env) { return BaseDir(env, "XDG_CONFIG_HOME", ".config", "configuration"); }
+fs::path ConfigDir(const Environment& env) {
+    return BaseDir(env, "XDG_CONFIG_HOME", ".config", "configuration");
+}
 
-fs::path DatabasePath(const fs::path& dataDir) { return dataDir / kDatabaseFile; }
+fs::path DatabasePath(const fs::path& dataDir) {
+    return dataDir / kDatabaseFile;
+}
 
 void CreateFolder(const fs::path& dir) {
     std::error_code ec;
@@ -62,7 +68,8 @@ void CreateFolder(const fs::path& dir) {
     if (created) {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
         if (ec)
-            throw StorageException("Cannot make the folder \"" + dir.string() + "\" private: " + ec.message());
+            throw StorageException("Cannot make the folder \"" + dir.string() +
+                                   "\" private: " + ec.message());
     }
 }
 

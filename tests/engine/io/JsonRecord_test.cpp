@@ -30,10 +30,11 @@ struct Sample {
     uint8_t small = 0;
     static constexpr auto Fields() {
         return std::make_tuple(engine::Field("zeta", &Sample::zeta), engine::Field("big", &Sample::big),
-                               engine::Field("ratio", &Sample::ratio), engine::Field("precise", &Sample::precise),
-                               engine::Field("on", &Sample::on), engine::Field("text", &Sample::text),
-                               engine::Field("cup", &Sample::cup), engine::Field("levels", &Sample::levels),
-                               engine::Field("cups", &Sample::cups), engine::Field("small", &Sample::small));
+                               engine::Field("ratio", &Sample::ratio),
+                               engine::Field("precise", &Sample::precise), engine::Field("on", &Sample::on),
+                               engine::Field("text", &Sample::text), engine::Field("cup", &Sample::cup),
+                               engine::Field("levels", &Sample::levels), engine::Field("cups", &Sample::cups),
+                               engine::Field("small", &Sample::small));
     }
     bool operator==(const Sample&) const = default;
 };
@@ -54,11 +55,12 @@ Sample Filled() {
 }
 
 TEST(JsonRecord, WritesCompactMembersInFieldOrder) {
-    EXPECT_EQ(engine::RecordToJson(Filled()),
-              R"({"zeta":-2147483648,"big":9007199254740993,"ratio":0.1,"precise":0.1,"on":true,)"
-              R"("text":"say \"hi\"\n)"
-              "\xC3\xA9"
-              R"(","cup":{"stars":3,"name":"tall"},"levels":[2,0],"cups":[{"stars":0,"name":""}],"small":255})");
+    EXPECT_EQ(
+        engine::RecordToJson(Filled()),
+        R"({"zeta":-2147483648,"big":9007199254740993,"ratio":0.1,"precise":0.1,"on":true,)"
+        R"("text":"say \"hi\"\n)"
+        "\xC3\xA9"
+        R"(","cup":{"stars":3,"name":"tall"},"levels":[2,0],"cups":[{"stars":0,"name":""}],"small":255})");
     EXPECT_EQ(engine::RecordToJson(Cup{}), R"({"stars":1,"name":"cup"})");
 }
 

@@ -55,7 +55,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 class KeyValueStoreContract : public testing::TestWithParam<bool> {
 protected:
     std::unique_ptr<KeyValueStore> Make() {
-        return GetParam() ? KeyValueStore::Open(dir_.Path() / "store.sqlite3") : KeyValueStore::OpenInMemory();
+        return GetParam() ? KeyValueStore::Open(dir_.Path() / "store.sqlite3")
+                          : KeyValueStore::OpenInMemory();
     }
     TempDir dir_;
 };
@@ -80,10 +81,8 @@ TEST_P(KeyValueStoreContract, ReadsWritesOverwritesAndDeletes) {
 
 TEST_P(KeyValueStoreContract, KeysAndValuesAreTakenLiterally) {
     const std::pair<std::string, std::string> entries[] = {
-        {"'; DROP TABLE kv; --", "still here"},
-        {"Save\" OR 1=1 --", "{\"level\":3,\"money\":0}"},
-        {"%_*?", "'quoted' \"double\""},
-        {"ключ", "値 \xF0\x9F\xA7\xAA"},
+        {"'; DROP TABLE kv; --", "still here"},    {"Save\" OR 1=1 --", "{\"level\":3,\"money\":0}"},
+        {"%_*?", "'quoted' \"double\""},           {"ключ", "値 \xF0\x9F\xA7\xAA"},
         {"nul", std::string("before\0after", 12)},
     };
     auto store = Make();
@@ -127,8 +126,8 @@ TEST(KeyValueStore, UnopenablePathsAreClearErrorsAndStayUntouched) {
         std::function<fs::path(const fs::path& dir)> prepare;
         const char* reason;
     };
-    const std::string notADatabase = "This is not a database, just a text someone left here.\n" +
-                                     std::string(4096, 'x');
+    const std::string notADatabase =
+        "This is not a database, just a text someone left here.\n" + std::string(4096, 'x');
     const Case cases[] = {
         {"not a database",
          [&](const fs::path& dir) {
@@ -177,7 +176,8 @@ TEST(KeyValueStore, StoresThatCannotBeWrittenAreRefusedAtOpen) {
         bool lockFolder;
         const char* reason;
     };
-    for (const Case& c : {Case{"read-only file", false, "read-only"}, Case{"read-only folder", true, "readonly database"}}) {
+    for (const Case& c :
+         {Case{"read-only file", false, "read-only"}, Case{"read-only folder", true, "readonly database"}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         fs::path path = dir.Path() / "fizz.sqlite3";
