@@ -180,7 +180,9 @@ TovaniJSON::Value TovaniJSON::Deserialize(const std::optional<std::string>& json
     return Parser::Parse(*json);
 }
 
-std::string TovaniJSON::Serialize(const Value& obj) { return Serializer::Serialize(obj); }
+std::string TovaniJSON::Serialize(const Value& obj) {
+    return Serializer::Serialize(obj);
+}
 
 // ---- Parser ----------------------------------------------------------------------------------
 
@@ -200,17 +202,26 @@ void TovaniJSON::Parser::Enter() {
     if (_depth >= MaxDepth) throw NestingTooDeep{};
 }
 
-TovaniJSON::Value TovaniJSON::Parser::ParseValue() { return ParseByToken(NextToken()); }
+TovaniJSON::Value TovaniJSON::Parser::ParseValue() {
+    return ParseByToken(NextToken());
+}
 
 TovaniJSON::Value TovaniJSON::Parser::ParseByToken(TOKEN token) {
     switch (token) {
-        case TOKEN::STRING: return ParseString();
-        case TOKEN::NUMBER: return ParseNumber();
-        case TOKEN::CURLY_OPEN: return ParseObject();
-        case TOKEN::SQUARED_OPEN: return ParseArray();
-        case TOKEN::TRUE: return true;
-        case TOKEN::FALSE: return false;
-        default: return {};
+        case TOKEN::STRING:
+            return ParseString();
+        case TOKEN::NUMBER:
+            return ParseNumber();
+        case TOKEN::CURLY_OPEN:
+            return ParseObject();
+        case TOKEN::SQUARED_OPEN:
+            return ParseArray();
+        case TOKEN::TRUE:
+            return true;
+        case TOKEN::FALSE:
+            return false;
+        default:
+            return {};
     }
 }
 
@@ -221,9 +232,12 @@ TovaniJSON::Value TovaniJSON::Parser::ParseObject() {
     NextChar();  // {
     while (true) {
         switch (NextToken()) {
-            case TOKEN::NONE: return {};
-            case TOKEN::COMMA: continue;
-            case TOKEN::CURLY_CLOSE: return table;
+            case TOKEN::NONE:
+                return {};
+            case TOKEN::COMMA:
+                continue;
+            case TOKEN::CURLY_CLOSE:
+                return table;
             default: {
                 // Whatever stands here is taken as the name's opening quote.
                 std::string name = std::move(*ParseString().TryAs<std::string>());
@@ -243,15 +257,19 @@ TovaniJSON::Value TovaniJSON::Parser::ParseArray() {
     while (true) {
         const TOKEN token = NextToken();
         switch (token) {
-            case TOKEN::NONE: return {};
-            case TOKEN::COMMA: continue;
-            case TOKEN::SQUARED_CLOSE: return array;
+            case TOKEN::NONE:
+                return {};
+            case TOKEN::COMMA:
+                continue;
+            case TOKEN::SQUARED_CLOSE:
+                return array;
             case TOKEN::COLON:
                 // The tokenizer leaves a colon in the input; taken as a bad element, like a bare
                 // word, it is eaten and the list dropped, which also keeps this loop moving.
                 NextChar();
                 return {};
-            default: array.push_back(ParseByToken(token));
+            default:
+                array.push_back(ParseByToken(token));
         }
     }
 }
@@ -295,14 +313,29 @@ TovaniJSON::Value TovaniJSON::Parser::ParseString() {
         switch (escaped) {
             case '"':
             case '\\':
-            case '/': s.push_back(static_cast<char16_t>(escaped)); break;
-            case 'b': s.push_back(u'\b'); break;
-            case 'f': s.push_back(u'\f'); break;
-            case 'n': s.push_back(u'\n'); break;
-            case 'r': s.push_back(u'\r'); break;
-            case 't': s.push_back(u'\t'); break;
-            case 'u': s.push_back(ReadUnicodeEscape()); break;
-            default: break;  // an unknown escape drops out entirely
+            case '/':
+                s.push_back(static_cast<char16_t>(escaped));
+                break;
+            case 'b':
+                s.push_back(u'\b');
+                break;
+            case 'f':
+                s.push_back(u'\f');
+                break;
+            case 'n':
+                s.push_back(u'\n');
+                break;
+            case 'r':
+                s.push_back(u'\r');
+                break;
+            case 't':
+                s.push_back(u'\t');
+                break;
+            case 'u':
+                s.push_back(ReadUnicodeEscape());
+                break;
+            default:
+                break;  // an unknown escape drops out entirely
         }
     }
     return Utf16ToUtf8(s);
@@ -315,7 +348,8 @@ TovaniJSON::Value TovaniJSON::Parser::ParseNumber() {
 }
 
 void TovaniJSON::Parser::EatWhitespace() {
-    while (PeekChar() != Reader::End && WHITE_SPACE.find(static_cast<char16_t>(PeekChar())) != WHITE_SPACE.npos)
+    while (PeekChar() != Reader::End &&
+           WHITE_SPACE.find(static_cast<char16_t>(PeekChar())) != WHITE_SPACE.npos)
         NextChar();
 }
 
@@ -331,14 +365,25 @@ TOKEN TovaniJSON::Parser::NextToken() {
     const std::int32_t c = PeekChar();
     if (c == Reader::End) return TOKEN::NONE;
     switch (c) {
-        case '{': return TOKEN::CURLY_OPEN;
-        case '[': return TOKEN::SQUARED_OPEN;
-        case '"': return TOKEN::STRING;
-        case ':': return TOKEN::COLON;
-        case '}': NextChar(); return TOKEN::CURLY_CLOSE;
-        case ']': NextChar(); return TOKEN::SQUARED_CLOSE;
-        case ',': NextChar(); return TOKEN::COMMA;
-        default: break;
+        case '{':
+            return TOKEN::CURLY_OPEN;
+        case '[':
+            return TOKEN::SQUARED_OPEN;
+        case '"':
+            return TOKEN::STRING;
+        case ':':
+            return TOKEN::COLON;
+        case '}':
+            NextChar();
+            return TOKEN::CURLY_CLOSE;
+        case ']':
+            NextChar();
+            return TOKEN::SQUARED_CLOSE;
+        case ',':
+            NextChar();
+            return TOKEN::COMMA;
+        default:
+            break;
     }
     if (c == '-' || (c >= '0' && c <= '9')) return TOKEN::NUMBER;
     const std::u16string word = NextWord();
@@ -358,12 +403,24 @@ std::string TovaniJSON::Serializer::Serialize(const Value& obj) {
 
 void TovaniJSON::Serializer::SerializeValue(const Value& value) {
     switch (value.GetKind()) {
-        case Value::Kind::Null: builder += "null"; break;
-        case Value::Kind::Text: SerializeString(value.As<std::string>()); break;
-        case Value::Kind::Bool: builder += value.As<bool>() ? "true" : "false"; break;
-        case Value::Kind::List: SerializeArray(value.As<List>()); break;
-        case Value::Kind::Map: SerializeObject(value.As<Map>()); break;
-        default: SerializeOther(value); break;
+        case Value::Kind::Null:
+            builder += "null";
+            break;
+        case Value::Kind::Text:
+            SerializeString(value.As<std::string>());
+            break;
+        case Value::Kind::Bool:
+            builder += value.As<bool>() ? "true" : "false";
+            break;
+        case Value::Kind::List:
+            SerializeArray(value.As<List>());
+            break;
+        case Value::Kind::Map:
+            SerializeObject(value.As<Map>());
+            break;
+        default:
+            SerializeOther(value);
+            break;
     }
 }
 
@@ -406,13 +463,27 @@ void TovaniJSON::Serializer::SerializeString(std::string_view str) {
     builder += '"';
     for (char16_t c : Utf8ToUtf16(str)) {
         switch (c) {
-            case u'"': builder += "\\\""; break;
-            case u'\\': builder += "\\\\"; break;
-            case u'\b': builder += "\\b"; break;
-            case u'\f': builder += "\\f"; break;
-            case u'\n': builder += "\\n"; break;
-            case u'\r': builder += "\\r"; break;
-            case u'\t': builder += "\\t"; break;
+            case u'"':
+                builder += "\\\"";
+                break;
+            case u'\\':
+                builder += "\\\\";
+                break;
+            case u'\b':
+                builder += "\\b";
+                break;
+            case u'\f':
+                builder += "\\f";
+                break;
+            case u'\n':
+                builder += "\\n";
+                break;
+            case u'\r':
+                builder += "\\r";
+                break;
+            case u'\t':
+                builder += "\\t";
+                break;
             default:
                 if (c >= 32 && c <= 126) {
                     builder += static_cast<char>(c);
@@ -427,10 +498,20 @@ void TovaniJSON::Serializer::SerializeString(std::string_view str) {
 
 void TovaniJSON::Serializer::SerializeOther(const Value& value) {
     switch (value.GetKind()) {
-        case Value::Kind::Float: builder += FloatingText(value.As<float>()); break;
-        case Value::Kind::Integer: builder += engine::ToText(value.As<std::int64_t>()); break;
-        case Value::Kind::Double: builder += FloatingText(value.As<double>()); break;
-        case Value::Kind::Unsigned: builder += engine::ToText(value.As<std::uint64_t>()); break;
-        default: builder += "null"; break;  // every other kind is written before it gets here
+        case Value::Kind::Float:
+            builder += FloatingText(value.As<float>());
+            break;
+        case Value::Kind::Integer:
+            builder += engine::ToText(value.As<std::int64_t>());
+            break;
+        case Value::Kind::Double:
+            builder += FloatingText(value.As<double>());
+            break;
+        case Value::Kind::Unsigned:
+            builder += engine::ToText(value.As<std::uint64_t>());
+            break;
+        default:
+            builder += "null";
+            break;  // every other kind is written before it gets here
     }
 }

@@ -30,7 +30,9 @@ const TovaniJSONValue& TovaniJSONMap::At(std::string_view key) const {
     throw engine::KeyNotFoundException("TovaniJSON: the map has no member \"" + std::string(key) + "\"");
 }
 
-bool operator==(const TovaniJSONMap& a, const TovaniJSONMap& b) { return a._entries == b._entries; }
+bool operator==(const TovaniJSONMap& a, const TovaniJSONMap& b) {
+    return a._entries == b._entries;
+}
 
 void TovaniJSONDetail::AppendUtf8(std::string& out, char32_t c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
@@ -53,21 +55,29 @@ void TovaniJSONDetail::AppendUtf8(std::string& out, char32_t c) {
 
 std::string_view ToString(TovaniJSONValue::Kind kind) {
     switch (kind) {
-        case TovaniJSONValue::Kind::Null: return "Null";
-        case TovaniJSONValue::Kind::Bool: return "Bool";
-        case TovaniJSONValue::Kind::Integer: return "Integer";
-        case TovaniJSONValue::Kind::Unsigned: return "Unsigned";
-        case TovaniJSONValue::Kind::Float: return "Float";
-        case TovaniJSONValue::Kind::Double: return "Double";
-        case TovaniJSONValue::Kind::Text: return "Text";
-        case TovaniJSONValue::Kind::List: return "List";
-        case TovaniJSONValue::Kind::Map: return "Map";
+        case TovaniJSONValue::Kind::Null:
+            return "Null";
+        case TovaniJSONValue::Kind::Bool:
+            return "Bool";
+        case TovaniJSONValue::Kind::Integer:
+            return "Integer";
+        case TovaniJSONValue::Kind::Unsigned:
+            return "Unsigned";
+        case TovaniJSONValue::Kind::Float:
+            return "Float";
+        case TovaniJSONValue::Kind::Double:
+            return "Double";
+        case TovaniJSONValue::Kind::Text:
+            return "Text";
+        case TovaniJSONValue::Kind::List:
+            return "List";
+        case TovaniJSONValue::Kind::Map:
+            return "Map";
     }
     return "Unknown";
 }
 
 void TovaniJSONValue::ThrowWrongKind(std::size_t wanted) const {
     throw engine::InvalidOperationException("TovaniJSON: the value is " + std::string(ToString(GetKind())) +
-                                            ", not " +
-                                            std::string(ToString(static_cast<Kind>(wanted))));
+                                            ", not " + std::string(ToString(static_cast<Kind>(wanted))));
 }

@@ -54,7 +54,7 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 
 template <class T>
 concept CharacterType = std::same_as<T, char> || std::same_as<T, char8_t> || std::same_as<T, char16_t> ||
-                        std::same_as<T, char32_t> || std::same_as<T, wchar_t>;
+    std::same_as<T, char32_t> || std::same_as<T, wchar_t>;
 
 template <class T>
 concept IntegerType = std::integral<T> && !std::same_as<T, bool> && !CharacterType<T>;
@@ -63,10 +63,14 @@ template <class T>
 concept TextLike = std::convertible_to<const T&, std::string_view>;
 
 template <class T>
-concept HasFreeToString = requires(const T& t) { std::string(ToString(t)); };
+concept HasFreeToString = requires(const T& t) {
+    std::string(ToString(t));
+};
 
 template <class T>
-concept HasMemberToString = requires(const T& t) { std::string(t.ToString()); };
+concept HasMemberToString = requires(const T& t) {
+    std::string(t.ToString());
+};
 
 template <class T>
 concept HasTextForm = HasFreeToString<T> || HasMemberToString<T>;
@@ -86,7 +90,10 @@ constexpr std::size_t IndexOf(const std::variant<Ts...>*) {
 }
 
 template <class T>
-concept OptionalType = requires { typename T::value_type; } && std::same_as<T, std::optional<typename T::value_type>>;
+concept OptionalType = requires {
+    typename T::value_type;
+}
+&&std::same_as<T, std::optional<typename T::value_type>>;
 
 // The one-character text of a single character. A lone byte of 0x80 or more is no character in UTF-8.
 template <CharacterType C>
@@ -134,8 +141,8 @@ class TovaniJSONValue {
 public:
     using List = std::vector<TovaniJSONValue>;
     using Map = TovaniJSONMap;
-    using Storage = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, float, double, std::string,
-                                 List, Map>;
+    using Storage = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, float, double,
+                                 std::string, List, Map>;
     enum class Kind { Null, Bool, Integer, Unsigned, Float, Double, Text, List, Map };
 
     TovaniJSONValue() = default;
@@ -169,8 +176,7 @@ public:
 
     // Any map-like container; keys are written by their text form.
     template <TovaniJSONDetail::MapLike M>
-        requires(!std::same_as<M, Map>)
-    TovaniJSONValue(const M& map) {
+    requires(!std::same_as<M, Map>) TovaniJSONValue(const M& map) {
         Map out;
         for (const auto& [key, value] : map) out.Set(TovaniJSONDetail::TextForm(key), TovaniJSONValue(value));
         _data = std::move(out);
@@ -178,10 +184,9 @@ public:
 
     // Any other list-like container, in its enumeration order.
     template <std::ranges::input_range R>
-        requires(!std::same_as<std::remove_cvref_t<R>, List> && !TovaniJSONDetail::TextLike<R> &&
-                 !TovaniJSONDetail::MapLike<R> && !TovaniJSONDetail::OptionalType<R> &&
-                 !std::same_as<std::remove_cvref_t<R>, Map>)
-    TovaniJSONValue(const R& range) {
+    requires(!std::same_as<std::remove_cvref_t<R>, List> && !TovaniJSONDetail::TextLike<R> &&
+             !TovaniJSONDetail::MapLike<R> && !TovaniJSONDetail::OptionalType<R> &&
+             !std::same_as<std::remove_cvref_t<R>, Map>) TovaniJSONValue(const R& range) {
         List out;
         for (const auto& element : range) out.emplace_back(element);
         _data = std::move(out);
@@ -189,8 +194,9 @@ public:
 
     // Anything else that can say what it is in text.
     template <TovaniJSONDetail::HasTextForm T>
-        requires(!TovaniJSONDetail::TextLike<T> && !std::ranges::input_range<T> && !std::is_arithmetic_v<T>)
-    TovaniJSONValue(const T& value) : _data(TovaniJSONDetail::TextForm(value)) {}
+    requires(!TovaniJSONDetail::TextLike<T> && !std::ranges::input_range<T> && !std::is_arithmetic_v<T>)
+        TovaniJSONValue(const T& value)
+        : _data(TovaniJSONDetail::TextForm(value)) {}
 
     Kind GetKind() const { return static_cast<Kind>(_data.index()); }
     bool IsNull() const { return std::holds_alternative<std::monostate>(_data); }
@@ -224,8 +230,18 @@ private:
 
 std::string_view ToString(TovaniJSONValue::Kind kind);
 
-inline bool TovaniJSONMap::Contains(std::string_view key) const { return Find(key) != nullptr; }
-inline std::size_t TovaniJSONMap::Size() const { return _entries.size(); }
-inline bool TovaniJSONMap::Empty() const { return _entries.empty(); }
-inline std::vector<TovaniJSONMap::Entry>::const_iterator TovaniJSONMap::begin() const { return _entries.begin(); }
-inline std::vector<TovaniJSONMap::Entry>::const_iterator TovaniJSONMap::end() const { return _entries.end(); }
+inline bool TovaniJSONMap::Contains(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+inline std::size_t TovaniJSONMap::Size() const {
+    return _entries.size();
+}
+inline bool TovaniJSONMap::Empty() const {
+    return _entries.empty();
+}
+inline std::vector<TovaniJSONMap::Entry>::const_iterator TovaniJSONMap::begin() const {
+    return _entries.begin();
+}
+inline std::vector<TovaniJSONMap::Entry>::const_iterator TovaniJSONMap::end() const {
+    return _entries.end();
+}

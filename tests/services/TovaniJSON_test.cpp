@@ -28,7 +28,9 @@ void PrintTo(const TovaniJSONValue& value, std::ostream* os) {
 
 namespace {
 
-std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string Nested(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 Value NestedValue(int depth) {
     Value v = List{};
@@ -41,7 +43,9 @@ Value NestedValue(int depth) {
 }
 
 enum class Fruit { Pear };
-std::string_view ToString(Fruit) { return "pear"; }
+std::string_view ToString(Fruit) {
+    return "pear";
+}
 
 struct Badge {
     std::string ToString() const { return "gold"; }
@@ -55,7 +59,9 @@ struct ReadCase {
     Value expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TovaniJSONRead : public testing::TestWithParam<ReadCase> {};
 
@@ -74,17 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"DuplicateKeepsFirstPlace", R"({"b":1,"a":2,"b":3})",
                  Map{{"b", std::int64_t{3}}, {"a", I2}}},
         ReadCase{"StrayCommasInList", "[,1,,2,]", List{I1, I2}},
-        ReadCase{"StrayCommasInMap", R"({,"a":1,})", Map{{"a", I1}}},
-        ReadCase{"Empty", "", nullptr}, ReadCase{"OnlyWhiteSpace", " \t\r\n", nullptr},
-        ReadCase{"Truncated", "[1,", nullptr}, ReadCase{"TruncatedAfterColon", R"({"a":)", nullptr},
-        ReadCase{"BareWordDropsList", "[1,x]", nullptr},
+        ReadCase{"StrayCommasInMap", R"({,"a":1,})", Map{{"a", I1}}}, ReadCase{"Empty", "", nullptr},
+        ReadCase{"OnlyWhiteSpace", " \t\r\n", nullptr}, ReadCase{"Truncated", "[1,", nullptr},
+        ReadCase{"TruncatedAfterColon", R"({"a":)", nullptr}, ReadCase{"BareWordDropsList", "[1,x]", nullptr},
         ReadCase{"OuterListMeetsInnerClose", "[[1,x],2]", List{nullptr}},
-        ReadCase{"MissingColon", R"({"a" 1})", nullptr},
-        ReadCase{"NumberAsMemberName", "{1:2}", nullptr},
+        ReadCase{"MissingColon", R"({"a" 1})", nullptr}, ReadCase{"NumberAsMemberName", "{1:2}", nullptr},
         ReadCase{"ColonOpensList", "[:1]", nullptr}, ReadCase{"ColonInList", "[1:2]", nullptr},
         ReadCase{"ColonInInnerList", "[[:],2]", List{nullptr}},
-        ReadCase{"ColonAsMemberValue", R"({"a"::1})", nullptr},
-        ReadCase{"OnlyColon", ":", nullptr},
+        ReadCase{"ColonAsMemberValue", R"({"a"::1})", nullptr}, ReadCase{"OnlyColon", ":", nullptr},
         ReadCase{"RestIgnored", "1 2", I1}, ReadCase{"GarbageAfterValue", "[1]}}x", List{I1}},
         ReadCase{"NestedContainers", R"({"k":[{},[]],"m":{"n":false}})",
                  Map{{"k", List{Map{}, List{}}}, {"m", Map{{"n", false}}}}},
@@ -103,41 +106,40 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"RawUtf8", "\"\xC3\xA9\"", "\xC3\xA9"},
                     ReadCase{"BrokenUtf8", "\"a\xFF\xE2\x82z\"", "a\xEF\xBF\xBD\xEF\xBF\xBDz"},
                     ReadCase{"ControlCharacterKept", "\"a\x01\nb\"", "a\x01\nb"},
-                    ReadCase{"Unterminated", R"("abc)", "abc"},
-                    ReadCase{"BackslashAtEnd", R"("ab\)", "ab"},
+                    ReadCase{"Unterminated", R"("abc)", "abc"}, ReadCase{"BackslashAtEnd", R"("ab\)", "ab"},
                     ReadCase{"EscapedQuoteInName", R"({"a\"b":1})", Map{{"a\"b", I1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, TovaniJSONRead,
-    testing::Values(ReadCase{"Negative", "-12", std::int64_t{-12}},
-                    ReadCase{"LeadingZeros", "007", std::int64_t{7}},
-                    ReadCase{"NotANumber", "12abc", std::int64_t{0}},
-                    ReadCase{"OnlyMinus", "-", std::int64_t{0}},
-                    ReadCase{"Int64Max", "9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-                    ReadCase{"Int64Min", "-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
-                    ReadCase{"IntegerOutOfRange", "9223372036854775808", std::int64_t{0}},
-                    ReadCase{"IntegerExponent", "25e2", std::int64_t{2500}},
-                    ReadCase{"IntegerNegativeExponent", "2500E-2", std::int64_t{25}},
-                    ReadCase{"IntegerExponentNotWhole", "15e-1", std::int64_t{0}},
-                    ReadCase{"IntegerExponentOutOfRange", "1e19", std::int64_t{0}},
-                    ReadCase{"Double", "2.5", 2.5}, ReadCase{"NegativeDouble", "-0.25", -0.25},
-                    ReadCase{"DoubleExponent", "1.5e+3", 1500.0},
-                    ReadCase{"DoubleNegativeExponent", "1.5E-3", 0.0015},
-                    ReadCase{"WholeDoubleStaysDouble", "3.0", 3.0},
-                    ReadCase{"TwoPoints", "1.2.3", 0.0}, ReadCase{"DoubleOutOfRange", "1.0e400", 0.0},
-                    ReadCase{"DoubleWithTail", "1.5x", 0.0}, ReadCase{"InfinityWordIsNoNumber", "-inf.", 0.0},
-                    ReadCase{"NumberEndsAtBracket", "[1.5]", List{1.5}}),
+    testing::Values(
+        ReadCase{"Negative", "-12", std::int64_t{-12}}, ReadCase{"LeadingZeros", "007", std::int64_t{7}},
+        ReadCase{"NotANumber", "12abc", std::int64_t{0}}, ReadCase{"OnlyMinus", "-", std::int64_t{0}},
+        ReadCase{"Int64Max", "9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        ReadCase{"Int64Min", "-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        ReadCase{"IntegerOutOfRange", "9223372036854775808", std::int64_t{0}},
+        ReadCase{"IntegerExponent", "25e2", std::int64_t{2500}},
+        ReadCase{"IntegerNegativeExponent", "2500E-2", std::int64_t{25}},
+        ReadCase{"IntegerExponentNotWhole", "15e-1", std::int64_t{0}},
+        ReadCase{"IntegerExponentOutOfRange", "1e19", std::int64_t{0}}, ReadCase{"Double", "2.5", 2.5},
+        ReadCase{"NegativeDouble", "-0.25", -0.25}, ReadCase{"DoubleExponent", "1.5e+3", 1500.0},
+        ReadCase{"DoubleNegativeExponent", "1.5E-3", 0.0015}, ReadCase{"WholeDoubleStaysDouble", "3.0", 3.0},
+        ReadCase{"TwoPoints", "1.2.3", 0.0}, ReadCase{"DoubleOutOfRange", "1.0e400", 0.0},
+        ReadCase{"DoubleWithTail", "1.5x", 0.0}, ReadCase{"InfinityWordIsNoNumber", "-inf.", 0.0},
+        ReadCase{"NumberEndsAtBracket", "[1.5]", List{1.5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TovaniJSONReadErrors, AbsentTextGivesNoValue) { EXPECT_TRUE(TovaniJSON::Deserialize(std::nullopt).IsNull()); }
+TEST(TovaniJSONReadErrors, AbsentTextGivesNoValue) {
+    EXPECT_TRUE(TovaniJSON::Deserialize(std::nullopt).IsNull());
+}
 
 TEST(TovaniJSONReadErrors, BadUnicodeEscapeIsReportedWithTheEscape) {
     struct Case {
         std::string json, named;
     };
-    for (const Case& c : {Case{R"("\u12)", "\\u12\""}, Case{R"("\u)", "\\u\""}, Case{R"("ab\u12g4")", "\\u12g4"},
-                          Case{R"(["\u 123"])", "\\u 123"}, Case{R"("\u-123")", "\\u-123"}}) {
+    for (const Case& c :
+         {Case{R"("\u12)", "\\u12\""}, Case{R"("\u)", "\\u\""}, Case{R"("ab\u12g4")", "\\u12g4"},
+          Case{R"(["\u 123"])", "\\u 123"}, Case{R"("\u-123")", "\\u-123"}}) {
         try {
             TovaniJSON::Deserialize(c.json);
             ADD_FAILURE() << "no error for " << c.json;
@@ -172,11 +174,15 @@ struct WriteCase {
     std::string expected;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TovaniJSONWrite : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(TovaniJSONWrite, GivesExpectedText) { EXPECT_EQ(TovaniJSON::Serialize(GetParam().value), GetParam().expected); }
+TEST_P(TovaniJSONWrite, GivesExpectedText) {
+    EXPECT_EQ(TovaniJSON::Serialize(GetParam().value), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Structure, TovaniJSONWrite,
@@ -186,24 +192,26 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"Empty", List{Map{}, List{}}, "[{},[]]"}, WriteCase{"Null", Value{}, "null"},
                     WriteCase{"StdMapInItsOrder", std::map<int, std::vector<float>>{{2, {1.5f}}, {1, {}}},
                               R"({"1":[],"2":[1.5]})"},
-                    WriteCase{"BoolKeys", std::map<bool, int>{{false, 0}, {true, 1}}, R"({"False":0,"True":1})"},
+                    WriteCase{"BoolKeys", std::map<bool, int>{{false, 0}, {true, 1}},
+                              R"({"False":0,"True":1})"},
                     WriteCase{"VectorOfTexts", std::vector<std::string>{"a", "b"}, R"(["a","b"])"},
                     WriteCase{"VectorOfBool", std::vector<bool>{true, false}, "[true,false]"},
                     WriteCase{"Optionals", List{std::optional<int>{3}, std::optional<int>{}}, "[3,null]"},
                     WriteCase{"TextForms", List{Fruit::Pear, Badge{}}, R"(["pear","gold"])"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TovaniJSONWrite,
-    testing::Values(WriteCase{"TabAccentSlash", "\t\xC3\xA9/", R"("\t\u00e9/")"},
-                    WriteCase{"Escapes", "\"\\\b\f\n\r", R"("\"\\\b\f\n\r")"},
-                    WriteCase{"ControlAndDelete", std::string("\x00\x01\x1F\x7F", 4), R"("\u0000\u0001\u001f\u007f")"},
-                    WriteCase{"PrintableAsIs", " ~azAZ09{}", R"(" ~azAZ09{}")"},
-                    WriteCase{"AstralAsPair", "\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},
-                    WriteCase{"BrokenUtf8", "a\xFF", R"("a\ufffd")"},
-                    WriteCase{"Character", 'x', R"("x")"}, WriteCase{"WideCharacter", u'\u00e9', R"("\u00e9")"},
-                    WriteCase{"QuoteCharacter", '"', R"("\"")"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TovaniJSONWrite,
+                         testing::Values(WriteCase{"TabAccentSlash", "\t\xC3\xA9/", R"("\t\u00e9/")"},
+                                         WriteCase{"Escapes", "\"\\\b\f\n\r", R"("\"\\\b\f\n\r")"},
+                                         WriteCase{"ControlAndDelete", std::string("\x00\x01\x1F\x7F", 4),
+                                                   R"("\u0000\u0001\u001f\u007f")"},
+                                         WriteCase{"PrintableAsIs", " ~azAZ09{}", R"(" ~azAZ09{}")"},
+                                         WriteCase{"AstralAsPair", "\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},
+                                         WriteCase{"BrokenUtf8", "a\xFF", R"("a\ufffd")"},
+                                         WriteCase{"Character", 'x', R"("x")"},
+                                         WriteCase{"WideCharacter", u'\u00e9', R"("\u00e9")"},
+                                         WriteCase{"QuoteCharacter", '"', R"("\"")"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, TovaniJSONWrite,
@@ -215,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "[-128,255,-32768,65535,-2147483648,4294967295,-9223372036854775808,18446744073709551615]"},
         WriteCase{"WholeDouble", 1.0, "1"}, WriteCase{"NegativeZero", -0.0, "-0"},
         WriteCase{"FloatSevenDigits", 1.0f / 3.0f, "0.3333333"}, WriteCase{"FloatTenth", 0.1f, "0.1"},
-        WriteCase{"DoubleFifteenDigits", 1.0 / 3.0, "0.333333333333333"}, WriteCase{"DoubleTenth", 0.1, "0.1"},
-        WriteCase{"LargeDouble", 1e20, "1.0E+20"}, WriteCase{"LargeDoubleWithFraction", -1.5e300, "-1.5E+300"},
+        WriteCase{"DoubleFifteenDigits", 1.0 / 3.0, "0.333333333333333"},
+        WriteCase{"DoubleTenth", 0.1, "0.1"}, WriteCase{"LargeDouble", 1e20, "1.0E+20"},
+        WriteCase{"LargeDoubleWithFraction", -1.5e300, "-1.5E+300"},
         WriteCase{"SmallDouble", 1e-5, "1.0E-05"}, WriteCase{"LargeFloat", 3e7f, "3.0E+07"},
         WriteCase{"NotFinite",
                   List{std::nan(""), std::numeric_limits<double>::infinity(),
