@@ -6,6 +6,11 @@ function(fizz_compile_options target)
   if(FIZZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  if(FIZZ_SANITIZE)
+    # g++ 12 reports false maybe-uninitialized warnings inside libstdc++ (std::regex, std::function)
+    # once ASan instruments them; the release build keeps the warning.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 if(FIZZ_SANITIZE)

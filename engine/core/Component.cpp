@@ -14,7 +14,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->ActiveInHierarchy() && !destroyed_;
@@ -44,6 +46,11 @@ void Component::StopRoutine(RoutineHandle handle) {
 
 void Component::StopAllRoutines() {
     if (Runtime* rt = Runtime::Current()) rt->StopAllRoutines(*this);
+}
+
+void Component::NoteDefaultHook(std::uint8_t hook) {
+    frameHooks_ &= static_cast<std::uint8_t>(~hook);
+    if (Runtime* rt = Runtime::Current()) rt->RefreshHookFlags(this);
 }
 
 std::string Component::TypeName() const {

@@ -38,9 +38,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    // The default per-frame hooks note that they were not overridden, so that the frame loop stops
+    // calling them: most components have one per-frame hook, not four.
+    virtual void Update() { NoteDefaultHook(kUpdateHook); }
+    virtual void LateUpdate() { NoteDefaultHook(kLateUpdateHook); }
+    virtual void FixedUpdate() { NoteDefaultHook(kFixedUpdateHook); }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -48,7 +50,7 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool) {}
-    virtual void OnGUI() {}
+    virtual void OnGUI() { NoteDefaultHook(kGuiHook); }
     virtual void OnValidate() {}
 
     // Readable type name for logs ("GameStateMachine").
@@ -62,6 +64,8 @@ private:
     friend class SceneObject;
     friend class Runtime;
 
+    void NoteDefaultHook(std::uint8_t hook);
+
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -70,6 +74,8 @@ private:
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
     bool frameCalls_ = true;
+    static constexpr std::uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kGuiHook = 8;
+    std::uint8_t frameHooks_ = kUpdateHook | kLateUpdateHook | kFixedUpdateHook | kGuiHook;
     std::uint64_t creationOrder_ = 0;
     std::int64_t updateSlot_ = -1;  // index in the runtime's list of live behaviours
 };

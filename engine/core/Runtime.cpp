@@ -46,7 +46,9 @@ Runtime::~Runtime() {
     g_current = previous_;
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() {
+    return g_current;
+}
 
 // --- scenes ---
 
@@ -57,8 +59,10 @@ Scene* Runtime::CreateScene(const std::string& name, bool live) {
 
 void Runtime::DestroyScene(Scene* scene) {
     if (!scene) return;
-    for (auto* root : scene->Roots()) DestroyObjectNow(root);
-    auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; });
+    auto roots = scene->Roots();
+    for (auto r = roots.rbegin(); r != roots.rend(); ++r) DestroyObjectNow(*r);
+    auto it =
+        std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; });
     if (it == scenes_.end()) return;
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes_.erase(it);
@@ -103,7 +107,8 @@ std::vector<Scene*> Runtime::Scenes() const {
 void Runtime::MoveToScene(SceneObject* root, Scene* scene) {
     if (!root || !scene || root->Parent() || root->GetScene() == scene) return;
     Scene* from = root->GetScene();
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [root](const auto& p) { return p.get() == root; });
+    auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
+                           [root](const auto& p) { return p.get() == root; });
     if (it == from->roots_.end()) return;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     from->roots_.erase(it);
@@ -119,6 +124,8 @@ void Runtime::EnableComponent(Component* c) {
     if (c->frameCalls_) {
         c->updateSlot_ = static_cast<std::int64_t>(behaviours_.size());
         behaviours_.push_back(c);
+        hookFlags_.push_back(0);
+        RefreshHookFlags(c);
         if (!c->started_) pendingStart_.emplace_back(c);
     }
     Guard(c, "OnEnable", [c] { c->OnEnable(); });
@@ -128,6 +135,7 @@ void Runtime::DisableComponent(Component* c) {
     c->onEnableCalled_ = false;
     if (c->updateSlot_ >= 0) {
         behaviours_[static_cast<std::size_t>(c->updateSlot_)] = nullptr;
+        hookFlags_[static_cast<std::size_t>(c->updateSlot_)] = 0;
         c->updateSlot_ = -1;
         behavioursHaveHoles_ = true;
     }
@@ -145,18 +153,25 @@ void Runtime::ScheduleDestroy(Object* target, bool isSceneObject, float delay) {
         // Gone for the rest of this frame already: no further callbacks, freed at its end.
         if (isSceneObject) {
             auto* o = static_cast<SceneObject*>(target);
-            for (auto& c : o->components_) c->pendingDestroy_ = true;
+            for (auto& c : o->components_) {
+                c->pendingDestroy_ = true;
+                RefreshHookFlags(c.get());
+            }
         } else {
-            static_cast<Component*>(target)->pendingDestroy_ = true;
+            auto* c = static_cast<Component*>(target);
+            c->pendingDestroy_ = true;
+            RefreshHookFlags(c);
         }
     }
-    pendingDestroy_.push_back({Ref<Object>(target), isSceneObject, detail::Clock().time + std::max(0.0f, delay)});
+    pendingDestroy_.push_back(
+        {Ref<Object>(target), isSceneObject, detail::Clock().time + std::max(0.0f, delay)});
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     if (dynamic_cast<Transform*>(c)) {
-        Log::Error("A transform cannot be destroyed on its own; destroy its scene object ('" + c->owner_->Name() + "')");
+        Log::Error("A transform cannot be destroyed on its own; destroy its scene object ('" +
+                   c->owner_->Name() + "')");
         return;
     }
     if (c->onEnableCalled_) DisableComponent(c);
@@ -190,8 +205,8 @@ void Runtime::DestroyObjectNow(SceneObject* o) {
         }
     }
     auto& from = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [o](const auto& p) { return p.get() == o; });
-    if (it != from.end()) from.erase(it);
+    auto it = std::find_if(from.rbegin(), from.rend(), [o](const auto& p) { return p.get() == o; });
+    if (it != from.rend()) from.erase(std::next(it).base());
 }
 
 void Runtime::ProcessDestroys() {
@@ -217,15 +232,28 @@ void Runtime::SetApplicationPaused(bool paused) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = behaviours_[i];
-        if (c && !c->pendingDestroy_) Guard(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        if (c && !c->pendingDestroy_)
+            Guard(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
     }
 }
 
 void Runtime::DispatchGui() {
+    DispatchFrameHook(Component::kGuiHook, "OnGUI", [](Component* c) { c->OnGUI(); });
+}
+
+void Runtime::RefreshHookFlags(Component* c) {
+    if (c->updateSlot_ < 0) return;
+    hookFlags_[static_cast<std::size_t>(c->updateSlot_)] =
+        c->started_ && !c->pendingDestroy_ ? c->frameHooks_ : 0;
+}
+
+template <typename Call>
+void Runtime::DispatchFrameHook(std::uint8_t hook, const char* name, Call call) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!(hookFlags_[i] & hook)) continue;
         Component* c = behaviours_[i];
-        if (c && c->started_ && !c->pendingDestroy_) Guard(c, "OnGUI", [c] { c->OnGUI(); });
+        Guard(c, name, [&] { call(c); });  // a default hook clears its own flag
     }
 }
 
@@ -234,8 +262,8 @@ void Runtime::DispatchGui() {
 RoutineHandle Runtime::StartRoutine(Component& host, Routine routine) {
     if (!routine) return {};
     if (!host.owner_ || !host.owner_->ActiveInHierarchy()) {
-        Log::Error("Routine couldn't be started because '" + (host.owner_ ? host.owner_->Name() : std::string("?")) +
-                   "' is inactive");
+        Log::Error("Routine couldn't be started because '" +
+                   (host.owner_ ? host.owner_->Name() : std::string("?")) + "' is inactive");
         return {};
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -352,6 +380,7 @@ void Runtime::RunStartPhase() {
             Component* c = ref.Get();
             if (!c || c->started_ || c->pendingDestroy_ || !c->IsActiveAndEnabled()) continue;
             c->started_ = true;
+            RefreshHookFlags(c);
             Guard(c, "Start", [c] { c->Start(); });
         }
     }
@@ -366,11 +395,7 @@ void Runtime::RunFixedSteps(float delta) {
         accumulator_ -= step;
         clock.fixedTime += step;
         clock.inFixedStep = true;
-        std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
-            if (c && c->started_ && !c->pendingDestroy_) Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
+        DispatchFrameHook(Component::kFixedUpdateHook, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         for (auto& m : modules_) m->OnPhysicsStep(*this, clock.fixedDeltaTime);
         ++physicsSteps_;
         ResumeRoutines(true);
@@ -394,20 +419,12 @@ void Runtime::Step(float realSeconds) {
     RunStartPhase();
     RunFixedSteps(delta);
 
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && !c->pendingDestroy_) Guard(c, "Update", [c] { c->Update(); });
-    }
+    DispatchFrameHook(Component::kUpdateHook, "Update", [](Component* c) { c->Update(); });
     ResumeRoutines(false);
 
     for (auto& m : modules_) m->OnAfterUpdate(*this);
 
-    n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && !c->pendingDestroy_) Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
+    DispatchFrameHook(Component::kLateUpdateHook, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     for (auto& m : modules_) m->OnRender(*this);
     for (auto& m : modules_) m->OnGui(*this);
     ProcessDestroys();
@@ -433,9 +450,11 @@ void Runtime::Compact() {
             Component* c = behaviours_[r];
             if (!c) continue;
             c->updateSlot_ = static_cast<std::int64_t>(w);
+            hookFlags_[w] = hookFlags_[r];
             behaviours_[w++] = c;
         }
         behaviours_.resize(w);
+        hookFlags_.resize(w);
         behavioursHaveHoles_ = false;
     }
     std::erase_if(routines_, [](const auto& e) { return e->finished; });

@@ -104,6 +104,9 @@ private:
     void Resume(RoutineEntry& e);
     void ProcessDestroys();
     void Compact();
+    void RefreshHookFlags(Component* c);
+    template <typename Call>
+    void DispatchFrameHook(std::uint8_t hook, const char* name, Call call);
     std::uint64_t NextCreationOrder() { return ++creationCounter_; }
     static void LogException(Component* c, const char* hook, const char* what);
 
@@ -114,6 +117,9 @@ private:
     std::vector<std::unique_ptr<RuntimeModule>> modules_;
 
     std::vector<Component*> behaviours_;  // enabled components of active objects, by enabling order
+    // Per slot: the frame hooks still worth calling (none before Start or once marked for
+    // destruction). Kept beside the pointers so that skipped hooks never touch the component.
+    std::vector<std::uint8_t> hookFlags_;
     bool behavioursHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -12,14 +12,16 @@ bool g_touchSupported = false;
 }
 
 void InputModule::QueueKey(KeyCode key, bool down) {
-    Pending p{Pending::Kind::Key};
+    Pending p;
+    p.kind = Pending::Kind::Key;
     p.code = static_cast<int>(key);
     p.down = down;
     pending_.push_back(p);
 }
 
 void InputModule::QueueMouseButton(int button, bool down, Vector2 position) {
-    Pending p{Pending::Kind::MouseButton};
+    Pending p;
+    p.kind = Pending::Kind::MouseButton;
     p.code = button;
     p.down = down;
     p.position = position;
@@ -27,13 +29,15 @@ void InputModule::QueueMouseButton(int button, bool down, Vector2 position) {
 }
 
 void InputModule::QueueMouseMove(Vector2 position) {
-    Pending p{Pending::Kind::MouseMove};
+    Pending p;
+    p.kind = Pending::Kind::MouseMove;
     p.position = position;
     pending_.push_back(p);
 }
 
 void InputModule::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
-    Pending p{Pending::Kind::Touch};
+    Pending p;
+    p.kind = Pending::Kind::Touch;
     p.code = fingerId;
     p.phase = phase;
     p.position = position;
@@ -72,7 +76,9 @@ void InputModule::OnFrameBegin(Runtime&) {
                 state_.mouseHeld[i] = p.down;
                 break;
             }
-            case Pending::Kind::MouseMove: state_.mousePosition = p.position; break;
+            case Pending::Kind::MouseMove:
+                state_.mousePosition = p.position;
+                break;
             case Pending::Kind::Touch: {
                 auto it = std::find_if(state_.touches.begin(), state_.touches.end(),
                                        [&](const Touch& t) { return t.fingerId == p.code; });
@@ -100,16 +106,34 @@ InputModule& Input::Module() {
     return *rt->AddModule(std::make_unique<InputModule>());
 }
 
-bool Input::GetKeyDown(KeyCode key) { return Module().State().down[static_cast<std::size_t>(key)]; }
-bool Input::GetKey(KeyCode key) { return Module().State().held[static_cast<std::size_t>(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return Module().State().up[static_cast<std::size_t>(key)]; }
+bool Input::GetKeyDown(KeyCode key) {
+    return Module().State().down[static_cast<std::size_t>(key)];
+}
+bool Input::GetKey(KeyCode key) {
+    return Module().State().held[static_cast<std::size_t>(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Module().State().up[static_cast<std::size_t>(key)];
+}
 
-static bool ValidButton(int b) { return b >= 0 && b <= 2; }
-bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && Module().State().mouseDown[static_cast<std::size_t>(b)]; }
-bool Input::GetMouseButton(int b) { return ValidButton(b) && Module().State().mouseHeld[static_cast<std::size_t>(b)]; }
-bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && Module().State().mouseUp[static_cast<std::size_t>(b)]; }
-Vector2 Input::MousePosition() { return Module().State().mousePosition; }
-int Input::TouchCount() { return static_cast<int>(Module().State().touches.size()); }
+static bool ValidButton(int b) {
+    return b >= 0 && b <= 2;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return ValidButton(b) && Module().State().mouseDown[static_cast<std::size_t>(b)];
+}
+bool Input::GetMouseButton(int b) {
+    return ValidButton(b) && Module().State().mouseHeld[static_cast<std::size_t>(b)];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return ValidButton(b) && Module().State().mouseUp[static_cast<std::size_t>(b)];
+}
+Vector2 Input::MousePosition() {
+    return Module().State().mousePosition;
+}
+int Input::TouchCount() {
+    return static_cast<int>(Module().State().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     const auto& t = Module().State().touches;
@@ -118,7 +142,11 @@ Touch Input::GetTouch(int index) {
     return t[static_cast<std::size_t>(index)];
 }
 
-bool Input::TouchSupported() { return g_touchSupported; }
-void Input::SetTouchSupported(bool supported) { g_touchSupported = supported; }
+bool Input::TouchSupported() {
+    return g_touchSupported;
+}
+void Input::SetTouchSupported(bool supported) {
+    g_touchSupported = supported;
+}
 
 }  // namespace engine

@@ -39,11 +39,11 @@ public:
 
 private:
     struct Pending {
-        enum class Kind { Key, MouseButton, MouseMove, Touch } kind;
+        enum class Kind { Key, MouseButton, MouseMove, Touch } kind = Kind::Key;
         int code = 0;
         bool down = false;
         TouchPhase phase = TouchPhase::Began;
-        Vector2 position;
+        Vector2 position{};
     };
     std::vector<Pending> pending_;
     FrameState state_;

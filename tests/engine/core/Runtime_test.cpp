@@ -116,11 +116,11 @@ TEST(RuntimeTime, DeltaIsScaledAndPhysicsStepSeesItsOwnDelta) {
 
 TEST(RuntimeGuard, AThrowingCallbackIsLoggedWithItsTypeAndObjectAndTheFrameGoesOn) {
     ScopedLogCapture log;
+    Journal j;
     Runtime rt;
     struct Thrower : Component {
         void Update() override { throw std::runtime_error("boom"); }
     };
-    Journal j;
     SceneObject::Create("bad")->AddComponent<Thrower>();
     auto* r = AddRecorder(SceneObject::Create("good"), j, "g");
     r->recordFrameCalls = true;
