@@ -90,4 +90,10 @@ void ReportingAnalytics::AddAdEvent(AdAction action, AdType adType, const SdkTex
     sink_->Write(call);
 }
 
+void ReportingAnalytics::SetApplicationPaused(bool paused) {
+    ReportCall call{"applicationPause"};
+    call.args["paused"] = paused;
+    sink_->Write(call);
+}
+
 }  // namespace engine

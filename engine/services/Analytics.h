@@ -31,6 +31,9 @@ public:
     virtual void AddDesignEvent(const SdkText& eventName, float value) = 0;
     virtual void AddAdEvent(AdAction action, AdType adType, const SdkText& adSdkName,
                             const SdkText& placement) = 0;
+    // From the SDK's special-events component: the application went to the background (true) or
+    // came back (false); the SDK cuts its sessions there.
+    virtual void SetApplicationPaused(bool paused) = 0;
 };
 
 // Turns every call into a ReportCall for its sink: a ReportFile on a desktop, a ReportRecorder in
@@ -39,6 +42,7 @@ public:
 //   addProgressionEvent {"status":"start","names":["Level_3"]}  (one or three names)
 //   addDesignEvent      {"name":"a:b:c:d"} or {"name":"a:b:c:d","value":1.5}
 //   addAdEvent          {"action":"loaded","adType":"banner","adSdkName":"...","placement":"..."}
+//   applicationPause    {"paused":true}
 class ReportingAnalytics : public Analytics {
 public:
     explicit ReportingAnalytics(std::shared_ptr<ReportSink> sink);
@@ -51,6 +55,7 @@ public:
     void AddDesignEvent(const SdkText& eventName, float value) override;
     void AddAdEvent(AdAction action, AdType adType, const SdkText& adSdkName,
                     const SdkText& placement) override;
+    void SetApplicationPaused(bool paused) override;
 
     const std::shared_ptr<ReportSink>& Sink() const { return sink_; }
 

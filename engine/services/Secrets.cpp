@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/UserData.h"
 
 namespace engine::Secrets {
 
@@ -49,12 +50,12 @@ void CheckWellFormed(const std::string& key, const std::string& source) {
 }  // namespace
 
 std::filesystem::path UserConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // The XDG rules ignore a relative value.
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "fizz";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".config" / "fizz";
-    return {};
+    try {
+        return UserData::ConfigDir();
+    } catch (const StorageException&) {
+        // No folder to look in is the same as no file in it: the key is simply not configured.
+        return {};
+    }
 }
 
 std::string LoadAttributionDevKey() {

@@ -12,8 +12,8 @@ namespace Secrets {
 inline constexpr const char* kAttributionDevKeyVariable = "FIZZ_ATTRIBUTION_DEV_KEY";
 inline constexpr const char* kAttributionDevKeyFile = "attribution-dev-key";
 
-// $XDG_CONFIG_HOME/fizz, else ~/.config/fizz; empty when neither variable is set.
-// Belongs with the user data folder in engine/io once that exists.
+// UserData::ConfigDir(): $XDG_CONFIG_HOME/fizz, else ~/.config/fizz; empty when neither variable
+// locates it.
 std::filesystem::path UserConfigFolder();
 
 // The attribution developer key: $FIZZ_ATTRIBUTION_DEV_KEY, else the file attribution-dev-key in

@@ -75,6 +75,7 @@ std::vector<Operation> AllOperations(Receiver& receiver) {
          "addAdEvent",
          [=] { analytics()->AddAdEvent(AdAction::Clicked, AdType::Banner, "n", "p"); },
          {{"action", "clicked"}, {"adType", "banner"}, {"adSdkName", "n"}, {"placement", "p"}}},
+        {A, "applicationPause", [=] { analytics()->SetApplicationPaused(true); }, {{"paused", true}}},
 
         {T,
          "initialize",
