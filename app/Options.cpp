@@ -1,0 +1,121 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+template <typename T>
+T ParseNumber(const std::string& option, const std::string& text, T minimum) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < minimum) {
+        std::string what = minimum > 0 ? "a whole number of at least " + std::to_string(minimum)
+                                       : std::string("a whole number");
+        throw UsageError(option + " needs " + what + ", got '" + text + "'");
+    }
+    return value;
+}
+
+class ArgReader {
+public:
+    explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
+    bool Done() const { return next_ >= args_.size(); }
+    const std::string& Take() { return args_[next_++]; }
+    // The value of `option`, written either as "--option value" or "--option=value".
+    std::string Value(const std::string& option, const std::optional<std::string>& inlineValue) {
+        if (inlineValue) return *inlineValue;
+        if (Done() || args_[next_].rfind("--", 0) == 0) throw UsageError(option + " needs a value");
+        return Take();
+    }
+
+private:
+    const std::vector<std::string>& args_;
+    std::size_t next_ = 0;
+};
+
+void RejectValue(const std::string& option, const std::optional<std::string>& inlineValue) {
+    if (inlineValue) throw UsageError(option + " takes no value, got '" + *inlineValue + "'");
+}
+
+}  // namespace
+
+AppOptions ParseOptions(const std::vector<std::string>& args) {
+    AppOptions options;
+    ArgReader reader(args);
+    bool first = true;
+    while (!reader.Done()) {
+        std::string arg = reader.Take();
+        if (first && arg == "validate") {
+            options.command = AppOptions::Command::Validate;
+            first = false;
+            continue;
+        }
+        first = false;
+        std::optional<std::string> inlineValue;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        if (arg == "--help" || arg == "-h") {
+            RejectValue(arg, inlineValue);
+            options.command = AppOptions::Command::Help;
+        } else if (arg == "--headless") {
+            RejectValue(arg, inlineValue);
+            options.headless = true;
+        } else if (arg == "--autoplay") {
+            RejectValue(arg, inlineValue);
+            options.autoplay = true;
+        } else if (arg == "--touch") {
+            RejectValue(arg, inlineValue);
+            options.touch = true;
+        } else if (arg == "--demo-levels") {
+            RejectValue(arg, inlineValue);
+            options.demoLevels = true;
+        } else if (arg == "--levels") {
+            options.levels = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--frames") {
+            options.frames = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--seed") {
+            options.seed = ParseNumber<std::uint32_t>(arg, reader.Value(arg, inlineValue), 0);
+        } else if (arg == "--data-dir") {
+            options.dataDir = reader.Value(arg, inlineValue);
+            if (options.dataDir->empty()) throw UsageError("--data-dir needs a folder, got ''");
+        } else if (arg == "--content") {
+            options.contentDir = reader.Value(arg, inlineValue);
+            if (options.contentDir->empty()) throw UsageError("--content needs a folder, got ''");
+        } else if (arg == "--screenshot") {
+            options.screenshot = reader.Value(arg, inlineValue);
+            if (options.screenshot->empty()) throw UsageError("--screenshot needs a file name, got ''");
+        } else {
+            throw UsageError("unknown option '" + arg + "'");
+        }
+    }
+    if (options.command == AppOptions::Command::Validate &&
+        (options.headless || options.autoplay || options.levels || options.frames || options.screenshot)) {
+        throw UsageError("validate takes only --content and --data-dir");
+    }
+    return options;
+}
+
+const char* UsageText() {
+    return "usage: fizz [options]\n"
+           "       fizz validate [--content DIR]\n"
+           "\n"
+           "Plays Fizz in a window. Options:\n"
+           "  --headless         run without a window (no display needed)\n"
+           "  --autoplay         a scripted player taps the buttons as a person would\n"
+           "  --levels N         stop after N level outcomes\n"
+           "  --frames N         stop after N frames\n"
+           "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
+           "  --data-dir DIR     keep the save, the log and the reports in DIR\n"
+           "                     (default $XDG_DATA_HOME/fizz or ~/.local/share/fizz)\n"
+           "  --seed N           seed the random generator, for repeatable runs\n"
+           "  --demo-levels      play the demo level list\n"
+           "  --touch            treat the pointer as a finger\n"
+           "  --content DIR      authored content folder (default: the built-in one)\n"
+           "  --help             show this text\n"
+           "\n"
+           "validate loads every file under the content folder and reports each error.\n";
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// What the command line asked for. Parsing never exits the process: the caller prints and decides.
+struct AppOptions {
+    enum class Command { Play, Validate, Help };
+    Command command = Command::Play;
+
+    bool headless = false;
+    bool autoplay = false;
+    bool touch = false;
+    bool demoLevels = false;
+    std::optional<int> levels;  // stop after this many level outcomes
+    std::optional<int> frames;  // stop after this many frames
+    std::optional<std::uint32_t> seed;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> contentDir;
+    std::optional<std::string> screenshot;  // PNG of the last frame
+};
+
+// A command line that cannot be obeyed; the message names the option and the value at fault.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError. `args` excludes the program name.
+AppOptions ParseOptions(const std::vector<std::string>& args);
+
+const char* UsageText();

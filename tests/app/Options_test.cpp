@@ -1,0 +1,67 @@
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, ReadsEveryOptionInBothSpellings) {
+    AppOptions o = ParseOptions({"--headless", "--autoplay", "--levels", "12", "--data-dir=/tmp/x", "--seed",
+                                 "7", "--frames=30", "--screenshot", "out.png", "--touch", "--demo-levels"});
+    EXPECT_EQ(o.command, AppOptions::Command::Play);
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.touch);
+    EXPECT_TRUE(o.demoLevels);
+    EXPECT_EQ(o.levels, 12);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.screenshot, "out.png");
+}
+
+TEST(Options, NothingGivenMeansAWindowedGame) {
+    AppOptions o = ParseOptions({});
+    EXPECT_EQ(o.command, AppOptions::Command::Play);
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.levels);
+    EXPECT_FALSE(o.dataDir);
+}
+
+TEST(Options, ValidateAndHelpAreCommands) {
+    EXPECT_EQ(ParseOptions({"validate"}).command, AppOptions::Command::Validate);
+    EXPECT_EQ(ParseOptions({"validate", "--content", "c"}).contentDir, "c");
+    EXPECT_EQ(ParseOptions({"--headless", "--help"}).command, AppOptions::Command::Help);
+}
+
+struct BadLine {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+class OptionsRejects : public testing::TestWithParam<BadLine> {};
+
+TEST_P(OptionsRejects, WithAMessageNamingTheFault) {
+    try {
+        ParseOptions(GetParam().args);
+        FAIL() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsRejects,
+    testing::Values(BadLine{{"--fast"}, "unknown option '--fast'"},
+                    BadLine{{"validate", "validate"}, "unknown option 'validate'"},
+                    BadLine{{"--levels"}, "--levels needs a value"},
+                    BadLine{{"--levels", "--headless"}, "--levels needs a value"},
+                    BadLine{{"--levels", "abc"}, "--levels needs a whole number of at least 1, got 'abc'"},
+                    BadLine{{"--levels", "0"}, "--levels needs a whole number of at least 1, got '0'"},
+                    BadLine{{"--levels=3x"}, "--levels needs a whole number of at least 1, got '3x'"},
+                    BadLine{{"--frames", "-2"}, "--frames needs a whole number of at least 1, got '-2'"},
+                    BadLine{{"--seed", "99999999999"}, "--seed needs a whole number, got '99999999999'"},
+                    BadLine{{"--headless=yes"}, "--headless takes no value, got 'yes'"},
+                    BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
+                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"}));
+
+}  // namespace
