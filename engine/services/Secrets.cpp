@@ -19,22 +19,28 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::optional<std::string> ReadKeyFile(const std::filesystem::path& file) {
+std::string Lower(std::string_view label) {
+    std::string text(label);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+std::optional<std::string> ReadSecretFile(const Secret& secret, const std::filesystem::path& file) {
     std::error_code ec;
     auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) return std::nullopt;
     if (!std::filesystem::is_regular_file(status)) {
-        Log::Warning("Attribution developer key file " + file.string() +
+        Log::Warning(std::string(secret.label) + " file " + file.string() +
                      " is not a regular file; ignoring it");
         return std::nullopt;
     }
     using std::filesystem::perms;
     if ((status.permissions() & perms::others_read) != perms::none)
-        Log::Warning("Attribution developer key file " + file.string() +
+        Log::Warning(std::string(secret.label) + " file " + file.string() +
                      " is readable by other users; restrict it with chmod 600");
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Log::Warning("Cannot read the attribution developer key file " + file.string());
+        Log::Warning("Cannot read the " + Lower(secret.label) + " file " + file.string());
         return std::nullopt;
     }
     std::ostringstream content;
@@ -42,10 +48,10 @@ std::optional<std::string> ReadKeyFile(const std::filesystem::path& file) {
     return content.str();
 }
 
-void CheckWellFormed(const std::string& key, const std::string& source) {
-    if (IsWellFormedAttributionDevKey(key)) return;
-    Log::Warning("Attribution developer key from " + source + " is not 21 letters and digits (it has " +
-                 std::to_string(key.size()) + " characters)");
+void CheckWellFormed(const Secret& secret, const std::string& value, const std::string& source) {
+    if (!secret.wellFormed || secret.wellFormed(value)) return;
+    Log::Warning(std::string(secret.label) + " from " + source + " is not " + secret.shape + " (it has " +
+                 std::to_string(value.size()) + " characters)");
 }
 }  // namespace
 
@@ -53,38 +59,47 @@ std::filesystem::path UserConfigFolder() {
     try {
         return UserData::ConfigDir();
     } catch (const StorageException&) {
-        // No folder to look in is the same as no file in it: the key is simply not configured.
+        // No folder to look in is the same as no file in it: the secret is simply not configured.
         return {};
     }
 }
 
-std::string LoadAttributionDevKey() {
-    const char* value = std::getenv(kAttributionDevKeyVariable);
+std::string Load(const Secret& secret) {
+    const char* value = std::getenv(secret.variable);
     std::optional<std::string_view> environment;
     if (value) environment = value;
-    return LoadAttributionDevKey(environment, UserConfigFolder());
+    return Load(secret, environment, UserConfigFolder());
+}
+
+std::string Load(const Secret& secret, std::optional<std::string_view> environmentValue,
+                 const std::filesystem::path& configFolder) {
+    if (environmentValue) {
+        std::string value = Trim(*environmentValue);
+        // An empty variable counts as unset, so that `VAR= fizz` falls back to the file.
+        if (!value.empty()) {
+            CheckWellFormed(secret, value, std::string("the environment variable ") + secret.variable);
+            return value;
+        }
+    }
+    if (configFolder.empty()) return {};
+    auto file = configFolder / secret.file;
+    auto content = ReadSecretFile(secret, file);
+    if (!content) return {};
+    std::string value = Trim(*content);
+    if (value.empty())
+        Log::Warning(std::string(secret.label) + " file " + file.string() + " is empty");
+    else
+        CheckWellFormed(secret, value, "the file " + file.string());
+    return value;
+}
+
+std::string LoadAttributionDevKey() {
+    return Load(kAttributionDevKey);
 }
 
 std::string LoadAttributionDevKey(std::optional<std::string_view> environmentValue,
                                   const std::filesystem::path& configFolder) {
-    if (environmentValue) {
-        std::string key = Trim(*environmentValue);
-        // An empty variable counts as unset, so that `VAR= fizz` falls back to the file.
-        if (!key.empty()) {
-            CheckWellFormed(key, std::string("the environment variable ") + kAttributionDevKeyVariable);
-            return key;
-        }
-    }
-    if (configFolder.empty()) return {};
-    auto file = configFolder / kAttributionDevKeyFile;
-    auto content = ReadKeyFile(file);
-    if (!content) return {};
-    std::string key = Trim(*content);
-    if (key.empty())
-        Log::Warning("Attribution developer key file " + file.string() + " is empty");
-    else
-        CheckWellFormed(key, "the file " + file.string());
-    return key;
+    return Load(kAttributionDevKey, environmentValue, configFolder);
 }
 
 bool IsWellFormedAttributionDevKey(std::string_view key) {

@@ -151,3 +151,23 @@ TEST(AttributionDevKeyShape, TwentyOneLettersAndDigits) {
     EXPECT_FALSE(Secrets::IsWellFormedAttributionDevKey("a1B2c3D4e5F6g7H8i9J0\xc3"));
     EXPECT_FALSE(Secrets::IsWellFormedAttributionDevKey("a1B2c3D4e5F6g7H8i9J0_"));
 }
+
+TEST_F(DevKey, TokensComeFromTheirOwnVariableOrFileWithoutAShapeRule) {
+    auto file = temp / Secrets::kEventTrackingIOSToken.file;
+    WriteFile(file, "ios-token-from-file\n");
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(Secrets::Load(Secrets::kEventTrackingIOSToken, std::nullopt, temp.Path()),
+              "ios-token-from-file");
+    EXPECT_EQ(Secrets::Load(Secrets::kEventTrackingIOSToken, "x", temp.Path()), "x");
+    // Each secret reads only its own file.
+    EXPECT_EQ(Secrets::Load(Secrets::kEventTrackingAndroidToken, std::nullopt, temp.Path()), "");
+    EXPECT_EQ(Secrets::Load(Secrets::kAttributionDevKey, std::nullopt, temp.Path()), "");
+    EXPECT_TRUE(log->Lines().empty()) << LogText();
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EQ(Secrets::Load(Secrets::kEventTrackingIOSToken, std::nullopt, temp.Path()),
+              "ios-token-from-file");
+    ASSERT_EQ(log->Lines().size(), 1u);
+    EXPECT_NE(log->Lines()[0].text.find("Event-tracking iOS token file " + file.string()), std::string::npos);
+    EXPECT_EQ(LogText().find("ios-token-from-file"), std::string::npos);
+}
