@@ -1,0 +1,98 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+bool Button::IsInteractable() const {
+    if (!interactable) return false;
+    for (const SceneObject* o = &sceneObject(); o; o = o->Parent()) {
+        auto* g = o->GetComponent<CanvasGroup>();
+        if (!g || !g->Enabled()) continue;
+        if (!g->interactable) return false;
+        if (g->ignoreParentGroups) break;
+    }
+    return true;
+}
+
+bool Button::IsSelected() const {
+    EventSystem* es = EventSystem::Find();
+    return es && es->CurrentSelectedGameObject() == &sceneObject();
+}
+
+SelectionState Button::CurrentSelectionState() const {
+    if (!IsInteractable()) return SelectionState::Disabled;
+    if (isPointerDown_) return SelectionState::Pressed;
+    if (IsSelected()) return SelectionState::Selected;
+    return SelectionState::Normal;
+}
+
+void Button::ApplyLook() {
+    Graphic* g = targetGraphic.Get();
+    if (!g) return;
+    Color c = normalColor;
+    switch (CurrentSelectionState()) {
+        case SelectionState::Normal:
+            c = normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = pressedColor;
+            break;
+        case SelectionState::Selected:
+            c = selectedColor;
+            break;
+        case SelectionState::Disabled:
+            c = disabledColor;
+            break;
+    }
+    g->SetTint(c * colorMultiplier);
+}
+
+void Button::Select() {
+    if (IsInteractable()) EventSystem::Current().SetSelectedGameObject(&sceneObject());
+}
+
+void Button::Awake() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+}
+
+void Button::OnEnable() {
+    ApplyLook();
+}
+
+void Button::OnDisable() {
+    isPointerDown_ = false;
+    if (Graphic* g = targetGraphic.Get()) g->SetTint(Color::White());
+}
+
+// Cheap, and catches interactable flags changed by code or animations.
+void Button::Update() {
+    ApplyLook();
+}
+
+void Button::OnPointerDown(PointerEventData& e) {
+    if (e.button != 0) return;
+    if (IsInteractable()) EventSystem::Current().SetSelectedGameObject(&sceneObject());
+    isPointerDown_ = true;
+    ApplyLook();
+}
+
+void Button::OnPointerUp(PointerEventData& e) {
+    if (e.button != 0) return;
+    isPointerDown_ = false;
+    ApplyLook();
+}
+
+void Button::OnPointerClick(PointerEventData& e) {
+    if (e.button != 0) return;
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/AuthoredEvent.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class Graphic;
+
+enum class SelectionState : std::int32_t {
+    Normal = 0,
+    Highlighted = 1,
+    Pressed = 2,
+    Selected = 3,
+    Disabled = 4
+};
+
+// A clickable element. Its looks tint the target graphic (the graphic on its own object unless
+// authored otherwise) by its state: disabled, pressed, selected or normal. Pressing selects it;
+// pressing elsewhere deselects it.
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
+public:
+    bool interactable = true;
+    Color normalColor = Color::White();
+    Color highlightedColor{0.9608f, 0.9608f, 0.9608f, 1};
+    Color pressedColor{0.7843f, 0.7843f, 0.7843f, 1};
+    Color selectedColor{0.9608f, 0.9608f, 0.9608f, 1};
+    Color disabledColor{0.7843f, 0.7843f, 0.7843f, 0.502f};
+    float colorMultiplier = 1;
+    Ref<Graphic> targetGraphic;
+    AuthoredEvent<> onClick;
+
+    // Interactable, and no canvas group above forbids it.
+    bool IsInteractable() const;
+    bool IsPressed() const { return isPointerDown_; }
+    bool IsSelected() const;
+    SelectionState CurrentSelectionState() const;
+    // Puts the look of the current state on the target graphic.
+    void ApplyLook();
+    void Select();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // The standard handling: a press with the primary button on an interactable button selects
+    // it and shows the pressed look; the release ends the pressed look; a click on an active,
+    // interactable button raises onClick.
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnPointerUp(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEventData& eventData) override;
+
+private:
+    bool isPointerDown_ = false;
+};
+
+}  // namespace engine

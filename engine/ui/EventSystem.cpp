@@ -1,0 +1,220 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+EventSystem* EventSystem::Find() {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->GetModule<EventSystem>() : nullptr;
+}
+
+EventSystem& EventSystem::Current() {
+    if (EventSystem* es = Find()) return *es;
+    Input::Module();  // input is read at frame begin; routing reads it after Update either way
+    return *Runtime::Current()->AddModule(std::make_unique<EventSystem>());
+}
+
+void EventSystem::AddCanvas(Canvas* canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
+    canvases_.emplace_back(canvas);
+}
+
+void EventSystem::RemoveCanvas(Canvas* canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
+}
+
+std::vector<Canvas*> EventSystem::Canvases() const {
+    std::vector<Canvas*> out;
+    for (const auto& c : canvases_)
+        if (c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c.Get());
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
+    std::vector<RaycastResult> hits;
+    for (Canvas* c : Canvases()) {
+        int depth = 0;
+        c->Walk([&](const Graphic& g, const Canvas::WalkState& s) {
+            int d = depth++;
+            if (!g.raycastTarget || !s.blocksRaycasts) return;
+            if (s.clipped && !s.clip.Contains(p)) return;
+            if (!g.ContainsScreenPoint(p)) return;
+            RaycastResult r;
+            r.gameObject = &g.sceneObject();
+            r.graphic = const_cast<Graphic*>(&g);
+            r.screenPosition = p;
+            r.sortingOrder = c->sortingOrder;
+            r.depth = d;
+            hits.push_back(r);
+        });
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+bool EventSystem::IsPointerOverGameObject() const {
+    if (Input::TouchCount() > 0) return IsPointerOverGameObject(Input::GetTouch(0).fingerId);
+    return IsPointerOverGameObject(-1);
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    Vector2 p;
+    if (pointerId < 0) {
+        p = Input::MousePosition();
+    } else {
+        bool found = false;
+        for (int i = 0; i < Input::TouchCount(); ++i) {
+            Touch t = Input::GetTouch(i);
+            if (t.fingerId == pointerId) {
+                p = t.position;
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    for (const auto& hit : RaycastAll(p))
+        if (hit.gameObject && hit.gameObject->Layer() == uiLayer_) return true;
+    return false;
+}
+
+namespace {
+template <typename Handler>
+std::pair<SceneObject*, Handler*> FindHandler(SceneObject* start) {
+    for (SceneObject* o = start; o; o = o->Parent()) {
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            Component* c = o->ComponentAt(i);
+            auto* h = dynamic_cast<Handler*>(c);
+            if (h && c->IsActiveAndEnabled()) return {o, h};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+template <typename Handler>
+Component* AsComponent(Handler* h) {
+    return dynamic_cast<Component*>(h);
+}
+}  // namespace
+
+void EventSystem::SetSelectedGameObject(SceneObject* object) {
+    if (selected_.Get() == object) return;
+    Ref<SceneObject> old = selected_;
+    selected_ = object;
+    RefreshLook(old.Get());
+    RefreshLook(object);
+}
+
+void EventSystem::RefreshLook(SceneObject* object) {
+    if (!object) return;
+    for (auto* b : object->GetComponents<Button>()) b->ApplyLook();
+}
+
+bool EventSystem::IsPointerPressed(int pointerId) const {
+    return pointers_.count(pointerId) > 0;
+}
+
+void EventSystem::Press(Runtime& rt, int pointerId, Vector2 position) {
+    PointerEventData ev;
+    ev.pointerId = pointerId;
+    ev.position = ev.pressPosition = position;
+    auto hits = RaycastAll(position);
+    SceneObject* over = hits.empty() ? nullptr : hits.front().gameObject.Get();
+    if (!hits.empty()) ev.pointerCurrentRaycast = hits.front();
+    ev.rawPointerPress = over;
+    ev.eligibleForClick = true;
+
+    // Pressing somewhere else drops the selection; a button selects itself when pressed.
+    auto [selectObject, selectable] = FindHandler<Button>(over);
+    (void)selectable;
+    if (selectObject != selected_.Get()) SetSelectedGameObject(nullptr);
+
+    auto [downObject, down] = FindHandler<IPointerDownHandler>(over);
+    auto [clickObject, click] = FindHandler<IPointerClickHandler>(over);
+    (void)click;
+    SceneObject* pressed = downObject ? downObject : clickObject;
+    ev.pointerPress = pressed;
+    PointerState& st = pointers_[pointerId];
+    st.press = pressed;
+    st.click = clickObject;
+    st.raw = over;
+    st.pressPosition = position;
+    st.eligibleForClick = true;
+    if (down) rt.Guard(AsComponent(down), "OnPointerDown", [&] { down->OnPointerDown(ev); });
+}
+
+void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool allowClick) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return;
+    PointerState st = it->second;
+    pointers_.erase(it);
+
+    PointerEventData ev;
+    ev.pointerId = pointerId;
+    ev.position = position;
+    ev.pressPosition = st.pressPosition;
+    ev.pointerPress = st.press;
+    ev.rawPointerPress = st.raw;
+    ev.eligibleForClick = st.eligibleForClick;
+    auto hits = RaycastAll(position);
+    SceneObject* over = hits.empty() ? nullptr : hits.front().gameObject.Get();
+    if (!hits.empty()) ev.pointerCurrentRaycast = hits.front();
+
+    if (SceneObject* pressed = st.press.Get()) {
+        // Only the pressed object itself hears the release, and only while it is live.
+        for (std::size_t i = 0; i < pressed->ComponentCount(); ++i) {
+            Component* c = pressed->ComponentAt(i);
+            auto* up = dynamic_cast<IPointerUpHandler*>(c);
+            if (up && c->IsActiveAndEnabled()) rt.Guard(c, "OnPointerUp", [&] { up->OnPointerUp(ev); });
+        }
+    }
+    auto [upClickObject, upClick] = FindHandler<IPointerClickHandler>(over);
+    if (allowClick && st.eligibleForClick && upClick && st.click && st.click.Get() == upClickObject)
+        rt.Guard(AsComponent(upClick), "OnPointerClick", [&] { upClick->OnPointerClick(ev); });
+}
+
+void EventSystem::OnAfterUpdate(Runtime& rt) {
+    if (!enabled) return;
+    const auto& state = Input::Module().State();
+    bool touching = !state.touches.empty();
+    for (const Touch& t : state.touches) {
+        switch (t.phase) {
+            case TouchPhase::Began:
+                Press(rt, t.fingerId, t.position);
+                break;
+            case TouchPhase::Ended:
+                // A tap that began and ended between two frames is seen only as ended.
+                if (!pointers_.count(t.fingerId)) Press(rt, t.fingerId, t.position);
+                Release(rt, t.fingerId, t.position, true);
+                break;
+            case TouchPhase::Canceled:
+                Release(rt, t.fingerId, t.position, false);
+                break;
+            default:
+                break;
+        }
+    }
+    // Fingers that vanished without an end (a runtime reset) release without a click.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        int id = it->first;
+        bool live = id < 0 || std::any_of(state.touches.begin(), state.touches.end(),
+                                          [&](const Touch& t) { return t.fingerId == id; });
+        ++it;
+        if (!live) Release(rt, id, {}, false);
+    }
+    if (touching) return;
+    if (state.mouseDown[0]) Press(rt, -1, state.mousePosition);
+    if (state.mouseUp[0]) Release(rt, -1, state.mousePosition, true);
+}
+
+}  // namespace engine

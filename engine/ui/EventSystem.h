@@ -1,0 +1,74 @@
+#pragma once
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/RuntimeModule.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class Canvas;
+class Component;
+class SceneObject;
+
+// Routes pointer input to the UI, once per frame after the Update pass. A press (mouse button 0,
+// or a touch that began) goes to the topmost element under it that takes presses; the release goes
+// to the element that got the press, and the click follows only if the release is over that same
+// element. While fingers touch the screen the mouse is ignored, so that a platform that also
+// reports touches as mouse clicks does not press twice.
+class EventSystem : public RuntimeModule {
+public:
+    static constexpr std::string_view kUiLayerName = "UI";
+
+    // The current runtime's event system, added on first use.
+    static EventSystem& Current();
+    // The current runtime's event system, if there is one.
+    static EventSystem* Find();
+
+    bool enabled = true;
+
+    void OnAfterUpdate(Runtime& runtime) override;
+
+    // Every raycast-target graphic under the screen point, topmost first.
+    std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;
+    // Whether the mouse (or, while fingers touch, the first finger) is over an element on the
+    // layer "UI".
+    bool IsPointerOverGameObject() const;
+    // The same for one pointer: -1 the mouse, otherwise a finger id.
+    bool IsPointerOverGameObject(int pointerId) const;
+    // Layer index that counts as UI (the layer named "UI"; 5 unless set).
+    int UiLayer() const { return uiLayer_; }
+    void SetUiLayer(int layer) { uiLayer_ = layer; }
+
+    SceneObject* CurrentSelectedGameObject() const { return selected_.Get(); }
+    void SetSelectedGameObject(SceneObject* object);
+
+    // Whether a pointer is held down on something right now.
+    bool IsPointerPressed(int pointerId) const;
+
+    // Canvases register themselves while enabled.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    std::vector<Canvas*> Canvases() const;
+
+private:
+    struct PointerState {
+        Ref<SceneObject> press;
+        Ref<SceneObject> click;
+        Ref<SceneObject> raw;
+        Vector2 pressPosition;
+        bool eligibleForClick = false;
+    };
+    void Press(Runtime& rt, int pointerId, Vector2 position);
+    void Release(Runtime& rt, int pointerId, Vector2 position, bool allowClick);
+    void RefreshLook(SceneObject* object);
+
+    std::map<int, PointerState> pointers_;
+    Ref<SceneObject> selected_;
+    std::vector<Ref<Canvas>> canvases_;
+    int uiLayer_ = 5;
+};
+
+}  // namespace engine

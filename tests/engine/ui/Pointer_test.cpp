@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/UiTestScene.h"
+
+using namespace engine;
+using namespace fizz::test;
+
+namespace {
+// Records what reaches it, on top of the standard handling.
+struct RecordingButton : Button {
+    std::vector<std::string>* log = nullptr;
+    std::string id;
+    void OnPointerDown(PointerEventData& e) override {
+        Button::OnPointerDown(e);
+        log->push_back(id + ".down");
+    }
+    void OnPointerUp(PointerEventData& e) override {
+        Button::OnPointerUp(e);
+        log->push_back(id + ".up");
+    }
+};
+
+struct PointerFixture : ::testing::Test {
+    Runtime rt;
+    Pointer pointer{rt};
+    std::vector<std::string> log;
+    Canvas* canvas = MakeCanvas();
+
+    RecordingButton* AddButton(SceneObject* parent, const std::string& id, Vector2 center, Vector2 size) {
+        Image* img = MakeImage(parent, id, center, size);
+        auto* b = img->sceneObject().AddComponent<RecordingButton>();
+        b->log = &log;
+        b->id = id;
+        b->onClick.AddListener([this, id] { log.push_back(id + ".click"); });
+        return b;
+    }
+    SceneObject* root() { return &canvas->sceneObject(); }
+};
+}  // namespace
+
+TEST_F(PointerFixture, PressGoesToTheTopmostElementAndClickNeedsTheSameElement) {
+    AddButton(root(), "back", {0, 0}, {800, 800});
+    AddButton(root(), "front", {200, 0}, {200, 200});  // drawn later: on top
+    rt.Step(0.016f);
+
+    pointer.Click(ScreenOf({200, 0}));
+    pointer.Click(ScreenOf({-200, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"front.down", "front.up", "front.click", "back.down", "back.up",
+                                             "back.click"}));
+
+    // Released away from the pressed element: it hears the release, nobody clicks.
+    log.clear();
+    pointer.MouseDown(ScreenOf({200, 0}));
+    pointer.MouseUp(ScreenOf({-200, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"front.down", "front.up"}));
+
+    // Outside every element nothing happens.
+    log.clear();
+    pointer.Click(ScreenOf({0, 900}));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PointerFixture, TouchesPressLikeTheMouseAndATapBetweenFramesStillCounts) {
+    AddButton(root(), "b", {0, 0}, {400, 400});
+    rt.Step(0.016f);
+    pointer.TouchBegin(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b.down"}));
+    pointer.TouchEnd(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b.down", "b.up", "b.click"}));
+    log.clear();
+    pointer.QuickTouch(ScreenOf({0, 0}), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"b.down", "b.up", "b.click"}));
+}
+
+TEST_F(PointerFixture, InteractableOffStillHearsThePressButNeverClicks) {
+    auto* b = AddButton(root(), "b", {0, 0}, {400, 400});
+    b->interactable = false;
+    rt.Step(0.016f);
+    pointer.Click(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b.down", "b.up"}));
+    EXPECT_EQ(EventSystem::Current().CurrentSelectedGameObject(), nullptr);
+}
+
+TEST_F(PointerFixture, ElementsThatTakeNoPressesAreSeenThrough) {
+    AddButton(root(), "under", {0, 0}, {800, 800});
+    // Each of these covers the button and must let the press through to it.
+    Image* notTarget = MakeImage(root(), "decoration", {0, 0}, {800, 800});
+    notTarget->raycastTarget = false;
+    Image* inactive = MakeImage(root(), "inactive", {0, 0}, {800, 800});
+    inactive->sceneObject().SetActive(false);
+    Image* disabled = MakeImage(root(), "disabled", {0, 0}, {800, 800});
+    disabled->SetEnabled(false);
+    Image* groupBlind = MakeImage(root(), "groupBlind", {0, 0}, {800, 800});
+    groupBlind->sceneObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    // A child outside its mask's rectangle is not there for presses either.
+    Image* maskImg = MakeImage(root(), "mask", {0, 600}, {100, 100});
+    maskImg->sceneObject().AddComponent<Mask>();
+    MakeImage(&maskImg->sceneObject(), "clipped", {0, -600}, {800, 1400});
+    rt.Step(0.016f);
+
+    pointer.Click(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"under.down", "under.up", "under.click"}));
+    // Inside the mask the clipped child is hit and takes the press (it has no handler).
+    log.clear();
+    pointer.Click(ScreenOf({0, 600}));
+    EXPECT_TRUE(log.empty());
+    auto hits = EventSystem::Current().RaycastAll(ScreenOf({0, 600}));
+    ASSERT_GE(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject->Name(), "clipped");
+    EXPECT_EQ(hits[1].gameObject->Name(), "mask");
+}
+
+TEST_F(PointerFixture, PressOnAChildReachesTheButtonAbove) {
+    auto* b = AddButton(root(), "b", {0, 0}, {400, 400});
+    MakeImage(&b->sceneObject(), "icon", {0, 0}, {100, 100});
+    rt.Step(0.016f);
+    pointer.Click(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b.down", "b.up", "b.click"}));
+}
+
+TEST_F(PointerFixture, ButtonLooksFollowPressSelectionAndInteractable) {
+    auto* b = AddButton(root(), "b", {0, 0}, {400, 400});
+    b->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    b->selectedColor = {0.9f, 0.9f, 0.9f, 1};
+    auto* img = b->GetComponent<Image>();
+    img->color = {1, 0, 0, 1};
+    rt.Step(0.016f);
+    EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Normal);
+    pointer.MouseDown(ScreenOf({0, 0}));
+    EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Pressed);
+    EXPECT_EQ(img->DrawColor(), (Color{0.5f, 0, 0, 1}));
+    pointer.MouseUp(ScreenOf({0, 0}));
+    EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Selected);
+    // Pressing empty space drops the selection.
+    pointer.Click(ScreenOf({0, 900}));
+    EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Normal);
+    b->interactable = false;
+    rt.Step(0.016f);
+    EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Disabled);
+    EXPECT_FLOAT_EQ(img->DrawColor().a, b->disabledColor.a);
+}
+
+TEST_F(PointerFixture, PointerOverQueryCountsOnlyTheUiLayer) {
+    Image* onUi = MakeImage(root(), "ui", {-300, 0}, {200, 200});
+    Image* other = MakeImage(root(), "other", {300, 0}, {200, 200});
+    other->sceneObject().SetLayer(0);
+    (void)onUi;
+    rt.Step(0.016f);
+    auto& es = EventSystem::Current();
+    Input::Module().QueueMouseMove(ScreenOf({-300, 0}));
+    rt.Step(0.016f);
+    EXPECT_TRUE(es.IsPointerOverGameObject());
+    Input::Module().QueueMouseMove(ScreenOf({300, 0}));
+    rt.Step(0.016f);
+    EXPECT_FALSE(es.IsPointerOverGameObject());
+    EXPECT_EQ(es.RaycastAll(ScreenOf({300, 0})).size(), 1u);
+    Input::Module().QueueTouch(2, TouchPhase::Began, ScreenOf({-300, 0}));
+    rt.Step(0.016f);
+    EXPECT_TRUE(es.IsPointerOverGameObject());
+    EXPECT_TRUE(es.IsPointerOverGameObject(2));
+    EXPECT_FALSE(es.IsPointerOverGameObject(7));
+}
+
+TEST_F(PointerFixture, APressedButtonSwitchedOffHearsNoRelease) {
+    auto* b = AddButton(root(), "b", {0, 0}, {400, 400});
+    b->onClick.AddListener([] {});
+    rt.Step(0.016f);
+    pointer.MouseDown(ScreenOf({0, 0}));
+    b->sceneObject().SetActive(false);
+    pointer.MouseUp(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b.down"}));
+    EXPECT_FALSE(b->IsPressed());
+}
