@@ -1,0 +1,304 @@
+#include "engine/scene/SceneManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/RuntimeModule.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/detail/Definitions.h"
+#include "engine/scene/detail/SceneFiles.h"
+
+namespace engine {
+
+std::string_view ToString(LoadSceneMode mode) {
+    return mode == LoadSceneMode::Single ? "Single" : "Additive";
+}
+
+namespace {
+
+// The scene manager's state in one runtime; completes requests in the loop's scene-loading step.
+class SceneModule : public RuntimeModule {
+public:
+    struct Listener {
+        SceneManager::SceneLoadedEvent::Id id;
+        SceneManager::SceneLoadedListener fn;
+    };
+    struct Load {
+        std::string name;
+        LoadSceneMode mode;
+    };
+    struct Unload {
+        int handle;
+        std::function<void()> completed;
+        std::int64_t requestFrame;
+    };
+
+    std::vector<Listener> listeners;
+    SceneManager::SceneLoadedEvent::Id nextId = 0;
+    std::vector<Load> loads;
+    std::vector<Unload> unloads;
+
+    void OnAfterUpdate(Runtime& rt) override {
+        // Requests made while this step runs (by a loaded scene's Awake, a listener, a completion)
+        // wait for the next frame.
+        std::vector<Load> due = std::move(loads);
+        loads.clear();
+        for (const Load& l : due) LoadNow(rt, l.name, l.mode);
+
+        std::vector<Unload> finished;
+        const std::int64_t frame = Time::FrameCount();
+        for (auto it = unloads.begin(); it != unloads.end();) {
+            if (it->requestFrame < frame) {
+                finished.push_back(std::move(*it));
+                it = unloads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (Unload& u : finished) {
+            if (Scene* s = rt.FindScene(u.handle)) rt.DestroyScene(s);
+            if (u.completed) {
+                try {
+                    u.completed();
+                } catch (const std::exception& e) {
+                    Log::Error(std::string(e.what()) + " (scene unload completion)");
+                }
+            }
+        }
+    }
+
+    Scene* LoadNow(Runtime& rt, const std::string& name, LoadSceneMode mode) {
+        Scene* scene = detail::BuildScene(rt, name);
+        if (!scene) return nullptr;
+        if (mode == LoadSceneMode::Single) {
+            for (Scene* other : rt.Scenes()) {
+                if (other == scene || other == rt.KeepAliveScene() || !other->IsLive()) continue;
+                std::erase_if(unloads, [other](const Unload& u) { return u.handle == other->Handle(); });
+                rt.DestroyScene(other);
+            }
+        }
+        scene->SetLive(true);  // Awake and OnEnable of its active objects
+        if (mode == LoadSceneMode::Single) rt.SetActiveScene(scene);
+        Raise(*scene, mode);
+        return scene;
+    }
+
+    void Raise(Scene& scene, LoadSceneMode mode) {
+        std::vector<Listener> snapshot = listeners;  // listeners may come and go while it runs
+        const int handle = scene.Handle();
+        for (const Listener& l : snapshot) {
+            if (std::none_of(listeners.begin(), listeners.end(),
+                             [&](const Listener& x) { return x.id == l.id; }))
+                continue;
+            Runtime* rt = Runtime::Current();
+            if (!rt || !rt->FindScene(handle)) return;
+            try {
+                l.fn(scene, mode);
+            } catch (const std::exception& e) {
+                Log::Error(std::string(e.what()) + " (sceneLoaded listener)");
+            }
+        }
+    }
+};
+
+Runtime& CurrentRuntime() {
+    Runtime* rt = Runtime::Current();
+    if (!rt) throw InvalidOperationException("engine::SceneManager needs a running engine::Runtime");
+    return *rt;
+}
+
+SceneModule& Module() {
+    Runtime& rt = CurrentRuntime();
+    if (auto* m = rt.GetModule<SceneModule>()) return *m;
+    return *rt.AddModule(std::make_unique<SceneModule>());
+}
+
+bool IsLoadedScene(Runtime& rt, Scene* scene) {
+    if (!scene) return false;
+    auto all = rt.Scenes();
+    return std::find(all.begin(), all.end(), scene) != all.end() && scene->IsLoaded() && scene->IsLive();
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string SceneFile(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
+}
+
+bool IsSceneName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           Content::IsSafeRelativePath(SceneFile(name));
+}
+
+Scene* BuildScene(Runtime& rt, const std::string& name, std::vector<std::string>* errorsOut) {
+    LoadSession session;
+    const std::string file = SceneFile(name);
+    auto def = IsSceneName(name) ? session.Require(file, FileKind::Scene) : nullptr;
+    if (!IsSceneName(name)) session.errors.push_back("'" + name + "' is not a scene name");
+    if (!def) {
+        if (errorsOut) {
+            *errorsOut = session.errors;
+        } else {
+            Log::Error("Scene '" + name + "' couldn't be loaded (" + std::to_string(session.errors.size()) +
+                       " errors); nothing of it was created:");
+            for (const auto& e : session.errors) Log::Error(e);
+        }
+        return nullptr;
+    }
+    Scene* scene = rt.CreateScene(name, false);
+    scene->SetPath(file);
+    Scene* active = rt.ActiveScene();
+    rt.SetActiveScene(scene);
+    try {
+        session.CreateShared();
+        session.Create(*def, nullptr);
+    } catch (const std::exception& e) {
+        rt.SetActiveScene(active);
+        rt.DestroyScene(scene);  // never live: its components never woke, so nothing else saw it
+        std::string message = file + ": creating the scene failed: " + e.what();
+        if (errorsOut)
+            errorsOut->push_back(message);
+        else
+            Log::Error(message);
+        return nullptr;
+    }
+    rt.SetActiveScene(active);
+    return scene;
+}
+
+}  // namespace detail
+
+SceneManager::SceneLoadedEvent::Id SceneManager::SceneLoadedEvent::Add(SceneLoadedListener listener) {
+    SceneModule& m = Module();
+    Id id = ++m.nextId;
+    m.listeners.push_back({id, std::move(listener)});
+    return id;
+}
+
+void SceneManager::SceneLoadedEvent::Remove(Id id) {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return;
+    if (auto* m = rt->GetModule<SceneModule>())
+        std::erase_if(m->listeners, [id](const SceneModule::Listener& l) { return l.id == id; });
+}
+
+std::size_t SceneManager::SceneLoadedEvent::Count() const {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return 0;
+    auto* m = rt->GetModule<SceneModule>();
+    return m ? m->listeners.size() : 0;
+}
+
+bool SceneManager::SceneExists(std::string_view name) {
+    if (!detail::IsSceneName(name)) return false;
+    auto path = Content::Resolve(detail::SceneFile(name));
+    return path && std::filesystem::is_regular_file(*path);
+}
+
+bool SceneManager::LoadSceneAdditive(std::string_view name) {
+    return LoadScene(name, LoadSceneMode::Additive);
+}
+
+bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    SceneModule& m = Module();
+    if (!SceneExists(name)) {
+        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no " +
+                   detail::SceneFile(name) + " in " + Content::Root().string());
+        return false;
+    }
+    m.loads.push_back({std::string(name), mode});
+    return true;
+}
+
+Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
+    SceneModule& m = Module();
+    if (!SceneExists(name)) {
+        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no " +
+                   detail::SceneFile(name) + " in " + Content::Root().string());
+        return nullptr;
+    }
+    return m.LoadNow(CurrentRuntime(), std::string(name), mode);
+}
+
+bool SceneManager::UnloadSceneAsync(Scene* scene, std::function<void()> completed) {
+    Runtime& rt = CurrentRuntime();
+    SceneModule& m = Module();
+    if (!IsLoadedScene(rt, scene)) {
+        Log::Error(scene ? "Scene '" + scene->Name() + "' can't be unloaded: it is not loaded"
+                         : std::string("Unloading a scene failed: no scene given"));
+        return false;
+    }
+    if (scene == rt.KeepAliveScene()) {
+        Log::Error("The keep-alive scene can't be unloaded");
+        return false;
+    }
+    scene->SetLoaded(false);
+    m.unloads.push_back({scene->Handle(), std::move(completed), Time::FrameCount()});
+    return true;
+}
+
+bool SceneManager::UnloadSceneAsync(int handle, std::function<void()> completed) {
+    Runtime& rt = CurrentRuntime();
+    Scene* scene = rt.FindScene(handle);
+    if (!scene) {
+        Log::Error("Unloading a scene failed: no scene has the handle " + std::to_string(handle));
+        return false;
+    }
+    return UnloadSceneAsync(scene, std::move(completed));
+}
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+    Runtime& rt = CurrentRuntime();
+    if (!IsLoadedScene(rt, scene)) {
+        Log::Error(scene ? "Scene '" + scene->Name() + "' can't be made active: it is not loaded"
+                         : std::string("SetActiveScene: no scene given"));
+        return false;
+    }
+    rt.SetActiveScene(scene);
+    return true;
+}
+
+Scene* SceneManager::GetActiveScene() {
+    return CurrentRuntime().ActiveScene();
+}
+
+Scene* SceneManager::GetSceneByName(std::string_view name) {
+    for (Scene* s : LoadedScenes())
+        if (s->Name() == name) return s;
+    return nullptr;
+}
+
+Scene* SceneManager::GetSceneByHandle(int handle) {
+    for (Scene* s : LoadedScenes())
+        if (s->Handle() == handle) return s;
+    return nullptr;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    Runtime& rt = CurrentRuntime();
+    std::vector<Scene*> out;
+    for (Scene* s : rt.Scenes())
+        if (IsLoadedScene(rt, s) && s != rt.KeepAliveScene()) out.push_back(s);
+    return out;
+}
+
+Scene* SceneManager::KeepAliveScene() {
+    return CurrentRuntime().KeepAliveScene();
+}
+
+std::size_t SceneManager::PendingOperations() {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return 0;
+    auto* m = rt->GetModule<SceneModule>();
+    return m ? m->loads.size() + m->unloads.size() : 0;
+}
+
+}  // namespace engine
