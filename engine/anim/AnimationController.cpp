@@ -297,7 +297,7 @@ void AnimationController::Advance(float seconds) {
                 }
             }
         }
-        if (!taken) return;
+        if (!taken) return false;
         for (const auto& c : taken->conditions) {
             Param& p = m.params[static_cast<std::size_t>(c.parameter)];
             if (p.type == AnimationParameterType::Trigger) p.b = false;  // consumed by this transition
@@ -312,6 +312,7 @@ void AnimationController::Advance(float seconds) {
         }
         m.current = taken->to;
         m.time = 0;
+        return true;
     };
 
     // Events crossed while a state's time goes from `from` to `to`: [from, to), each loop pass.
@@ -359,7 +360,11 @@ void AnimationController::Advance(float seconds) {
         fireEvents(state, from, m.time);
     }
     if (m.restart) return;  // an event receiver switched this controller off
-    tryTransitions();
+    // A state left at its end still writes its last pose, so that a frame that jumps past the end
+    // does not leave the values short of their final keys.
+    int left = m.current;
+    float leftTime = m.time;
+    if (!tryTransitions() || m.previous >= 0) left = -1;
 
     // Sample the current state, cross-faded from the previous one while a transition runs.
     std::string who = Describe(*this);
@@ -377,6 +382,13 @@ void AnimationController::Advance(float seconds) {
         return out;
     };
     std::vector<Sample> now = samples(m.current, m.time);
+    if (left >= 0) {
+        for (const auto& b : samples(left, leftTime)) {
+            bool shared = std::any_of(now.begin(), now.end(),
+                                      [&](const Sample& s) { return SameTarget(*s.track, *b.track); });
+            if (!shared) now.insert(now.begin(), b);
+        }
+    }
     if (m.previous >= 0) {
         float w = m.blendDuration > 0 ? std::clamp(m.blendElapsed / m.blendDuration, 0.0f, 1.0f) : 1.0f;
         std::vector<Sample> before = samples(m.previous, m.previousTime);
