@@ -40,6 +40,9 @@ public:
     // The nearest canvas at or above this element that has no canvas above it; nullptr if none.
     Canvas* RootCanvas() const;
 
+    // Authored anchored positions reach the plain transform before anyone reads it.
+    void Awake() override { SyncLocalPosition(); }
+
     // Brings the local position and the anchored position into agreement (whichever changed).
     void SyncLocalPosition() const;
 

@@ -1,0 +1,175 @@
+#include "ui/GamePlayView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "ui/ViewScene.h"
+
+using namespace engine;
+using namespace fizz::test;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Star events and log lines in one journal, to check their interleaving.
+struct JournalSink : LogSink {
+    std::vector<std::string>* lines = nullptr;
+    void Write(LogLevel, std::string_view text) override { lines->emplace_back(text); }
+};
+
+struct HudFixture : ::testing::Test {
+    std::vector<std::string> journal;
+    std::shared_ptr<JournalSink> sink = std::make_shared<JournalSink>();
+    Runtime rt;
+    ViewScene s;
+    GamePlayView* hud = s.hud;
+
+    HudFixture() {
+        Log::SetConsoleEnabled(false);
+        sink->lines = &journal;
+        Log::AddSink(sink);
+        hud->FirstStarTriggered.AddListener([this] { journal.push_back("first"); });
+        hud->SecondStarTriggered.AddListener([this] { journal.push_back("second"); });
+        hud->ThirdStarTriggered.AddListener([this] { journal.push_back("third"); });
+        hud->Show();
+        hud->SetFirstStarThreshold(0.25f);
+        hud->SetSecondStarThreshold(0.5f);
+        hud->SetThirdStarThreshold(0.75f);
+        hud->ShowFillProgress();
+        rt.Step(kFrame);
+    }
+    ~HudFixture() override {
+        Log::RemoveSink(sink);
+        Log::SetConsoleEnabled(true);
+    }
+    void Fill(float f) {
+        hud->FillProgress(f);
+        rt.Step(kFrame);
+    }
+};
+}  // namespace
+
+TEST_F(HudFixture, AJumpPastAllThresholdsFiresTheStarsInOrderInOneReport) {
+    Fill(0.2f);
+    EXPECT_TRUE(journal.empty());
+    Fill(0.8f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "Reached First Start!", "second",
+                                                 "Reached Second Start!", "third", "Reached Third Start!"}));
+    // Dropping below and rising again fires nothing.
+    Fill(0.1f);
+    Fill(0.9f);
+    EXPECT_EQ(journal.size(), 6u);
+    // Showing the fill bar again re-arms them (the second listener is kept in check by the latches).
+    journal.clear();
+    hud->ShowFillProgress();
+    Fill(0.95f);
+    EXPECT_EQ(journal.size(), 6u);
+    // So does enabling the view.
+    journal.clear();
+    hud->Hide();
+    hud->Show();
+    Fill(0.5f);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"first", "Reached First Start!", "second", "Reached Second Start!"}));
+}
+
+TEST_F(HudFixture, ThresholdsAreIndependentAndTheirMarksClampToTheBar) {
+    hud->SetFirstStarThreshold(0.6f);
+    hud->SetSecondStarThreshold(-0.5f);
+    hud->SetThirdStarThreshold(1.5f);
+    EXPECT_FLOAT_EQ(hud->_firstStart->transform().LocalPosition().x, -300 + 600 * 0.6f);
+    EXPECT_FLOAT_EQ(hud->_secondStart->transform().LocalPosition().x, -300);
+    EXPECT_FLOAT_EQ(hud->_thirdStart->transform().LocalPosition().x, 300);
+    EXPECT_FLOAT_EQ(hud->_thirdStart->transform().LocalPosition().y, 30);  // y kept
+    Fill(0.7f);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"first", "Reached First Start!", "second", "Reached Second Start!"}));
+    Fill(1.5f);  // clamped to 1: a threshold above 1 is never reached
+    EXPECT_FLOAT_EQ(hud->_fillProgressBar->Progress(), 1);
+    EXPECT_EQ(journal.size(), 4u);
+    // Moving a fired mark does not re-arm it.
+    hud->SetFirstStarThreshold(0.9f);
+    Fill(0.95f);
+    EXPECT_EQ(journal.size(), 4u);
+}
+
+TEST_F(HudFixture, HidingTheFillBarEmptiesItAndDropsOnlyRunTimeListeners) {
+    int authored = 0, empty = 0;
+    hud->_fillProgressBar->onProgress.AddAuthoredListener(
+        {Ref<Object>(hud), "Count", [&](float) { ++authored; }});
+    hud->_fillProgressBar->onProgressEmpty.AddListener([&] { ++empty; });
+    hud->HideFillProgress();
+    EXPECT_FALSE(hud->_fillProgressBar->sceneObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(hud->_fillProgressBar->_currentProgress, 0);
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(hud->_fillProgressBar->onProgress.RuntimeListenerCount(), 0u);
+    // The bar reports again once shown, but only to its authored listener: no star fires.
+    hud->_fillProgressBar->sceneObject().SetActive(true);
+    Fill(0.9f);
+    EXPECT_EQ(authored, 1);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(HudFixture, PartsSwitchAndTextsFollowTheCalls) {
+    hud->SetLevel(5);
+    EXPECT_EQ(hud->_uiText->text, "Level 5");
+    EXPECT_TRUE(hud->_uiText->sceneObject().ActiveSelf());
+    EXPECT_TRUE(hud->_stageRoot->ActiveSelf());
+    hud->HideLevelNumber();
+    EXPECT_FALSE(hud->_uiText->sceneObject().ActiveSelf());
+    EXPECT_FALSE(hud->_stageRoot->ActiveSelf());
+
+    hud->ShowTapMessage();
+    hud->HideHint();
+    EXPECT_FALSE(hud->_buttonStart->sceneObject().ActiveSelf());
+    EXPECT_FALSE(hud->_startHint->ActiveSelf());
+    EXPECT_FALSE(hud->_tapMessage->ActiveSelf());
+    hud->ShowHint();
+    EXPECT_TRUE(hud->_buttonStart->sceneObject().ActiveSelf());
+    EXPECT_TRUE(hud->_startHint->ActiveSelf());
+    EXPECT_FALSE(hud->_tapMessage->ActiveSelf());
+
+    // The parts keep their state while the view is hidden.
+    hud->Hide();
+    hud->Show();
+    EXPECT_TRUE(hud->_buttonStart->sceneObject().ActiveSelf());
+}
+
+TEST_F(HudFixture, TheTapBarStartsEmptyClampsAndItsHideRaisesTheViewsHidden) {
+    int empty = 0, hidden = 0;
+    hud->_tapProgressBar->onProgressEmpty.AddListener([&] { ++empty; });
+    hud->Hidden.AddListener([&] { ++hidden; });
+    hud->ShowTapProgress();
+    EXPECT_TRUE(hud->_tapProgressBar->sceneObject().ActiveSelf());
+    EXPECT_EQ(empty, 1);
+    hud->TapProgress(-0.2f);
+    EXPECT_FLOAT_EQ(hud->_tapProgressBar->Progress(), 0);
+    hud->TapProgress(1.7f);
+    EXPECT_FLOAT_EQ(hud->_tapProgressBar->Progress(), 1);
+    EXPECT_TRUE(hud->_tapProgressBar->endReached);
+    hud->HideTapProgress();
+    EXPECT_FALSE(hud->_tapProgressBar->sceneObject().ActiveSelf());
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(hud->IsShown());
+    // Enabling the view clears the tap bar's full latch.
+    hud->Hide();
+    hud->Show();
+    EXPECT_FALSE(hud->_tapProgressBar->endReached);
+}
+
+TEST(HudAuthoring, AMissingReferenceFailsTheCallWithTheFieldNamed) {
+    Runtime rt;
+    ViewScene s;
+    s.hud->_uiText = nullptr;
+    try {
+        s.hud->SetLevel(3);
+        FAIL() << "no error";
+    } catch (const NullReferenceException& e) {
+        EXPECT_NE(std::string(e.what()).find("_uiText"), std::string::npos);
+    }
+}
