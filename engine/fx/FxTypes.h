@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers the particle emitter and its authored fields.
+void RegisterFxTypes();
+
+}  // namespace engine
