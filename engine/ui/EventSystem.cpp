@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Layers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -62,6 +63,14 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
     return hits;
 }
 
+int EventSystem::UiLayer() const {
+    if (uiLayer_ == kUnresolved) {
+        int named = Layers::NameToLayer(kUiLayerName);
+        uiLayer_ = named >= 0 ? named : 5;
+    }
+    return uiLayer_;
+}
+
 bool EventSystem::IsPointerOverGameObject() const {
     if (Input::TouchCount() > 0) return IsPointerOverGameObject(Input::GetTouch(0).fingerId);
     return IsPointerOverGameObject(-1);
@@ -84,7 +93,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
         if (!found) return false;
     }
     for (const auto& hit : RaycastAll(p))
-        if (hit.gameObject && hit.gameObject->Layer() == uiLayer_) return true;
+        if (hit.gameObject && hit.gameObject->Layer() == UiLayer()) return true;
     return false;
 }
 

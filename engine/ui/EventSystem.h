@@ -38,8 +38,8 @@ public:
     bool IsPointerOverGameObject() const;
     // The same for one pointer: -1 the mouse, otherwise a finger id.
     bool IsPointerOverGameObject(int pointerId) const;
-    // Layer index that counts as UI (the layer named "UI"; 5 unless set).
-    int UiLayer() const { return uiLayer_; }
+    // Layer index that counts as UI: the layer named "UI" in the project's layers, 5 if none is.
+    int UiLayer() const;
     void SetUiLayer(int layer) { uiLayer_ = layer; }
 
     SceneObject* CurrentSelectedGameObject() const { return selected_.Get(); }
@@ -68,7 +68,8 @@ private:
     std::map<int, PointerState> pointers_;
     Ref<SceneObject> selected_;
     std::vector<Ref<Canvas>> canvases_;
-    int uiLayer_ = 5;
+    mutable int uiLayer_ = kUnresolved;
+    static constexpr int kUnresolved = -2;
 };
 
 }  // namespace engine

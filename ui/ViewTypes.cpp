@@ -1,0 +1,107 @@
+#include "ui/ViewTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "ui/AbstractView.h"
+#include "ui/CoverView.h"
+#include "ui/FillProgressBar.h"
+#include "ui/GamePlayView.h"
+#include "ui/LevelCompleteView.h"
+#include "ui/LevelFailView.h"
+#include "ui/LevelTopView.h"
+#include "ui/ProgressBarBehavior.h"
+#include "ui/RadialDisplay.h"
+#include "ui/UISystem.h"
+
+namespace {
+template <class T>
+engine::TypeBuilder<T>& AddViewFields(engine::TypeBuilder<T>& b) {
+    return b.Field("Shown", &AbstractView::Shown)
+        .Field("Hidden", &AbstractView::Hidden)
+        .Method("Show", static_cast<void (AbstractView::*)()>(&AbstractView::Show))
+        .Method("Hide", &AbstractView::Hide)
+        .Method("SetShown", static_cast<void (AbstractView::*)(bool)>(&AbstractView::Show));
+}
+}  // namespace
+
+void RegisterViewTypes() {
+    using Tovani::UI::FillProgressBar;
+    using Tovani::UI::ProgressBarBehavior;
+    engine::TypeRegistry& r = engine::TypeRegistry::Global();
+
+    r.Component<UISystem>("UISystem").Field("_uiCanvas", &UISystem::_uiCanvas);
+
+    auto view = r.Component<AbstractView>("AbstractView");
+    AddViewFields(view);
+
+    auto hud = r.Component<GamePlayView>("GamePlayView");
+    AddViewFields(hud)
+        .Field("_buttonStart", &GamePlayView::_buttonStart)
+        .Field("_startHint", &GamePlayView::_startHint)
+        .Field("_uiText", &GamePlayView::_uiText)
+        .Field("_stageRoot", &GamePlayView::_stageRoot)
+        .Field("_tapMessage", &GamePlayView::_tapMessage)
+        .Field("_tapProgressBar", &GamePlayView::_tapProgressBar)
+        .Field("_fillProgressBar", &GamePlayView::_fillProgressBar)
+        .Field("_firstStart", &GamePlayView::_firstStart)
+        .Field("_secondStart", &GamePlayView::_secondStart)
+        .Field("_thirdStart", &GamePlayView::_thirdStart)
+        .Field("_initialStarPosition", &GamePlayView::_initialStarPosition)
+        .Field("_finalStarPosition", &GamePlayView::_finalStarPosition)
+        .Field("FirstStarTriggered", &GamePlayView::FirstStarTriggered)
+        .Field("SecondStarTriggered", &GamePlayView::SecondStarTriggered)
+        .Field("ThirdStarTriggered", &GamePlayView::ThirdStarTriggered)
+        .Method("SetFirstStarThreshold", &GamePlayView::SetFirstStarThreshold)
+        .Method("SetSecondStarThreshold", &GamePlayView::SetSecondStarThreshold)
+        .Method("SetThirdStarThreshold", &GamePlayView::SetThirdStarThreshold)
+        .Method("ShowHint", &GamePlayView::ShowHint)
+        .Method("HideHint", &GamePlayView::HideHint)
+        .Method("SetLevel", &GamePlayView::SetLevel)
+        .Method("HideLevelNumber", &GamePlayView::HideLevelNumber)
+        .Method("ShowTapMessage", &GamePlayView::ShowTapMessage)
+        .Method("HideTapMessage", &GamePlayView::HideTapMessage)
+        .Method("ShowTapProgress", &GamePlayView::ShowTapProgress)
+        .Method("TapProgress", &GamePlayView::TapProgress)
+        .Method("HideTapProgress", &GamePlayView::HideTapProgress)
+        .Method("ShowFillProgress", &GamePlayView::ShowFillProgress)
+        .Method("FillProgress", &GamePlayView::FillProgress)
+        .Method("HideFillProgress", &GamePlayView::HideFillProgress);
+
+    auto win = r.Component<LevelCompleteView>("LevelCompleteView");
+    AddViewFields(win)
+        .Field("BackgroundButton", &LevelCompleteView::BackgroundButton)
+        .Method("SetStars", &LevelCompleteView::SetStars);
+    auto fail = r.Component<LevelFailView>("LevelFailView");
+    AddViewFields(fail).Field("BackgroundButton", &LevelFailView::BackgroundButton);
+    auto top = r.Component<LevelTopView>("LevelTopView");
+    AddViewFields(top).Field("_level", &LevelTopView::_level).Method("SetLevel", &LevelTopView::SetLevel);
+    auto cover = r.Component<CoverView>("CoverView");
+    AddViewFields(cover);
+
+    r.Component<FillProgressBar>("FillProgressBar")
+        .Field("_progress", &FillProgressBar::_progress)
+        .Field("_smoothTime", &FillProgressBar::_smoothTime)
+        .Field("onProgress", &FillProgressBar::onProgress)
+        .Field("onProgressFull", &FillProgressBar::onProgressFull)
+        .Field("onProgressEmpty", &FillProgressBar::onProgressEmpty)
+        .Field("onPercentage", &FillProgressBar::onPercentage)
+        .Field("_fillImage", &FillProgressBar::_fillImage)
+        .Method("SetProgress", &FillProgressBar::SetProgress)
+        .Method("ForceUpdate", &FillProgressBar::ForceUpdate);
+    r.Component<ProgressBarBehavior>("ProgressBarBehavior")
+        .Field("Progress", &ProgressBarBehavior::Progress)
+        .Field("_smoothTime", &ProgressBarBehavior::_smoothTime)
+        .Field("onProgress", &ProgressBarBehavior::onProgress)
+        .Field("onProgressFull", &ProgressBarBehavior::onProgressFull)
+        .Field("onPercentage", &ProgressBarBehavior::onPercentage)
+        .Field("_tint", &ProgressBarBehavior::_tint)
+        .Field("_background", &ProgressBarBehavior::_background)
+        .Field("_border", &ProgressBarBehavior::_border)
+        .Field("_width", &ProgressBarBehavior::_width)
+        .Field("_height", &ProgressBarBehavior::_height)
+        .Field("_borderSize", &ProgressBarBehavior::_borderSize)
+        .Method("ChangeColor", &ProgressBarBehavior::ChangeColor)
+        .Method("ForceUpdate", &ProgressBarBehavior::ForceUpdate);
+    r.Component<RadialDisplay>("RadialDisplay")
+        .Field("on", &RadialDisplay::on)
+        .Field("_onImage", &RadialDisplay::_onImage);
+}
