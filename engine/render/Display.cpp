@@ -1,0 +1,345 @@
+#include "engine/render/Display.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Gui.h"
+
+#include <stb_image_write.h>
+
+namespace engine {
+
+namespace {
+Display* g_current = nullptr;
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        default:
+            return KeyCode::None;
+    }
+}
+
+int MapMouseButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+}  // namespace
+
+Display* Display::Current() {
+    return g_current;
+}
+
+std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
+    if (g_current) {
+        Log::Error("Display: a display is already open");
+        return nullptr;
+    }
+    std::unique_ptr<Display> d(new Display(options));
+    if (options.headless) {
+        // Mesa's llvmpipe behind SDL's off-screen driver: the same GL path with no window system.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Display: cannot start the video system: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    d->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, options.width), std::max(1, options.height), flags);
+    if (!d->window_) {
+        Log::Error(std::string("Display: cannot open the window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    d->context_ = SDL_GL_CreateContext(d->window_);
+    if (!d->context_) {
+        Log::Error(std::string("Display: cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(d->window_);
+        d->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(d->window_, d->context_);
+    d->vsyncOn_ = options.vsync && !options.headless && SDL_GL_SetSwapInterval(1) == 0;
+    if (!d->vsyncOn_) SDL_GL_SetSwapInterval(0);
+
+    d->touchMode_ = options.touch || SDL_GetNumTouchDevices() > 0;
+    Input::SetTouchSupported(d->touchMode_);
+    d->RefreshDrawableSize();
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
+
+    g_current = d.get();
+    GraphicsDevice::Initialise();
+    glViewport(0, 0, d->drawableW_, d->drawableH_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    d->lastPresent_ = SDL_GetPerformanceCounter();
+    Log::Info(std::string("Display: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              std::to_string(d->drawableW_) + "x" + std::to_string(d->drawableH_) +
+              (options.headless ? " (headless)" : ""));
+    return d;
+}
+
+Display::~Display() {
+    Gui::Shutdown();
+    GraphicsDevice::Shutdown();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (g_current == this) g_current = nullptr;
+}
+
+void Display::RefreshDrawableSize() {
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    if (drawableW_ <= 0 || drawableH_ <= 0) {
+        drawableW_ = std::max(1, windowW_);
+        drawableH_ = std::max(1, windowH_);
+    }
+    Screen::SetSize(drawableW_, drawableH_);
+}
+
+void Display::SetPaused(Runtime& runtime, bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    runtime.SetApplicationPaused(paused);
+}
+
+void Display::PumpEvents(Runtime& runtime) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(runtime, e);
+}
+
+void Display::HandleEvent(Runtime& runtime, const SDL_Event& e) {
+    bool guiWantsMouse = false, guiWantsKeys = false;
+    Gui::ProcessEvent(e, guiWantsMouse, guiWantsKeys);
+    InputModule* input = runtime.GetModule<InputModule>();
+    // Window points (top-left origin) to drawable pixels (bottom-left origin).
+    auto toPixels = [this](float x, float y) {
+        float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;
+        float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / static_cast<float>(windowH_) : 1.0f;
+        return Vector2{x * sx, static_cast<float>(drawableH_) - y * sy};
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(runtime, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(runtime, false);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    RefreshDrawableSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised_ = true;
+                    SetPaused(runtime, true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetPaused(runtime, true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    minimised_ = false;
+                    SetPaused(runtime, false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!minimised_) SetPaused(runtime, false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat || guiWantsKeys || !input) break;
+            KeyCode k = MapKey(e.key.keysym.sym);
+            if (k != KeyCode::None) input->QueueKey(k, e.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (!input || e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Vector2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            input->QueueMouseMove(p);
+            if (mouseFinger_) input->QueueTouch(0, TouchPhase::Moved, p);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (!input || e.button.which == SDL_TOUCH_MOUSEID) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down && guiWantsMouse) break;  // a click on a debug window is not a click on the game
+            int b = MapMouseButton(e.button.button);
+            if (b < 0) break;
+            Vector2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            input->QueueMouseButton(b, down, p);
+            // With no touch screen, touch mode lets the left button play one finger.
+            if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) {
+                if (down && !mouseFinger_) {
+                    mouseFinger_ = true;
+                    input->QueueTouch(0, TouchPhase::Began, p);
+                } else if (!down && mouseFinger_) {
+                    mouseFinger_ = false;
+                    input->QueueTouch(0, TouchPhase::Ended, p);
+                }
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (!input) break;
+            Vector2 p{e.tfinger.x * static_cast<float>(drawableW_),
+                      (1.0f - e.tfinger.y) * static_cast<float>(drawableH_)};
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            // Finger ids are 64-bit and arbitrary; folded into the engine's int ids.
+            input->QueueTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), phase, p);
+            if (!touchMode_) {
+                touchMode_ = true;
+                Input::SetTouchSupported(true);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+float Display::Present() {
+    SDL_GL_SwapWindow(window_);
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    int fps = Application::TargetFrameRate();
+    if (options_.pace && fps > 0 && !vsyncOn_) {
+        std::uint64_t slot = freq / static_cast<std::uint64_t>(fps);
+        std::uint64_t now = SDL_GetPerformanceCounter();
+        if (nextDeadline_ == 0 || now > nextDeadline_ + slot)
+            nextDeadline_ = now + slot;  // fell behind: resync
+        else {
+            while (now < nextDeadline_) {
+                std::uint64_t leftMs = (nextDeadline_ - now) * 1000 / freq;
+                if (leftMs > 1) SDL_Delay(static_cast<Uint32>(leftMs - 1));
+                now = SDL_GetPerformanceCounter();
+            }
+            nextDeadline_ += slot;
+        }
+    }
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    float dt = static_cast<float>(static_cast<double>(now - lastPresent_) / static_cast<double>(freq));
+    lastPresent_ = now;
+    return std::min(dt, 1.0f / 3.0f);
+}
+
+std::vector<std::uint8_t> Display::ReadPixels() const {
+    const int w = drawableW_, h = drawableH_;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    // GL rows run bottom-up; images run top-down.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < h / 2; ++y) {
+        std::uint8_t* a = pixels.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = pixels.data() + static_cast<std::size_t>(h - 1 - y) * row;
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+    return pixels;
+}
+
+bool Display::WritePng(const std::string& path) const {
+    auto pixels = ReadPixels();
+    if (!stbi_write_png(path.c_str(), drawableW_, drawableH_, 4, pixels.data(), drawableW_ * 4)) {
+        Log::Error("Display: cannot write the screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

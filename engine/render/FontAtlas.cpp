@@ -1,0 +1,166 @@
+#include "engine/render/FontAtlas.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Next code point of UTF-8 text; malformed bytes read as '?'.
+unsigned NextCodepoint(std::string_view s, std::size_t& i) {
+    auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    int extra = (b & 0xe0) == 0xc0 ? 1 : (b & 0xf0) == 0xe0 ? 2 : (b & 0xf8) == 0xf0 ? 3 : -1;
+    if (extra < 0) return '?';
+    unsigned cp = b & (0x3fu >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xc0) != 0x80) return '?';
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3fu);
+    }
+    return cp;
+}
+}  // namespace
+
+FontAtlas::~FontAtlas() = default;
+
+FontAtlas* FontAtlas::Default() {
+    static std::unique_ptr<FontAtlas> atlas;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        atlas = Load(kDefaultFont);
+    }
+    return atlas.get();
+}
+
+std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, float bakedPixels) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        Log::Error("Font not found: " + path);
+        return nullptr;
+    }
+    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::unique_ptr<FontAtlas> a(new FontAtlas());
+    a->baked_ = bakedPixels;
+    a->width_ = 1024;
+    a->height_ = 1024;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(a->width_ * a->height_));
+    std::vector<stbtt_bakedchar> chars(224);
+    int rows = stbtt_BakeFontBitmap(ttf.data(), 0, bakedPixels, pixels.data(), a->width_, a->height_, 32, 224,
+                                    chars.data());
+    if (rows == 0) {
+        Log::Error("Font cannot be baked: " + path);
+        return nullptr;
+    }
+    stbtt_fontinfo info;
+    if (stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+        int asc = 0, desc = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+        float scale = stbtt_ScaleForPixelHeight(&info, bakedPixels);
+        a->ascent_ = static_cast<float>(asc) * scale;
+        a->descent_ = static_cast<float>(desc) * scale;
+        a->lineGap_ = static_cast<float>(gap) * scale;
+    } else {
+        a->ascent_ = bakedPixels * 0.8f;
+        a->descent_ = -bakedPixels * 0.2f;
+    }
+    a->glyphs_.resize(256);
+    for (int c = 32; c < 256; ++c) {
+        const stbtt_bakedchar& b = chars[static_cast<std::size_t>(c - 32)];
+        a->glyphs_[static_cast<std::size_t>(c)] = {static_cast<float>(b.x0),
+                                                   static_cast<float>(b.y0),
+                                                   static_cast<float>(b.x1),
+                                                   static_cast<float>(b.y1),
+                                                   b.xoff,
+                                                   b.yoff,
+                                                   b.xadvance,
+                                                   true};
+    }
+    // The atlas rows run top-down; textures are read bottom-up, so flip while copying.
+    std::vector<std::uint8_t> flipped(pixels.size());
+    for (int y = 0; y < a->height_; ++y)
+        std::copy_n(pixels.begin() + y * a->width_, a->width_,
+                    flipped.begin() + (a->height_ - 1 - y) * a->width_);
+    a->texture_ = Texture::FromAlpha(a->width_, a->height_, std::move(flipped));
+    a->texture_->SetName("Font " + path);
+    return a;
+}
+
+const FontAtlas::Glyph& FontAtlas::GlyphOf(unsigned cp) const {
+    if (cp < glyphs_.size() && glyphs_[cp].present) return glyphs_[cp];
+    return glyphs_['?'];
+}
+
+float FontAtlas::LineHeight(float px) const {
+    return (ascent_ - descent_ + lineGap_) * px / baked_;
+}
+
+Vector2 FontAtlas::Measure(std::string_view text, float px) const {
+    const float s = px / baked_;
+    float widest = 0, line = 0;
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned cp = NextCodepoint(text, i);
+        if (cp == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            ++lines;
+            continue;
+        }
+        line += GlyphOf(cp).advance * s;
+    }
+    widest = std::max(widest, line);
+    return {widest, LineHeight(px) * static_cast<float>(lines)};
+}
+
+std::vector<FontAtlas::GlyphQuad> FontAtlas::Layout(std::string_view text, float px, Rect box, int hAlign,
+                                                    int vAlign) const {
+    std::vector<GlyphQuad> out;
+    const float s = px / baked_;
+    const float lineH = LineHeight(px);
+    const Vector2 total = Measure(text, px);
+    float top;  // y of the first line's top, pixels from the bottom
+    if (vAlign == 0)
+        top = box.YMax();
+    else if (vAlign == 1)
+        top = box.YMin() + (box.height + total.y) / 2;
+    else
+        top = box.YMin() + total.y;
+    std::size_t lineStart = 0;
+    int lineIndex = 0;
+    while (lineStart <= text.size()) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) lineEnd = text.size();
+        std::string_view line = text.substr(lineStart, lineEnd - lineStart);
+        const float w = Measure(line, px).x;
+        float x = hAlign == 0 ? box.XMin() : hAlign == 1 ? box.XMin() + (box.width - w) / 2 : box.XMax() - w;
+        const float baseline = top - static_cast<float>(lineIndex) * lineH - ascent_ * s;
+        for (std::size_t i = 0; i < line.size();) {
+            const Glyph& g = GlyphOf(NextCodepoint(line, i));
+            const float gw = (g.x1 - g.x0) * s, gh = (g.y1 - g.y0) * s;
+            if (gw > 0 && gh > 0) {
+                GlyphQuad q;
+                // yoff is the offset of the glyph's top below the baseline (y down).
+                q.screen = {std::round(x + g.xoff * s), baseline - g.yoff * s - gh, gw, gh};
+                const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+                q.uv = {g.x0 / W, 1 - g.y1 / H, (g.x1 - g.x0) / W, (g.y1 - g.y0) / H};
+                out.push_back(q);
+            }
+            x += g.advance * s;
+        }
+        ++lineIndex;
+        lineStart = lineEnd + 1;
+    }
+    return out;
+}
+
+}  // namespace engine

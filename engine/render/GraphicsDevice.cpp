@@ -1,0 +1,150 @@
+#include "engine/render/GraphicsDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <memory>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+bool g_available = false;
+std::uint32_t g_generation = 1;
+unsigned g_vao = 0;
+std::unique_ptr<Texture> g_white, g_black;
+
+GLenum ToGl(CompareFunction f) {
+    switch (f) {
+        case CompareFunction::Never:
+            return GL_NEVER;
+        case CompareFunction::Less:
+            return GL_LESS;
+        case CompareFunction::Equal:
+            return GL_EQUAL;
+        case CompareFunction::LessEqual:
+            return GL_LEQUAL;
+        case CompareFunction::Greater:
+            return GL_GREATER;
+        case CompareFunction::NotEqual:
+            return GL_NOTEQUAL;
+        case CompareFunction::GreaterEqual:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;
+    }
+}
+GLenum ToGl(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        default:
+            return GL_DST_COLOR;
+    }
+}
+GLenum ToGl(StencilOp op) {
+    switch (op) {
+        case StencilOp::Zero:
+            return GL_ZERO;
+        case StencilOp::Replace:
+            return GL_REPLACE;
+        case StencilOp::IncrementSaturate:
+            return GL_INCR;
+        case StencilOp::DecrementSaturate:
+            return GL_DECR;
+        case StencilOp::Invert:
+            return GL_INVERT;
+        default:
+            return GL_KEEP;
+    }
+}
+}  // namespace
+
+void GraphicsDevice::Initialise() {
+    ++g_generation;
+    g_available = true;
+    g_vao = 0;
+    g_white.reset();
+    g_black.reset();
+}
+
+void GraphicsDevice::Shutdown() {
+    if (g_available && g_vao) glDeleteVertexArrays(1, &g_vao);
+    g_vao = 0;
+    g_white.reset();
+    g_black.reset();
+    g_available = false;
+    ++g_generation;
+}
+
+bool GraphicsDevice::Available() {
+    return g_available;
+}
+std::uint32_t GraphicsDevice::Generation() {
+    return g_generation;
+}
+std::int64_t GraphicsDevice::DrawCalls() {
+    return drawCalls_;
+}
+
+unsigned GraphicsDevice::FullScreenVao() {
+    if (!g_vao) glGenVertexArrays(1, &g_vao);
+    return g_vao;
+}
+
+Texture& GraphicsDevice::WhiteTexture() {
+    if (!g_white) g_white = Texture::FromPixels(1, 1, {255, 255, 255, 255});
+    return *g_white;
+}
+
+Texture& GraphicsDevice::BlackTexture() {
+    if (!g_black) g_black = Texture::FromPixels(1, 1, {0, 0, 0, 0});
+    return *g_black;
+}
+
+void GraphicsDevice::ApplyState(const RenderState& s) {
+    if (s.depth.compare == CompareFunction::Always && !s.depth.writeEnabled) {
+        glDisable(GL_DEPTH_TEST);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(ToGl(s.depth.compare));
+    }
+    glDepthMask(s.depth.writeEnabled ? GL_TRUE : GL_FALSE);
+    if (s.blend.enabled) {
+        glEnable(GL_BLEND);
+        glBlendFunc(ToGl(s.blend.src), ToGl(s.blend.dst));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    GLboolean c = s.blend.writeColor ? GL_TRUE : GL_FALSE;
+    glColorMask(c, c, c, c);
+    if (s.stencil.enabled) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(ToGl(s.stencil.compare), s.stencil.reference, s.stencil.readMask);
+        glStencilOp(ToGl(s.stencil.fail), ToGl(s.stencil.depthFail), ToGl(s.stencil.pass));
+        glStencilMask(s.stencil.writeMask);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xff);
+    }
+    if (s.cull == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(s.cull == CullMode::Front ? GL_FRONT : GL_BACK);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/render/RenderingTypes.h"
+
+namespace engine {
+
+class Texture;
+
+// The GL context's shared state. GL objects made by the render types carry the generation they were
+// made in: once the context is gone their handles are dropped (not deleted) and made again on use.
+class GraphicsDevice {
+public:
+    static void Initialise();  // called by Display once its context is current
+    static void Shutdown();
+    static bool Available();
+    static std::uint32_t Generation();
+
+    // Sets the fixed-function state (depth, blend, stencil, cull) for the next draws.
+    static void ApplyState(const RenderState& state);
+    // An empty vertex array for full-screen triangles drawn from gl_VertexID.
+    static unsigned FullScreenVao();
+    static Texture& WhiteTexture();
+    static Texture& BlackTexture();
+    // Draws calls counted since the last reset (statistics for tests and benchmarks).
+    static std::int64_t DrawCalls();
+    static void CountDrawCall() { ++drawCalls_; }
+    static void ResetDrawCalls() { drawCalls_ = 0; }
+
+private:
+    static inline std::int64_t drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Color.h"
+#include "engine/core/Rect.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Display;
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// How a GUI label looks.
+struct GuiStyle {
+    int fontSize = 0;  // pixels; 0 takes the skin's size
+    Color textColor = Color::White();
+    TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+// The immediate-mode GUI over Dear ImGui, drawn over the frame in the GUI pass. Coordinates are
+// screen pixels with the origin at the top left (inside a window: the window's top left). Outside
+// the GUI pass (or with no display) the calls draw nothing and windows keep their rectangles.
+class Gui {
+public:
+    static bool Initialise(Display& display);
+    static void Shutdown();
+    static bool Active();
+    // Hands a platform event to the GUI; says whether the GUI wants the mouse or the keyboard.
+    static void ProcessEvent(const SDL_Event& event, bool& wantsMouse, bool& wantsKeys);
+    static void BeginFrame();
+    static void EndFrame();  // draws into the bound (default) framebuffer
+    static bool InFrame();
+
+    // Tint of everything drawn after it.
+    static Color GetColor();
+    static void SetColor(Color c);
+    // The skin's label style.
+    static GuiStyle LabelStyle();
+    static int DefaultFontSize() { return 14; }
+
+    static void Label(Rect position, std::string_view text, const GuiStyle& style);
+    static void Label(Rect position, std::string_view text) { Label(position, text, LabelStyle()); }
+    static bool Button(Rect position, std::string_view text);
+    // A window at `rect` whose content `draw(id)` makes; returns its rectangle after this frame's
+    // dragging. An empty title draws no title bar.
+    static Rect Window(int id, Rect rect, const std::function<void(int)>& draw, std::string_view title);
+    // Inside a window: pressing within `dragArea` (window coordinates) drags the window.
+    static void DragWindow(Rect dragArea);
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/render/Material.h"
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+Material::Material(Shader* s) : shader_(s), authoredApplied_(true) {
+    if (s) shader = s->Name();
+}
+
+Material::Material(std::string_view shaderName) : shader(shaderName), authoredApplied_(true) {
+    shader_ = Shader::Find(shaderName);
+    SetName(std::string(shaderName));
+}
+
+// Authored values arrive after construction, so they are taken in on first use.
+void Material::ApplyAuthored() const {
+    if (authoredApplied_) return;
+    authoredApplied_ = true;
+    if (!shader_ && !shader.empty()) shader_ = Shader::Find(shader);
+    for (const auto& c : colors) colors_.try_emplace(Shader::PropertyToID(c.name), c.value);
+    for (const auto& f : floats) floats_.try_emplace(Shader::PropertyToID(f.name), f.value);
+}
+
+std::shared_ptr<Material> Material::Clone() const {
+    ApplyAuthored();
+    auto m = std::make_shared<Material>(shader_);
+    m->SetName(Name() + " (Instance)");
+    m->renderQueue = renderQueue;
+    m->colors_ = colors_;
+    m->floats_ = floats_;
+    m->textures_ = textures_;
+    return m;
+}
+
+Shader* Material::GetShader() const {
+    ApplyAuthored();
+    return shader_;
+}
+
+int Material::RenderQueue() const {
+    if (renderQueue >= 0) return renderQueue;
+    Shader* s = GetShader();
+    return s ? s->RenderQueue() : engine::RenderQueue::Geometry;
+}
+
+void Material::SetColor(int id, Color c) {
+    ApplyAuthored();
+    colors_[id] = c;
+}
+void Material::SetFloat(int id, float v) {
+    ApplyAuthored();
+    floats_[id] = v;
+}
+
+Color Material::GetColor(std::string_view name) const {
+    const Color* c = FindColor(Shader::PropertyToID(name));
+    return c ? *c : Color::Clear();
+}
+
+float Material::GetFloat(std::string_view name) const {
+    const float* f = FindFloat(Shader::PropertyToID(name));
+    return f ? *f : 0.0f;
+}
+
+void Material::SetTexture(std::string_view name, Texture* t) {
+    SetTexture(Shader::PropertyToID(name), t);
+}
+void Material::SetTexture(int id, Texture* t) {
+    textures_[id] = Ref<Texture>(t);
+}
+Texture* Material::GetTexture(std::string_view name) const {
+    return FindTexture(Shader::PropertyToID(name));
+}
+
+const Color* Material::FindColor(int id) const {
+    ApplyAuthored();
+    auto it = colors_.find(id);
+    return it == colors_.end() ? nullptr : &it->second;
+}
+const float* Material::FindFloat(int id) const {
+    ApplyAuthored();
+    auto it = floats_.find(id);
+    return it == floats_.end() ? nullptr : &it->second;
+}
+Texture* Material::FindTexture(int id) const {
+    auto it = textures_.find(id);
+    return it == textures_.end() ? nullptr : it->second.Get();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/DataAsset.h"
+
+namespace engine {
+
+class Texture;
+
+struct MaterialColor {
+    std::string name;
+    Color value;
+};
+struct MaterialFloat {
+    std::string name;
+    float value = 0;
+};
+
+// A shader and its named colour, float and texture properties. Authored as a data asset
+// (content/assets/...json: "shader", "renderQueue", "colors", "floats") or made in code.
+class Material : public DataAsset {
+public:
+    Material() = default;
+    explicit Material(Shader* shader);
+    // By shader name (see Shader::Find); an unknown name leaves the material without a shader.
+    explicit Material(std::string_view shaderName);
+    static std::shared_ptr<Material> Create(std::string_view shaderName) {
+        return std::make_shared<Material>(shaderName);
+    }
+    // A copy with the same shader and properties (a renderer's own material).
+    std::shared_ptr<Material> Clone() const;
+
+    Shader* GetShader() const;
+    void SetShader(Shader* s) { shader_ = s; }
+    // The queue set on the material, else the shader's.
+    int RenderQueue() const;
+    void SetRenderQueue(int queue) { renderQueue = queue; }
+
+    void SetColor(std::string_view name, Color c) { SetColor(Shader::PropertyToID(name), c); }
+    void SetColor(int id, Color c);
+    Color GetColor(std::string_view name) const;
+    void SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
+    void SetFloat(int id, float v);
+    float GetFloat(std::string_view name) const;
+    void SetTexture(std::string_view name, Texture* t);
+    void SetTexture(int id, Texture* t);
+    Texture* GetTexture(std::string_view name) const;
+    bool HasColor(std::string_view name) const { return FindColor(Shader::PropertyToID(name)) != nullptr; }
+    bool HasFloat(std::string_view name) const { return FindFloat(Shader::PropertyToID(name)) != nullptr; }
+
+    // For binding.
+    const Color* FindColor(int id) const;
+    const float* FindFloat(int id) const;
+    Texture* FindTexture(int id) const;
+
+    // Authored fields.
+    std::string shader;  // shader name
+    std::int32_t renderQueue = -1;
+    std::vector<MaterialColor> colors;
+    std::vector<MaterialFloat> floats;
+
+private:
+    void ApplyAuthored() const;
+    mutable Shader* shader_ = nullptr;
+    mutable bool authoredApplied_ = false;
+    mutable std::unordered_map<int, Color> colors_;
+    mutable std::unordered_map<int, float> floats_;
+    std::unordered_map<int, Ref<Texture>> textures_;
+};
+
+}  // namespace engine

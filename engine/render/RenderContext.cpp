@@ -1,0 +1,349 @@
+#include "engine/render/RenderContext.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+void SetupVertexLayout();
+
+namespace {
+Material* BlitMaterial() {
+    static std::shared_ptr<Material> m;
+    if (!m || !m->GetShader()) m = Material::Create("Hidden/Blit");
+    return m.get();
+}
+}  // namespace
+
+RenderContext::RenderContext() = default;
+
+RenderContext::~RenderContext() {
+    if (vao_ && generation_ == GraphicsDevice::Generation() && GraphicsDevice::Available()) {
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+    }
+}
+
+void RenderContext::ExecuteCommandList(CommandList& list) {
+    for (auto& command : list.commands_) command(*this);
+}
+
+void RenderContext::SetCameraTarget(RenderTexture* target, Rect pixelRect) {
+    cameraTarget_ = target;
+    cameraRect_ = pixelRect;
+}
+
+void RenderContext::SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection) {
+    auto& fs = ShaderFrameState::Current();
+    fs.view = view;
+    fs.viewProjection = projection * view;
+}
+
+RenderTexture* RenderContext::TemporaryTarget(int id) const {
+    auto it = temporaries_.find(id);
+    return it == temporaries_.end() ? nullptr : it->second.get();
+}
+
+Texture* RenderContext::Resolve(RenderTargetIdentifier id) const {
+    switch (id.kind) {
+        case RenderTargetIdentifier::Kind::CameraTarget:
+            return cameraTarget_;
+        case RenderTargetIdentifier::Kind::Texture:
+            return id.texture;
+        case RenderTargetIdentifier::Kind::Property:
+            if (auto* t = TemporaryTarget(id.propertyId)) return t;
+            return Shader::GetGlobalTexture(id.propertyId);
+    }
+    return nullptr;
+}
+
+void RenderContext::BindTarget(RenderTargetIdentifier color) {
+    BindTarget(color, color);
+}
+
+void RenderContext::BindTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth) {
+    FlushBatch();
+    auto* rt = dynamic_cast<RenderTexture*>(Resolve(color));
+    if (!rt) {
+        Log::Error("RenderContext: render target \"" +
+                   (color.kind == RenderTargetIdentifier::Kind::Property ? Shader::IdToName(color.propertyId)
+                                                                         : std::string("?")) +
+                   "\" is not a render texture");
+        return;
+    }
+    current_ = color;
+    glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
+    // A separate depth target: attach its depth to the colour target's framebuffer for this pass.
+    if (!(depth == color)) {
+        auto* d = dynamic_cast<RenderTexture*>(Resolve(depth));
+        if (d && d->DepthHandle())
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                                   d->DepthHandle(), 0);
+    }
+    if (rt == cameraTarget_)
+        glViewport(static_cast<GLint>(cameraRect_.x), static_cast<GLint>(cameraRect_.y),
+                   static_cast<GLsizei>(cameraRect_.width), static_cast<GLsizei>(cameraRect_.height));
+    else
+        glViewport(0, 0, rt->Width(), rt->Height());
+    auto& fs = ShaderFrameState::Current();
+    fs.screenWidth =
+        static_cast<float>(rt == cameraTarget_ ? cameraRect_.width : static_cast<float>(rt->Width()));
+    fs.screenHeight =
+        static_cast<float>(rt == cameraTarget_ ? cameraRect_.height : static_cast<float>(rt->Height()));
+}
+
+void RenderContext::Clear(ClearFlag flags, Color color, float depth) {
+    FlushBatch();
+    GLbitfield bits = 0;
+    if (HasFlag(flags, ClearFlag::Color)) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(color.r, color.g, color.b, color.a);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (HasFlag(flags, ClearFlag::Depth)) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (HasFlag(flags, ClearFlag::Stencil)) {
+        glStencilMask(0xff);
+        glClearStencil(0);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (!bits) return;
+    // Clear only the viewport of the camera, like drawing would.
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void RenderContext::GetTemporary(int id, const RenderTextureDescriptor& desc, FilterMode filter) {
+    ReleaseTemporary(id);
+    std::unique_ptr<RenderTexture> rt;
+    for (auto it = pool_.begin(); it != pool_.end(); ++it) {
+        if ((*it)->Descriptor() == desc) {
+            rt = std::move(*it);
+            pool_.erase(it);
+            break;
+        }
+    }
+    if (!rt) rt = std::make_unique<RenderTexture>(desc);
+    rt->SetName(Shader::IdToName(id));
+    rt->SetFilter(filter);
+    Shader::SetGlobalTexture(id, rt.get());
+    temporaries_[id] = std::move(rt);
+}
+
+void RenderContext::ReleaseTemporary(int id) {
+    auto it = temporaries_.find(id);
+    if (it == temporaries_.end()) return;
+    if (Shader::GetGlobalTexture(id) == it->second.get()) Shader::SetGlobalTexture(id, nullptr);
+    if (current_.kind == RenderTargetIdentifier::Kind::Property && current_.propertyId == id) current_ = {};
+    pool_.push_back(std::move(it->second));
+    temporaries_.erase(it);
+    // Keep a handful for reuse; a resize would otherwise grow the pool for ever.
+    if (pool_.size() > 8) pool_.erase(pool_.begin());
+}
+
+void RenderContext::ReleaseAllTemporaries() {
+    std::vector<int> ids;
+    for (auto& [id, rt] : temporaries_) ids.push_back(id);
+    for (int id : ids) ReleaseTemporary(id);
+}
+
+void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material,
+                         int pass) {
+    FlushBatch();
+    Texture* src = Resolve(source);
+    if (!src) {
+        Log::Error("RenderContext: blit source \"" +
+                   (source.kind == RenderTargetIdentifier::Kind::Property
+                        ? Shader::IdToName(source.propertyId)
+                        : std::string("?")) +
+                   "\" does not exist");
+        return;
+    }
+    Texture* dst = Resolve(dest);
+    if (src == dst) {
+        // Reading the target being drawn: go through a copy.
+        auto* rt = dynamic_cast<RenderTexture*>(src);
+        if (!rt) return;
+        if (!scratch_ || scratch_->Width() != rt->Width() || scratch_->Height() != rt->Height())
+            scratch_ = std::make_unique<RenderTexture>(
+                RenderTextureDescriptor{rt->Width(), rt->Height(), RenderTextureFormat::RGBA8, 0});
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch_->Framebuffer());
+        glBlitFramebuffer(0, 0, rt->Width(), rt->Height(), 0, 0, rt->Width(), rt->Height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        src = scratch_.get();
+    }
+    BindTarget(dest);
+    Material* m = material ? material : BlitMaterial();
+    Shader* shader = m ? m->GetShader() : nullptr;
+    if (!shader || pass < 0 || pass >= shader->PassCount()) return;
+    auto& fs = ShaderFrameState::Current();
+    fs.mainTexture = src;
+    GraphicsDevice::ApplyState(shader->Pass(pass).state);
+    if (shader->Bind(pass, m, Matrix4x4::Identity())) {
+        glBindVertexArray(GraphicsDevice::FullScreenVao());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        GraphicsDevice::CountDrawCall();
+        glBindVertexArray(0);
+    }
+    fs.mainTexture = nullptr;
+}
+
+void RenderContext::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass) {
+    FlushBatch();
+    Shader* shader = material ? material->GetShader() : nullptr;
+    if (!mesh || !shader || pass < 0 || pass >= shader->PassCount()) return;
+    GraphicsDevice::ApplyState(shader->Pass(pass).state);
+    if (shader->Bind(pass, material, matrix)) mesh->Draw();
+}
+
+namespace {
+struct DrawItem {
+    Renderer* renderer;
+    Material* material;  // drawn with
+    Shader* shader;
+    int pass;
+    int queue;
+    int sortingOrder;
+    float depth;  // distance along the camera's forward
+    std::uint64_t sequence;
+    Texture* batchTexture;
+};
+
+struct BatchState {
+    Material* material = nullptr;
+    Shader* shader = nullptr;
+    int pass = -1;
+    Texture* texture = nullptr;
+    RenderState state;
+};
+}  // namespace
+
+void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettings& drawing,
+                                  const FilteringSettings& filter, const RenderStateBlock* stateBlock) {
+    FlushBatch();
+    const Camera* camera = data.cameraData.camera;
+    Vector3 camPos = camera ? camera->transform().Position() : Vector3{};
+    Vector3 camFwd = camera ? camera->transform().Forward() : Vector3{0, 0, 1};
+    std::vector<DrawItem> items;
+    items.reserve(data.visibleRenderers.size());
+    for (Renderer* r : data.visibleRenderers) {
+        if (!filter.layerMask.Contains(r->Layer())) continue;
+        Material* own = r->EffectiveMaterial();
+        Shader* ownShader = own ? own->GetShader() : nullptr;
+        if (!ownShader) continue;
+        const int queue = own->RenderQueue();
+        if (!filter.renderQueueRange.Contains(queue)) continue;
+        const int ownPass = ownShader->FindPass(drawing.shaderTags);
+        if (ownPass < 0) continue;
+        DrawItem it{
+            r, own, ownShader, ownPass, queue, r->sortingOrder, 0, r->EnableSequence(), r->BatchTexture()};
+        if (drawing.overrideMaterial) {
+            it.material = drawing.overrideMaterial;
+            it.shader = drawing.overrideMaterial->GetShader();
+            it.pass = drawing.overrideMaterialPassIndex;
+            if (!it.shader || it.pass < 0 || it.pass >= it.shader->PassCount()) continue;
+        }
+        it.depth = Vector3::Dot(r->transform().Position() - camPos, camFwd);
+        items.push_back(it);
+    }
+    switch (drawing.sorting) {
+        case SortingCriteria::CommonTransparent:
+            std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+                if (a.queue != b.queue) return a.queue < b.queue;
+                if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+                if (a.depth != b.depth) return a.depth > b.depth;
+                return a.sequence < b.sequence;
+            });
+            break;
+        case SortingCriteria::CommonOpaque:
+            std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+                if (a.queue != b.queue) return a.queue < b.queue;
+                if (a.material != b.material) return a.material < b.material;
+                if (a.depth != b.depth) return a.depth < b.depth;
+                return a.sequence < b.sequence;
+            });
+            break;
+        case SortingCriteria::None:
+            std::stable_sort(items.begin(), items.end(),
+                             [](const DrawItem& a, const DrawItem& b) { return a.sequence < b.sequence; });
+            break;
+    }
+
+    BatchState batch;
+    auto flush = [&] {
+        if (indices_.empty()) return;
+        auto& fs = ShaderFrameState::Current();
+        fs.mainTexture = batch.texture;
+        GraphicsDevice::ApplyState(batch.state);
+        if (batch.shader->Bind(batch.pass, batch.material, Matrix4x4::Identity())) FlushBatch();
+        vertices_.clear();
+        indices_.clear();
+        fs.mainTexture = nullptr;
+    };
+    for (const DrawItem& it : items) {
+        RenderState state = it.shader->Pass(it.pass).state;
+        if (stateBlock) state = stateBlock->Apply(state);
+        if (it.renderer->Batchable()) {
+            if (!indices_.empty() && (batch.material != it.material || batch.shader != it.shader ||
+                                      batch.pass != it.pass || batch.texture != it.batchTexture)) {
+                flush();
+            }
+            batch = {it.material, it.shader, it.pass, it.batchTexture, state};
+            it.renderer->AppendBatch(vertices_, indices_);
+            // Keep index values within a draw's reach.
+            if (vertices_.size() > 60000) flush();
+        } else {
+            flush();
+            GraphicsDevice::ApplyState(state);
+            it.renderer->DrawNow(*it.shader, it.pass, it.material);
+        }
+    }
+    flush();
+}
+
+void RenderContext::FlushBatch() {
+    if (indices_.empty()) return;
+    if (!vao_ || generation_ != GraphicsDevice::Generation()) {
+        glGenVertexArrays(1, &vao_);
+        glGenBuffers(1, &vbo_);
+        glGenBuffers(1, &ibo_);
+        generation_ = GraphicsDevice::Generation();
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        SetupVertexLayout();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(RenderVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    GraphicsDevice::CountDrawCall();
+    glBindVertexArray(0);
+    vertices_.clear();
+    indices_.clear();
+}
+
+}  // namespace engine

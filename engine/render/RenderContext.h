@@ -1,0 +1,87 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Rect.h"
+#include "engine/render/CommandList.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderingTypes.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class RenderTexture;
+class Texture;
+class Material;
+
+struct CameraData {
+    Camera* camera = nullptr;  // transient
+    RenderTextureDescriptor cameraTargetDescriptor;
+    Matrix4x4 view, projection;
+    bool requiresDepthTexture = false;
+};
+
+// What one camera renders this frame.
+struct RenderingData {
+    CameraData cameraData;
+    std::vector<Renderer*> visibleRenderers;  // transient: the camera's layers, in enabling order
+};
+
+// Runs command lists and draws objects for the camera being rendered. Commands run at once.
+class RenderContext {
+public:
+    RenderContext();
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    void ExecuteCommandList(CommandList& list);
+    // Draws the visible objects that pass `filter`, with the first of `drawing`'s shader tags each
+    // one's shader has, sorted as asked, through the override material if one is set.
+    void DrawRenderers(const RenderingData& data, const DrawingSettings& drawing,
+                       const FilteringSettings& filter, const RenderStateBlock* stateBlock = nullptr);
+    void Submit() {}
+
+    // Targets.
+    RenderTexture* TemporaryTarget(int id) const;
+    RenderTexture* CameraTarget() const { return cameraTarget_; }
+    void SetCameraTarget(RenderTexture* target, Rect pixelRect);
+    void BindTarget(RenderTargetIdentifier color);
+    void BindTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth);
+    RenderTargetIdentifier CurrentTarget() const { return current_; }
+    Texture* Resolve(RenderTargetIdentifier id) const;
+    void Clear(ClearFlag flags, Color color, float depth = 1.0f);
+    void GetTemporary(int id, const RenderTextureDescriptor& desc, FilterMode filter);
+    void ReleaseTemporary(int id);
+    void ReleaseAllTemporaries();
+    std::size_t TemporaryCount() const { return temporaries_.size(); }
+    void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material, int pass);
+    void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass);
+
+    // Sets the view for the engine's uniforms.
+    void SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection);
+
+private:
+    void FlushBatch();
+    struct Temporary {
+        std::unique_ptr<RenderTexture> texture;
+    };
+    RenderTexture* cameraTarget_ = nullptr;
+    Rect cameraRect_;
+    RenderTargetIdentifier current_;
+    std::unordered_map<int, std::unique_ptr<RenderTexture>> temporaries_;
+    std::vector<std::unique_ptr<RenderTexture>> pool_;  // released targets kept for reuse
+    std::unique_ptr<RenderTexture> scratch_;
+
+    // Sprite batching.
+    std::vector<RenderVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderPass.h"
+
+namespace engine {
+
+// The camera being rendered, as features see it: they queue their passes on it.
+class CameraRenderer {
+public:
+    void EnqueuePass(RenderPass* pass);  // transient: the feature owns its passes
+    const std::vector<RenderPass*>& QueuedPasses() const { return queued_; }
+    RenderTargetIdentifier CameraColorTarget() const { return RenderTargetIdentifier::CameraTarget(); }
+    void Reset() { queued_.clear(); }
+
+private:
+    std::vector<RenderPass*> queued_;
+};
+
+// A plug-in of the render pipeline: Create() once when added, AddRenderPasses() for every camera
+// every frame.
+class RenderFeature {
+public:
+    virtual ~RenderFeature() = default;
+    virtual void Create() = 0;
+    virtual void AddRenderPasses(CameraRenderer& renderer, RenderingData& data) = 0;
+
+    std::string name;
+    bool isActive = true;
+};
+
+}  // namespace engine

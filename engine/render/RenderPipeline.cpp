@@ -1,0 +1,223 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// RenderPass.
+
+void RenderPass::OnCameraSetup(CommandList&, RenderingData&) {}
+void RenderPass::OnCameraCleanup(CommandList&) {}
+
+void RenderPass::ConfigureTarget(RenderTargetIdentifier color) {
+    hasTarget_ = true;
+    separateDepth_ = false;
+    color_ = color;
+    depth_ = color;
+}
+void RenderPass::ConfigureTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth) {
+    hasTarget_ = true;
+    separateDepth_ = !(color == depth);
+    color_ = color;
+    depth_ = depth;
+}
+void RenderPass::ConfigureClear(ClearFlag flags, Color color) {
+    clearFlags_ = flags;
+    clearColor_ = color;
+}
+void RenderPass::ResetConfiguration() {
+    hasTarget_ = separateDepth_ = false;
+    color_ = depth_ = RenderTargetIdentifier::CameraTarget();
+    clearFlags_ = ClearFlag::None;
+    clearColor_ = Color::Clear();
+}
+
+void CameraRenderer::EnqueuePass(RenderPass* pass) {
+    if (pass) queued_.push_back(pass);
+}
+
+// The pipeline's own steps.
+
+namespace {
+
+class DrawObjectsPass : public RenderPass {
+public:
+    DrawObjectsPass(RenderPassEvent e, bool opaque, const LayerMask* mask) : opaque_(opaque), mask_(mask) {
+        renderPassEvent = e;
+        profilingName = opaque ? "DrawOpaqueObjects" : "DrawTransparentObjects";
+    }
+    void Execute(RenderContext& context, RenderingData& data) override {
+        CommandList* cmd = CommandListPool::Get(profilingName);
+        {
+            ProfilingScope scope(cmd, ProfilingSampler(profilingName));
+            context.ExecuteCommandList(*cmd);
+            cmd->Clear();
+            DrawingSettings drawing;
+            drawing.sorting = opaque_ ? SortingCriteria::CommonOpaque : SortingCriteria::CommonTransparent;
+            FilteringSettings filter(opaque_ ? RenderQueueRange::Opaque() : RenderQueueRange::Transparent(),
+                                     *mask_);
+            context.DrawRenderers(data, drawing, filter);
+        }
+        context.ExecuteCommandList(*cmd);
+        CommandListPool::Release(cmd);
+    }
+
+private:
+    bool opaque_;
+    const LayerMask* mask_;
+};
+
+class CopyDepthPass : public RenderPass {
+public:
+    explicit CopyDepthPass(std::unique_ptr<RenderTexture>* target) : target_(target) {
+        renderPassEvent = RenderPassEvent::AfterRenderingOpaques;
+        profilingName = "CopyDepth";
+    }
+    void Execute(RenderContext& context, RenderingData& data) override {
+        if (!data.cameraData.requiresDepthTexture) return;
+        RenderTexture* cam = context.CameraTarget();
+        if (!cam || !cam->DepthHandle()) return;
+        auto& t = *target_;
+        if (!t || t->Width() != cam->Width() || t->Height() != cam->Height()) {
+            t = std::make_unique<RenderTexture>(
+                RenderTextureDescriptor{cam->Width(), cam->Height(), RenderTextureFormat::Depth, 24});
+            t->SetName("_CameraDepthTexture");
+        }
+        Profiler::Begin(profilingName);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, cam->Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->Framebuffer());
+        glBlitFramebuffer(0, 0, cam->Width(), cam->Height(), 0, 0, t->Width(), t->Height(),
+                          GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        Shader::SetGlobalTexture("_CameraDepthTexture", t.get());
+        Profiler::End(profilingName);
+        context.BindTarget(context.CurrentTarget());
+    }
+
+private:
+    std::unique_ptr<RenderTexture>* target_;
+};
+
+}  // namespace
+
+RenderPipeline::RenderPipeline() {
+    builtins_.push_back(
+        std::make_unique<DrawObjectsPass>(RenderPassEvent::BeforeRenderingOpaques, true, &opaqueLayerMask));
+    builtins_.push_back(std::make_unique<CopyDepthPass>(&depthCopy_));
+    builtins_.push_back(std::make_unique<DrawObjectsPass>(RenderPassEvent::BeforeRenderingTransparents, false,
+                                                          &transparentLayerMask));
+}
+
+RenderPipeline::~RenderPipeline() = default;
+
+RenderFeature* RenderPipeline::AddFeature(std::unique_ptr<RenderFeature> feature) {
+    RenderFeature* raw = feature.get();
+    features_.push_back(std::move(feature));
+    raw->Create();
+    return raw;
+}
+
+void RenderPipeline::RemoveFeature(RenderFeature* feature) {
+    std::erase_if(features_, [&](const auto& f) { return f.get() == feature; });
+}
+
+void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
+    Profiler::Begin("Camera " + camera.sceneObject().Name());
+    RenderingData data;
+    CameraData& cd = data.cameraData;
+    cd.camera = &camera;
+    cd.cameraTargetDescriptor = {camera.PixelWidth(), camera.PixelHeight(), RenderTextureFormat::RGBA8, 24};
+    cd.view = camera.WorldToCameraMatrix();
+    cd.projection = camera.ProjectionMatrix();
+    for (Renderer* r : Renderer::Enabled())
+        if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
+            data.visibleRenderers.push_back(r);
+    // Enabling order, so that draws do not depend on how the registry was compacted.
+    std::sort(data.visibleRenderers.begin(), data.visibleRenderers.end(),
+              [](const Renderer* a, const Renderer* b) { return a->EnableSequence() < b->EnableSequence(); });
+
+    renderer_.Reset();
+    bool anyFeature = false;
+    for (auto& f : features_) {
+        if (!f->isActive) continue;
+        anyFeature = true;
+        f->AddRenderPasses(renderer_, data);
+    }
+    cd.requiresDepthTexture = requireDepthTexture || anyFeature;
+
+    // Built-ins first, then queued passes, stably by event.
+    std::vector<RenderPass*> passes;
+    for (auto& b : builtins_) passes.push_back(b.get());
+    for (RenderPass* p : renderer_.QueuedPasses()) passes.push_back(p);
+    std::stable_sort(passes.begin(), passes.end(), [](const RenderPass* a, const RenderPass* b) {
+        return static_cast<int>(a->renderPassEvent) < static_cast<int>(b->renderPassEvent);
+    });
+
+    context.SetViewProjection(cd.view, cd.projection);
+
+    // Set-up of every pass, before the camera draws anything.
+    CommandList* setup = CommandListPool::Get("CameraSetup");
+    for (RenderPass* p : passes) {
+        p->ResetConfiguration();
+        p->OnCameraSetup(*setup, data);
+        context.ExecuteCommandList(*setup);
+        setup->Clear();
+    }
+    CommandListPool::Release(setup);
+
+    context.BindTarget(RenderTargetIdentifier::CameraTarget());
+    switch (camera.clearFlags) {
+        case CameraClearFlags::SolidColor:
+            context.Clear(ClearFlag::All, camera.backgroundColor);
+            break;
+        case CameraClearFlags::Depth:
+            context.Clear(ClearFlag::DepthStencil, {});
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    for (RenderPass* p : passes) {
+        if (p->HasConfiguredTarget()) {
+            if (p->HasSeparateDepth())
+                context.BindTarget(p->ConfiguredColor(), p->ConfiguredDepth());
+            else
+                context.BindTarget(p->ConfiguredColor());
+        } else {
+            context.BindTarget(RenderTargetIdentifier::CameraTarget());
+        }
+        if (p->ConfiguredClearFlags() != ClearFlag::None)
+            context.Clear(p->ConfiguredClearFlags(), p->ConfiguredClearColor());
+        context.SetViewProjection(cd.view, cd.projection);
+        p->Execute(context, data);
+        // A separately attached depth must not stay on the colour target's framebuffer.
+        if (p->HasConfiguredTarget() && p->HasSeparateDepth()) {
+            if (auto* rt = dynamic_cast<RenderTexture*>(context.Resolve(p->ConfiguredColor()))) {
+                glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                                       rt->DepthHandle(), 0);
+            }
+        }
+    }
+
+    CommandList* cleanup = CommandListPool::Get("CameraCleanup");
+    for (RenderPass* p : passes) {
+        p->OnCameraCleanup(*cleanup);
+        context.ExecuteCommandList(*cleanup);
+        cleanup->Clear();
+    }
+    CommandListPool::Release(cleanup);
+    // Targets a pass forgot to release do not outlive the camera.
+    context.ReleaseAllTemporaries();
+    Profiler::End("Camera");
+}
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+namespace {
+std::vector<Renderer*>& Registry() {
+    static std::vector<Renderer*> r;
+    return r;
+}
+std::vector<std::int64_t*>& Slots() {
+    static std::vector<std::int64_t*> s;
+    return s;
+}
+std::uint64_t g_sequence = 0;
+
+Bounds BoundsOf(const Matrix4x4& m, Vector3 lo, Vector3 hi) {
+    Vector3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        Vector3 w = m.MultiplyPoint(p);
+        mn = {std::min(mn.x, w.x), std::min(mn.y, w.y), std::min(mn.z, w.z)};
+        mx = {std::max(mx.x, w.x), std::max(mx.y, w.y), std::max(mx.z, w.z)};
+    }
+    return {(mn + mx) * 0.5f, (mx - mn) * 0.5f};
+}
+
+Bounds MeshBounds(const Mesh* mesh, const Matrix4x4& m) {
+    if (!mesh || mesh->vertices.empty()) return {m.MultiplyPoint({}), {}};
+    Vector3 lo = mesh->vertices[0], hi = lo;
+    for (const auto& v : mesh->vertices) {
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+    }
+    return BoundsOf(m, lo, hi);
+}
+}  // namespace
+
+Renderer::Renderer() {}
+
+Renderer::~Renderer() {
+    if (slot_ >= 0) OnDisable();
+}
+
+const std::vector<Renderer*>& Renderer::Enabled() {
+    return Registry();
+}
+
+void Renderer::OnEnable() {
+    if (slot_ >= 0) return;
+    sequence_ = ++g_sequence;
+    slot_ = static_cast<std::int64_t>(Registry().size());
+    Registry().push_back(this);
+    Slots().push_back(&slot_);
+}
+
+void Renderer::OnDisable() {
+    if (slot_ < 0) return;
+    auto& r = Registry();
+    auto& s = Slots();
+    auto i = static_cast<std::size_t>(slot_);
+    // Swap-remove; draw order comes from sorting, ties broken by the enabling sequence.
+    r[i] = r.back();
+    s[i] = s.back();
+    *s[i] = static_cast<std::int64_t>(i);
+    r.pop_back();
+    s.pop_back();
+    slot_ = -1;
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    owned_ = std::move(m);
+    material_ = owned_.get();
+}
+
+void Renderer::SetSharedMaterial(Material* m) {
+    owned_.reset();
+    material_ = m;
+}
+
+Material* Renderer::GetMaterial() {
+    Material* shared = material_.Get();
+    if (instance_ && shared == instance_) return instance_;
+    Material* source = shared ? shared : DefaultMaterial();
+    if (!source) return nullptr;
+    auto copy = source->Clone();
+    instance_ = copy.get();
+    SetSharedMaterial(std::move(copy));
+    return instance_;
+}
+
+Material* Renderer::EffectiveMaterial() const {
+    Material* m = material_.Get();
+    return m ? m : DefaultMaterial();
+}
+
+int Renderer::RenderQueueValue() const {
+    Material* m = EffectiveMaterial();
+    return m ? m->RenderQueue() : RenderQueue::Geometry;
+}
+
+int Renderer::Layer() const {
+    return sceneObject().Layer();
+}
+
+void Renderer::AppendBatch(std::vector<RenderVertex>&, std::vector<std::uint32_t>&) const {}
+void Renderer::DrawNow(Shader&, int, const Material*) {}
+
+// Sprites.
+
+Material* SpriteRenderer::DefaultSpriteMaterial() {
+    static std::shared_ptr<Material> m;
+    if (!m || !m->GetShader()) m = Material::Create("Sprite");
+    return m.get();
+}
+
+Bounds SpriteRenderer::WorldBounds() const {
+    return BoundsOf(transform().LocalToWorldMatrix(), {-size.x / 2, -size.y / 2, 0},
+                    {size.x / 2, size.y / 2, 0});
+}
+
+void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices,
+                                 std::vector<std::uint32_t>& indices) const {
+    const Matrix4x4 m = transform().LocalToWorldMatrix();
+    const float hx = size.x / 2, hy = size.y / 2;
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const float aspect = size.y != 0 ? size.x / size.y : 1.0f;
+    for (const auto& c : corners) {
+        RenderVertex v;
+        // Inline affine transform: MultiplyPoint's divide is not needed for sprites.
+        const float lx = c[0] * hx, ly = c[1] * hy;
+        v.position[0] = m.m[0] * lx + m.m[4] * ly + m.m[12];
+        v.position[1] = m.m[1] * lx + m.m[5] * ly + m.m[13];
+        v.position[2] = m.m[2] * lx + m.m[6] * ly + m.m[14];
+        float u = (c[0] + 1) / 2, t = (c[1] + 1) / 2;
+        v.uv[0] = flipX ? 1 - u : u;
+        v.uv[1] = flipY ? 1 - t : t;
+        v.color[0] = color.r;
+        v.color[1] = color.g;
+        v.color[2] = color.b;
+        v.color[3] = color.a;
+        v.extra[0] = static_cast<float>(static_cast<int>(shape));
+        v.extra[1] = cornerRadius;
+        v.extra[2] = aspect;
+        v.extra[3] = 0;
+        vertices.push_back(v);
+    }
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Meshes.
+
+Material* MeshRenderer::DefaultMeshMaterial() {
+    static std::shared_ptr<Material> m;
+    if (!m || !m->GetShader()) m = Material::Create("Unlit/Color");
+    return m.get();
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    return MeshBounds(mesh.get(), transform().LocalToWorldMatrix());
+}
+
+void MeshRenderer::DrawNow(Shader& shader, int pass, const Material* material) {
+    if (!mesh) return;
+    if (shader.Bind(pass, material, transform().LocalToWorldMatrix())) mesh->Draw();
+}
+
+// Skinned meshes.
+
+Material* SkinnedMeshRenderer::DefaultMaterial() const {
+    return MeshRenderer::DefaultMeshMaterial();
+}
+
+std::vector<Vector3> SkinnedMeshRenderer::SkinnedVertices() const {
+    std::vector<Vector3> out;
+    if (!sharedMesh) return out;
+    const Mesh& src = *sharedMesh;
+    const Matrix4x4 self = transform().LocalToWorldMatrix();
+    std::vector<Matrix4x4> skin(bones.size());
+    for (std::size_t b = 0; b < bones.size(); ++b) {
+        Matrix4x4 bind = b < src.bindposes.size() ? src.bindposes[b] : Matrix4x4::Identity();
+        skin[b] = bones[b] ? bones[b]->LocalToWorldMatrix() * bind : self;
+    }
+    out.resize(src.vertices.size());
+    const bool skinned = !bones.empty() && src.boneWeights.size() == src.vertices.size();
+    for (std::size_t i = 0; i < src.vertices.size(); ++i) {
+        if (!skinned) {
+            out[i] = self.MultiplyPoint(src.vertices[i]);
+            continue;
+        }
+        Vector3 p{};
+        const BoneWeight& w = src.boneWeights[i];
+        for (int k = 0; k < 4; ++k) {
+            if (w.weight[static_cast<std::size_t>(k)] == 0) continue;
+            auto bi = static_cast<std::size_t>(w.index[static_cast<std::size_t>(k)]);
+            const Matrix4x4& m = bi < skin.size() ? skin[bi] : self;
+            p += m.MultiplyPoint(src.vertices[i]) * w.weight[static_cast<std::size_t>(k)];
+        }
+        out[i] = p;
+    }
+    return out;
+}
+
+Bounds SkinnedMeshRenderer::WorldBounds() const {
+    auto v = SkinnedVertices();
+    if (v.empty()) return {transform().Position(), {}};
+    Vector3 lo = v[0], hi = v[0];
+    for (const auto& p : v) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+void SkinnedMeshRenderer::DrawNow(Shader& shader, int pass, const Material* material) {
+    if (!sharedMesh) return;
+    skinned_.vertices = SkinnedVertices();
+    skinned_.uv = sharedMesh->uv;
+    skinned_.colors = sharedMesh->colors;
+    skinned_.normals = sharedMesh->normals;
+    if (skinned_.indices != sharedMesh->indices) skinned_.indices = sharedMesh->indices;
+    skinned_.MarkDirty();
+    if (shader.Bind(pass, material, Matrix4x4::Identity())) skinned_.Draw();
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Texture;
+
+// World-space axis-aligned box.
+struct Bounds {
+    Vector3 center, extents;
+    Vector3 Min() const { return center - extents; }
+    Vector3 Max() const { return center + extents; }
+};
+
+// Base of everything the cameras draw: a shared material (or the renderer's own copy of it),
+// a sorting order for the transparent queue, the scene object's layer for culling.
+class Renderer : public Component {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    // The material the renderer draws with, shared with whoever else uses it.
+    Material* SharedMaterial() const { return material_.Get(); }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    void SetSharedMaterial(Material* m);  // not owned: authored assets, others' materials
+    // The renderer's own copy: made from the shared material on first call and then drawn with,
+    // so that changes to it touch this renderer only.
+    Material* GetMaterial();
+    void SetMaterial(std::shared_ptr<Material> m) {
+        SetSharedMaterial(std::move(m));
+        instance_ = material_.Get();
+    }
+
+    // The material to draw with: the shared one, else the kind's default.
+    Material* EffectiveMaterial() const;
+    int RenderQueueValue() const;
+    int Layer() const;
+
+    virtual Bounds WorldBounds() const = 0;
+    bool IsVisible() const { return IsActiveAndEnabled(); }
+
+    // Sprites join batches: same material and texture draw in one call.
+    virtual bool Batchable() const { return false; }
+    virtual Texture* BatchTexture() const { return nullptr; }
+    virtual void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices) const;
+    // Everything else draws itself with the bound program.
+    virtual void DrawNow(Shader& shader, int pass, const Material* material);
+
+    std::int32_t sortingOrder = 0;
+
+    // Enabled renderers of active objects, in enabling order.
+    static const std::vector<Renderer*>& Enabled();
+    std::uint64_t EnableSequence() const { return sequence_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    virtual Material* DefaultMaterial() const = 0;
+
+private:
+    Ref<Material> material_;
+    std::shared_ptr<Material> owned_;
+    Material* instance_ = nullptr;
+    std::int64_t slot_ = -1;
+    std::uint64_t sequence_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Object.h"
+#include "engine/render/RenderingTypes.h"
+
+namespace engine {
+
+class Texture;
+class Material;
+
+// One program of a shader file, with its tag and fixed-function state.
+struct ShaderPass {
+    std::string name;
+    ShaderTagId tag = ShaderTagId::Unlit();
+    RenderState state;
+    std::string vertexSource, fragmentSource;
+    // GL program, made on first use.
+    unsigned program = 0;
+    std::uint32_t generation = 0;
+    bool failed = false;
+    struct Uniform {
+        int location = -1;
+        unsigned type = 0;
+        int propertyId = -1;
+        int unit = -1;  // samplers
+    };
+    std::vector<Uniform> uniforms;
+};
+
+// A shader loaded by name from content/shaders/<name>.glsl ("Sprite", "Hidden/BlitToDepth").
+// A file holds one or more passes:
+//   @queue 3000                 render queue of materials made from it (optional)
+//   @pass Name                  starts a pass
+//   @tags Unlit                 its pass tag
+//   @blend SrcAlpha OneMinusSrcAlpha | off
+//   @zwrite on|off   @ztest less|lequal|always|...   @cull off|back|front
+//   @vertex  ... GLSL ...   @fragment  ... GLSL ...
+// "#version 330 core" and the engine's uniforms (_ObjectToWorld, _MatrixV, _MatrixVP, _ScreenParams,
+// _Time) are put in front of each stage.
+class Shader : public Object {
+public:
+    // Cached; nullptr (and a logged error) when missing or invalid.
+    static Shader* Find(std::string_view name);
+    // Parses a shader from text (tests, built-ins). Throws ArgumentException on malformed text.
+    static std::unique_ptr<Shader> FromSource(std::string name, std::string_view text);
+    static void ClearCache();
+
+    static int PropertyToID(std::string_view name);
+    static const std::string& IdToName(int id);
+
+    // Global properties, read by every shader whose material does not set them.
+    static void SetGlobalTexture(int id, Texture* texture);
+    static void SetGlobalTexture(std::string_view name, Texture* texture) {
+        SetGlobalTexture(PropertyToID(name), texture);
+    }
+    static Texture* GetGlobalTexture(int id);
+    static void SetGlobalFloat(int id, float value);
+    static void SetGlobalColor(int id, Color value);
+    static void ClearGlobals();
+
+    int RenderQueue() const { return queue_; }
+    int PassCount() const { return static_cast<int>(passes_.size()); }
+    ShaderPass& Pass(int index) { return passes_.at(static_cast<std::size_t>(index)); }
+    // Index of the first pass with one of `tags`, or -1.
+    int FindPass(const std::vector<ShaderTagId>& tags) const;
+
+    // Makes pass `index` current with `material`'s properties (nullptr: defaults and globals only).
+    // False when the program cannot be built.
+    bool Bind(int index, const Material* material, const Matrix4x4& objectToWorld);
+
+private:
+    int queue_ = engine::RenderQueue::Geometry;
+    std::vector<ShaderPass> passes_;
+};
+
+// Per-view values the engine's uniforms take, set by the pipeline for each camera and target.
+struct ShaderFrameState {
+    Matrix4x4 view, viewProjection;
+    float screenWidth = 1, screenHeight = 1;
+    float time = 0;
+    // Per draw: the texture bound as "_MainTex" ahead of the material's (sprites, blit sources).
+    Texture* mainTexture = nullptr;
+    static ShaderFrameState& Current();
+};
+
+}  // namespace engine

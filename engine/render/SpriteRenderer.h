@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class SpriteShape { Square, Circle, RoundedSquare };
+
+// A flat coloured shape or texture in the object's x-y plane, `size` world units wide and high
+// before the transform's scale. Drawn in the transparent queue by default.
+class SpriteRenderer : public Renderer {
+public:
+    Color color = Color::White();
+    SpriteShape shape = SpriteShape::Square;
+    Vector2 size{1, 1};
+    float cornerRadius = 0.25f;  // rounded squares, fraction of the smaller side
+    bool flipX = false, flipY = false;
+
+    Texture* GetTexture() const { return texture_.Get(); }
+    void SetTexture(Texture* t) { texture_ = t; }
+
+    Bounds WorldBounds() const override;
+    bool Batchable() const override { return true; }
+    Texture* BatchTexture() const override { return texture_.Get(); }
+    void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices) const override;
+
+    static Material* DefaultSpriteMaterial();
+
+protected:
+    Material* DefaultMaterial() const override { return DefaultSpriteMaterial(); }
+
+private:
+    Ref<Texture> texture_;
+};
+
+}  // namespace engine

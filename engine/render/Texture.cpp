@@ -1,0 +1,166 @@
+#include "engine/render/Texture.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/render/GraphicsDevice.h"
+
+namespace engine {
+
+namespace {
+bool Live(unsigned handle, std::uint32_t generation) {
+    return handle != 0 && generation == GraphicsDevice::Generation() && GraphicsDevice::Available();
+}
+void ApplyFilter(FilterMode f) {
+    GLint mode = f == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+}  // namespace
+
+Texture::~Texture() {
+    Release();
+}
+
+void Texture::Release() {
+    if (Live(handle_, generation_)) glDeleteTextures(1, &handle_);
+    handle_ = 0;
+}
+
+void Texture::SetFilter(FilterMode f) {
+    filter_ = f;
+    filterDirty_ = true;
+}
+
+std::unique_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+    auto t = std::make_unique<Texture>();
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(rgba);
+    t->channels_ = 4;
+    return t;
+}
+
+std::unique_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<std::uint8_t> alpha) {
+    auto t = std::make_unique<Texture>();
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(alpha);
+    t->channels_ = 1;
+    return t;
+}
+
+unsigned Texture::Handle() {
+    if (!GraphicsDevice::Available()) return 0;
+    if (!Live(handle_, generation_)) {
+        handle_ = 0;
+        glGenTextures(1, &handle_);
+        generation_ = GraphicsDevice::Generation();
+        glBindTexture(GL_TEXTURE_2D, handle_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (channels_ == 1) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         pixels_.empty() ? nullptr : pixels_.data());
+            // Glyph atlases read as white with the coverage in alpha.
+            GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels_.empty() ? nullptr : pixels_.data());
+        }
+        filterDirty_ = true;
+    }
+    if (filterDirty_) {
+        glBindTexture(GL_TEXTURE_2D, handle_);
+        ApplyFilter(filter_);
+        filterDirty_ = false;
+    }
+    return handle_;
+}
+
+RenderTexture::RenderTexture(const RenderTextureDescriptor& desc) : desc_(desc) {
+    width_ = desc.width;
+    height_ = desc.height;
+}
+
+RenderTexture::~RenderTexture() {
+    if (Live(fbo_, rtGeneration_)) {
+        glDeleteFramebuffers(1, &fbo_);
+        if (color_) glDeleteTextures(1, &color_);
+        if (depth_) glDeleteTextures(1, &depth_);
+    }
+}
+
+void RenderTexture::Create() {
+    fbo_ = color_ = depth_ = 0;
+    rtGeneration_ = GraphicsDevice::Generation();
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    const int w = desc_.width > 0 ? desc_.width : 1, h = desc_.height > 0 ? desc_.height : 1;
+    if (desc_.colorFormat != RenderTextureFormat::Depth) {
+        glGenTextures(1, &color_);
+        glBindTexture(GL_TEXTURE_2D, color_);
+        switch (desc_.colorFormat) {
+            case RenderTextureFormat::RGBA16F:
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+                break;
+            case RenderTextureFormat::R8:
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+                break;
+            default:
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+        ApplyFilter(filter_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+    } else {
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+    if (desc_.depthBufferBits > 0 || desc_.colorFormat == RenderTextureFormat::Depth) {
+        glGenTextures(1, &depth_);
+        glBindTexture(GL_TEXTURE_2D, depth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, w, h, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                     nullptr);
+        ApplyFilter(FilterMode::Point);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    }
+    filterDirty_ = false;
+}
+
+unsigned RenderTexture::Framebuffer() {
+    if (!GraphicsDevice::Available()) return 0;
+    if (!Live(fbo_, rtGeneration_)) Create();
+    return fbo_;
+}
+
+unsigned RenderTexture::Handle() {
+    if (!Framebuffer()) return 0;
+    unsigned h = desc_.colorFormat == RenderTextureFormat::Depth ? depth_ : color_;
+    if (filterDirty_ && color_) {
+        glBindTexture(GL_TEXTURE_2D, color_);
+        ApplyFilter(filter_);
+        filterDirty_ = false;
+    }
+    return h;
+}
+
+unsigned RenderTexture::DepthHandle() {
+    if (!Framebuffer()) return 0;
+    return depth_;
+}
+
+std::vector<std::uint8_t> RenderTexture::ReadPixels() {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    if (!Framebuffer() || !color_) return out;
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return out;
+}
+
+}  // namespace engine

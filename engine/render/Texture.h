@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/RenderingTypes.h"
+
+namespace engine {
+
+// A GL texture. Pixel data set from the CPU is uploaded on first use.
+class Texture : public Object {
+public:
+    Texture() = default;
+    ~Texture() override;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    FilterMode Filter() const { return filter_; }
+    void SetFilter(FilterMode f);
+    // The GL name, (re)made if needed; 0 without a context.
+    virtual unsigned Handle();
+
+    // RGBA8 pixels, rows bottom-up.
+    static std::unique_ptr<Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // Single-channel pixels (glyph atlases), sampled as (1, 1, 1, value).
+    static std::unique_ptr<Texture> FromAlpha(int width, int height, std::vector<std::uint8_t> alpha);
+
+protected:
+    void Release();
+    int width_ = 0, height_ = 0;
+    FilterMode filter_ = FilterMode::Bilinear;
+    unsigned handle_ = 0;
+    std::uint32_t generation_ = 0;
+    bool filterDirty_ = true;
+
+private:
+    std::vector<std::uint8_t> pixels_;
+    int channels_ = 4;
+};
+
+// An off-screen target: a colour texture and an optional depth-stencil texture behind a framebuffer.
+class RenderTexture : public Texture {
+public:
+    explicit RenderTexture(const RenderTextureDescriptor& desc);
+    ~RenderTexture() override;
+    const RenderTextureDescriptor& Descriptor() const { return desc_; }
+    unsigned Handle() override;  // colour texture (the depth texture for a Depth format)
+    unsigned DepthHandle();      // depth-stencil texture, 0 when it has none
+    unsigned Framebuffer();
+    // Reads back RGBA8, rows bottom-up.
+    std::vector<std::uint8_t> ReadPixels();
+
+private:
+    void Create();
+    RenderTextureDescriptor desc_;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    std::uint32_t rtGeneration_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#include "engine/render/UiRenderer.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Content.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void SetupVertexLayout();
+
+namespace {
+void Quad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r, Rect uv, Color c) {
+    const auto base = static_cast<std::uint32_t>(v.size());
+    const float xs[4] = {r.XMin(), r.XMax(), r.XMax(), r.XMin()};
+    const float ys[4] = {r.YMin(), r.YMin(), r.YMax(), r.YMax()};
+    const float us[4] = {uv.XMin(), uv.XMax(), uv.XMax(), uv.XMin()};
+    const float vs[4] = {uv.YMin(), uv.YMin(), uv.YMax(), uv.YMax()};
+    for (int i = 0; i < 4; ++i) {
+        RenderVertex x{};
+        x.position[0] = xs[i];
+        x.position[1] = ys[i];
+        x.uv[0] = us[i];
+        x.uv[1] = vs[i];
+        x.color[0] = c.r;
+        x.color[1] = c.g;
+        x.color[2] = c.b;
+        x.color[3] = c.a;
+        v.push_back(x);
+    }
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// The wedge a radial fill shows: centre, start angle and signed sweep (anticlockwise positive).
+void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& sweep) {
+    const Rect r = it.rect;
+    const float f = it.type == ImageType::Filled ? std::clamp(it.fillAmount, 0.0f, 1.0f) : 1.0f;
+    const float sign = it.fillClockwise ? -1.0f : 1.0f;
+    const int o = it.fillOrigin & 3;
+    switch (it.fillMethod) {
+        case FillMethod::Radial90: {
+            const float xs[4] = {r.XMin(), r.XMin(), r.XMax(), r.XMax()};
+            const float ys[4] = {r.YMin(), r.YMax(), r.YMax(), r.YMin()};
+            const float cw[4] = {90, 0, 270, 180}, ccw[4] = {0, 270, 180, 90};
+            cx = xs[o];
+            cy = ys[o];
+            start = it.fillClockwise ? cw[o] : ccw[o];
+            sweep = sign * 90 * f;
+            return;
+        }
+        case FillMethod::Radial180: {
+            const float xs[4] = {r.Center().x, r.XMin(), r.Center().x, r.XMax()};
+            const float ys[4] = {r.YMin(), r.Center().y, r.YMax(), r.Center().y};
+            const float cw[4] = {180, 90, 0, 270}, ccw[4] = {0, 270, 180, 90};
+            cx = xs[o];
+            cy = ys[o];
+            start = it.fillClockwise ? cw[o] : ccw[o];
+            sweep = sign * 180 * f;
+            return;
+        }
+        default: {
+            const float s[4] = {270, 0, 90, 180};
+            cx = r.Center().x;
+            cy = r.Center().y;
+            start = s[o];
+            sweep = sign * 360 * f;
+        }
+    }
+}
+}  // namespace
+
+UiRenderer::UiRenderer() = default;
+
+UiRenderer::~UiRenderer() {
+    if (vao_ && generation_ == GraphicsDevice::Generation() && GraphicsDevice::Available()) {
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+    }
+}
+
+Texture* UiRenderer::SpriteTexture(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
+    std::unique_ptr<Texture> tex;
+    auto path = Content::Resolve("sprites/" + name + ".png");
+    if (path) {
+        int w = 0, h = 0, n = 0;
+        stbi_set_flip_vertically_on_load(1);
+        if (unsigned char* data = stbi_load(path->string().c_str(), &w, &h, &n, 4)) {
+            tex = Texture::FromPixels(
+                w, h, std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(w * h * 4)));
+            tex->SetName(name);
+            stbi_image_free(data);
+        }
+    }
+    if (!tex) Log::Error("Sprite not found: \"" + name + "\" (sprites/" + name + ".png)");
+    Texture* raw = tex.get();
+    sprites_.emplace(name, std::move(tex));  // a miss is remembered so that it is logged once
+    return raw;
+}
+
+void UiRenderer::Submit(Material& material, Texture* texture) {
+    if (indices_.empty()) return;
+    Shader* shader = material.GetShader();
+    auto& fs = ShaderFrameState::Current();
+    fs.mainTexture = texture;
+    if (shader && shader->Bind(0, &material, Matrix4x4::Identity())) {
+        if (!vao_ || generation_ != GraphicsDevice::Generation()) {
+            glGenVertexArrays(1, &vao_);
+            glGenBuffers(1, &vbo_);
+            glGenBuffers(1, &ibo_);
+            generation_ = GraphicsDevice::Generation();
+            glBindVertexArray(vao_);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+            SetupVertexLayout();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        }
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(RenderVertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+                     GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+        GraphicsDevice::CountDrawCall();
+        glBindVertexArray(0);
+    }
+    fs.mainTexture = nullptr;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int height) {
+    if (items.empty() || !GraphicsDevice::Available()) return;
+    if (!image_ || !image_->GetShader()) image_ = Material::Create("UI/Default");
+    if (!text_ || !text_->GetShader()) text_ = Material::Create("UI/Text");
+    glViewport(0, 0, width, height);
+    auto& fs = ShaderFrameState::Current();
+    fs.screenWidth = static_cast<float>(width);
+    fs.screenHeight = static_cast<float>(height);
+    RenderState state;
+    state.depth = {false, CompareFunction::Always};
+    state.blend = {true, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, true};
+    GraphicsDevice::ApplyState(state);
+
+    for (const UiDrawItem& it : items) {
+        if (it.color.a <= 0) continue;
+        if (it.clipped) {
+            if (it.clipRect.width <= 0 || it.clipRect.height <= 0) continue;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(it.clipRect.x)),
+                      static_cast<GLint>(std::floor(it.clipRect.y)),
+                      static_cast<GLsizei>(std::ceil(it.clipRect.width)),
+                      static_cast<GLsizei>(std::ceil(it.clipRect.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (it.kind == UiDrawItem::Kind::Image) {
+            Texture* tex = it.sprite.empty() ? nullptr : SpriteTexture(it.sprite);
+            const bool filled = it.type == ImageType::Filled;
+            const bool radial =
+                filled && it.fillMethod != FillMethod::Horizontal && it.fillMethod != FillMethod::Vertical;
+            Rect r = filled && !radial ? it.filledRect : it.rect;
+            if (r.width <= 0 || r.height <= 0) continue;
+            // Texture coordinates follow the cut of a linear fill.
+            Rect uv{(r.x - it.rect.x) / it.rect.width, (r.y - it.rect.y) / it.rect.height,
+                    r.width / it.rect.width, r.height / it.rect.height};
+            float cx = 0, cy = 0, start = 0, sweep = 360;
+            if (radial) RadialArc(it, cx, cy, start, sweep);
+            if (radial && sweep == 0) continue;
+            image_->SetColor("_Rect", {it.rect.x, it.rect.y, it.rect.width, it.rect.height});
+            const bool rounded = it.shape == ImageShape::RoundedRectangle && !tex;
+            image_->SetColor("_Shape", {rounded ? it.cornerRadius : 0.0f, radial ? 1.0f : 0.0f, 0, 0});
+            image_->SetColor("_Arc", {cx, cy, start, sweep});
+            Quad(vertices_, indices_, r, uv, it.color);
+            Submit(*image_, tex);
+        } else {
+            FontAtlas* font = FontAtlas::Default();
+            if (!font || it.text.empty()) continue;
+            const int a = static_cast<int>(it.alignment);
+            for (const auto& q : font->Layout(it.text, it.fontSize, it.rect, a % 3, a / 3))
+                Quad(vertices_, indices_, q.screen, q.uv, it.color);
+            Submit(*text_, &font->AtlasTexture());
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace engine

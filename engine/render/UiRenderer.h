@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Material;
+class Texture;
+struct UiDrawItem;
+
+// Draws the UI canvases' draw lists over the frame: shapes, pictures, linear and radial fills,
+// masks as scissor rectangles, text from the glyph atlas.
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    // Into the bound framebuffer, whose size is `width` x `height` pixels.
+    void Draw(const std::vector<UiDrawItem>& items, int width, int height);
+    // Pictures by sprite name: content/sprites/<name>.png; nullptr when missing.
+    Texture* SpriteTexture(const std::string& name);
+
+private:
+    void Submit(Material& material, Texture* texture);
+    std::shared_ptr<Material> image_, text_;
+    std::vector<RenderVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::uint32_t generation_ = 0;
+    std::unordered_map<std::string, std::unique_ptr<Texture>> sprites_;
+};
+
+}  // namespace engine

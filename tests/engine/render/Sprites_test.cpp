@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+using fizz_test::kBlue;
+using fizz_test::kGreen;
+using fizz_test::kRed;
+using fizz_test::Rgba;
+
+namespace {
+
+class SpriteRenderTest : public fizz_test::RenderTest {
+protected:
+    SpriteRenderer* Sprite(const char* name, Vector3 pos, Vector2 size, Color c) {
+        auto* o = SceneObject::Create(name);
+        o->transform().SetPosition(pos);
+        auto* s = o->AddComponent<SpriteRenderer>();
+        s->size = size;
+        s->color = c;
+        return s;
+    }
+};
+
+TEST_F(SpriteRenderTest, SpriteAppearsWhereTheCameraPutsIt) {
+    // x 0.25 of -0.5..0.5 is pixel 75; y 0.5 of -1..1 is pixel 150.
+    Sprite("Red", {0.25f, 0.5f, 0}, {0.2f, 0.2f}, Color::Red());
+    Frame();
+    EXPECT_TRUE(Near(At(75, 150), kRed));
+    EXPECT_EQ(Count(66, 141, 84, 159, kRed), 18 * 18);
+    EXPECT_TRUE(Near(At(25, 50), kBlue));  // background elsewhere
+    EXPECT_TRUE(Near(At(75, 170), kBlue));
+}
+
+TEST_F(SpriteRenderTest, MovingTheCameraMovesTheImage) {
+    Sprite("Red", {0, 0, 0}, {0.2f, 0.2f}, Color::Red());
+    cameraObject->transform().SetPosition({0.25f, 0, -10});
+    Frame();
+    EXPECT_TRUE(Near(At(25, 100), kRed));
+    EXPECT_TRUE(Near(At(50, 100), kBlue));
+}
+
+TEST_F(SpriteRenderTest, HigherSortingOrderDrawsOnTop) {
+    auto* a = Sprite("A", {0, 0, 0}, {0.4f, 0.4f}, Color::Red());
+    auto* b = Sprite("B", {0, 0, 0}, {0.4f, 0.4f}, Color::Green());
+    a->sortingOrder = 2;
+    b->sortingOrder = 1;
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kRed));
+    a->sortingOrder = 0;
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kGreen));
+}
+
+TEST_F(SpriteRenderTest, CircleShapeLeavesTheCornersEmpty) {
+    auto* s = Sprite("Disc", {0, 0, 0}, {0.8f, 0.8f}, Color::Red());
+    s->shape = SpriteShape::Circle;
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kRed));
+    EXPECT_TRUE(Near(At(50, 100 + 35), kRed));        // inside the radius (40 px)
+    EXPECT_TRUE(Near(At(50 + 37, 100 + 37), kBlue));  // square's corner, outside the circle
+}
+
+TEST_F(SpriteRenderTest, CullingMaskAndInactiveObjectsHide) {
+    auto* s = Sprite("Red", {0, 0, 0}, {0.4f, 0.4f}, Color::Red());
+    s->sceneObject().SetLayer(5);
+    camera->cullingMask = ~(1 << 5);
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kBlue));
+    camera->cullingMask = -1;
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kRed));
+    s->sceneObject().SetActive(false);
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kBlue));
+}
+
+TEST_F(SpriteRenderTest, OwnMaterialCopyLeavesTheSharedOneAlone) {
+    auto shared = Material::Create("Sprite");
+    auto* a = Sprite("A", {-0.25f, 0, 0}, {0.2f, 0.2f}, Color::White());
+    auto* b = Sprite("B", {0.25f, 0, 0}, {0.2f, 0.2f}, Color::White());
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+    shared->SetColor("_Color", Color::Green());
+    Material* own = b->GetMaterial();
+    ASSERT_NE(own, shared.get());
+    EXPECT_EQ(b->GetMaterial(), own);  // made once
+    EXPECT_EQ(b->SharedMaterial(), own);
+    own->SetColor("_Color", Color::Red());
+    Frame();
+    EXPECT_TRUE(Near(At(25, 100), kGreen));
+    EXPECT_TRUE(Near(At(75, 100), kRed));
+    EXPECT_EQ(shared->GetColor("_Color"), Color::Green());
+}
+
+TEST_F(SpriteRenderTest, OpaqueMeshIsHiddenBehindNearerOpaqueMesh) {
+    auto near = SceneObject::Create("Near");
+    near->transform().SetPosition({0, 0, -1});
+    auto* nm = near->AddComponent<MeshRenderer>();
+    nm->mesh = Mesh::Quad(0.4f, 0.4f);
+    nm->GetMaterial()->SetColor("_Color", Color::Green());
+    auto far = SceneObject::Create("Far");
+    far->transform().SetPosition({0, 0, 1});
+    auto* fm = far->AddComponent<MeshRenderer>();
+    fm->mesh = Mesh::Quad(0.8f, 0.8f);
+    fm->GetMaterial()->SetColor("_Color", Color::Red());
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kGreen));  // depth test, whatever the drawing order
+    EXPECT_TRUE(Near(At(50 + 30, 100), kRed));
+}
+
+}  // namespace
