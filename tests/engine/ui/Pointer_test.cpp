@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/scene/Content.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -155,6 +156,7 @@ TEST_F(PointerFixture, PointerOverQueryCountsOnlyTheUiLayer) {
     (void)onUi;
     rt.Step(0.016f);
     auto& es = EventSystem::Current();
+    es.SetUiLayer(5);  // the layer the test scene puts its elements on
     Input::Module().QueueMouseMove(ScreenOf({-300, 0}));
     rt.Step(0.016f);
     EXPECT_TRUE(es.IsPointerOverGameObject());
@@ -178,4 +180,13 @@ TEST_F(PointerFixture, APressedButtonSwitchedOffHearsNoRelease) {
     pointer.MouseUp(ScreenOf({0, 0}));
     EXPECT_EQ(log, (std::vector<std::string>{"b.down"}));
     EXPECT_FALSE(b->IsPressed());
+}
+
+TEST(UiLayerName, ComesFromTheProjectsLayers) {
+    Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");  // "UI" is layer 1 there
+    {
+        Runtime rt;
+        EXPECT_EQ(EventSystem::Current().UiLayer(), 1);
+    }
+    Content::SetRoot(FIZZ_CONTENT_DIR);
 }
