@@ -1,0 +1,21 @@
+#include "flow/FlowTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "flow/GameManager.h"
+#include "flow/LevelSystem.h"
+#include "flow/SceneReference.h"
+#include "flow/TimeScaleSystem.h"
+
+void RegisterFlowTypes() {
+    auto& registry = engine::TypeRegistry::Global();
+    registry.Struct<SceneReference>("SceneReference").Field("scenePath", &SceneReference::scenePath);
+    registry.Component<GameManager>("GameManager");
+    registry.Component<TimeScaleSystem>("TimeScaleSystem");
+    registry.Component<LevelSystem>("LevelSystem")
+        .Field("levelScenes", &LevelSystem::levelScenes)
+        .Field("loop", &LevelSystem::loop)
+        .Field("loopBackIndex", &LevelSystem::loopBackIndex)
+        .Field("progressOnLose", &LevelSystem::progressOnLose)
+        .Method("Reload", &LevelSystem::Reload)
+        .Method("LoadCurrentLevel", &LevelSystem::LoadCurrentLevel);
+}

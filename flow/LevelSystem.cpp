@@ -1,0 +1,191 @@
+#include "flow/LevelSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "toolkit/Extensions.h"
+
+namespace {
+
+void CheckLimits(std::int32_t level, std::int32_t scenesCount, std::int32_t loopBackIndex) {
+    // Authoring limits the validator enforces; a broken list must not index out of bounds.
+    if (scenesCount <= 0) throw engine::ArgumentOutOfRangeException("The level list has no scenes");
+    if (loopBackIndex < 0 || loopBackIndex >= scenesCount)
+        throw engine::ArgumentOutOfRangeException("loopBackIndex " + std::to_string(loopBackIndex) +
+                                                  " is outside the level list of " +
+                                                  std::to_string(scenesCount));
+    if (level < 0)
+        throw engine::ArgumentOutOfRangeException("The level " + std::to_string(level) + " is negative");
+}
+
+}  // namespace
+
+void LevelSystem::Awake() {
+    scenes.clear();
+    scenes.reserve(levelScenes.size());
+    for (const SceneReference& entry : levelScenes) scenes.push_back(GetNameOfScene(entry));
+    _sceneLoadedSubscription = engine::SceneManager::sceneLoaded.Add(
+        [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
+}
+
+void LevelSystem::OnDestroy() {
+    if (_sceneLoadedSubscription) engine::SceneManager::sceneLoaded.Remove(_sceneLoadedSubscription);
+    _sceneLoadedSubscription = 0;
+}
+
+std::string LevelSystem::GetNameOfScene(const SceneReference& sceneReference) const {
+    const std::string& path = sceneReference.scenePath;
+    std::size_t slash = path.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = file.rfind('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+std::int32_t LevelSystem::CalcLevelVariation(std::int32_t level, std::int32_t scenesCount,
+                                             std::int32_t loopBackIndex) const {
+    if (level < scenesCount) return 0;
+    CheckLimits(level, scenesCount, loopBackIndex);
+    return (level - loopBackIndex) / (scenesCount - loopBackIndex);
+}
+
+std::vector<std::int32_t> LevelSystem::ShuffleRepeatLevels(std::int32_t level) {
+    const auto count = static_cast<std::int32_t>(scenes.size());
+    CheckLimits(level, count, loopBackIndex);
+    const std::int32_t seed = CalcLevelVariation(level, count, loopBackIndex);
+    engine::Random::InitState(seed);
+    const std::int32_t n = count - loopBackIndex;
+    std::vector<std::int32_t> pool;
+    pool.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = loopBackIndex; i < count; ++i) pool.push_back(i);
+    std::vector<std::int32_t> result(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t k = engine::Random::Range(0, static_cast<std::int32_t>(pool.size()));
+        result[static_cast<std::size_t>(i)] = pool[static_cast<std::size_t>(k)];
+        pool.erase(pool.begin() + k);
+    }
+    // Later draws elsewhere must not follow the seeded sequence.
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+    engine::Random::InitState(static_cast<std::int32_t>(millis));
+    _shuffledPass = seed;
+    return result;
+}
+
+std::int32_t LevelSystem::CalcLevelIndex(std::int32_t level, std::int32_t scenesCount,
+                                         std::int32_t loopBackIndex) {
+    CheckLimits(level, scenesCount, loopBackIndex);
+    if (level < scenesCount) return level;
+    // The order must be the one of this level's pass: a level reached by Progress without SetLevel
+    // would otherwise read the previous pass's order and map to another scene than after a restart.
+    if (level % scenesCount == 0 || _shuffledPass != CalcLevelVariation(level, scenesCount, loopBackIndex) ||
+        shuffledScenes.size() != static_cast<std::size_t>(scenesCount - loopBackIndex))
+        shuffledScenes = ShuffleRepeatLevels(level);
+    Tovani::Extensions::Extension::LogAllMembers(shuffledScenes);
+    return shuffledScenes[static_cast<std::size_t>(level % (scenesCount - loopBackIndex))];
+}
+
+std::int32_t LevelSystem::CurrentSceneIndex() {
+    return CalcLevelIndex(_currentLevel, static_cast<std::int32_t>(scenes.size()), loopBackIndex);
+}
+
+std::int32_t LevelSystem::CurrentLevelVariation() const {
+    return CalcLevelVariation(_currentLevel, static_cast<std::int32_t>(scenes.size()), loopBackIndex);
+}
+
+engine::Scene* LevelSystem::CurrentScene() const {
+    if (!_currentScene || !engine::Runtime::Current()) return nullptr;
+    return engine::SceneManager::GetSceneByHandle(_currentScene);
+}
+
+void LevelSystem::SetLevel(std::int32_t level) {
+    _currentLevel = level;
+    shuffledScenes = ShuffleRepeatLevels(level);
+}
+
+void LevelSystem::LoadCurrentLevel() {
+    const std::int32_t index = CurrentSceneIndex();
+    engine::SceneManager::LoadSceneAdditive(scenes[static_cast<std::size_t>(index)]);
+}
+
+void LevelSystem::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode /*loadSceneMode*/) {
+    if (std::find(scenes.begin(), scenes.end(), scene.Name()) == scenes.end()) return;
+    _currentScene = scene.Handle();
+    engine::SceneManager::SetActiveScene(&scene);
+    if (!OnLevelLoaded.Empty()) {
+        const std::string name = scene.Name();
+        const std::int32_t level = CurrentLevel();
+        const std::int32_t index = CurrentSceneIndex();
+        const std::int32_t variation = CurrentLevelVariation();
+        OnLevelLoaded(name, level, index, variation);
+    }
+}
+
+void LevelSystem::UnloadCurrentLevel(std::function<void()> completed) {
+    engine::Scene* scene = _currentScene ? engine::SceneManager::GetSceneByHandle(_currentScene) : nullptr;
+    if (!scene) {
+        engine::Log::Error("LevelSystem: there is no loaded level scene to unload");
+        return;
+    }
+    engine::SceneManager::UnloadSceneAsync(scene, std::move(completed));
+}
+
+std::int32_t LevelSystem::Progress() {
+    std::int32_t level = _currentLevel + 1;
+    if (!loop) level = std::clamp(level, 0, std::max(0, static_cast<std::int32_t>(scenes.size()) - 1));
+    _currentLevel = level;
+    if (!OnProgressed.Empty()) OnProgressed(level);
+    return _currentLevel;
+}
+
+std::int32_t LevelSystem::Win() {
+    return Progress();
+}
+
+std::int32_t LevelSystem::Lose() {
+    if (progressOnLose) Progress();
+    return _currentLevel;
+}
+
+void LevelSystem::Reload() {
+    engine::Time::SetTimeScale(1);
+    engine::Ref<LevelSystem> self(this);
+    UnloadCurrentLevel([self] {
+        if (self) self->LoadCurrentLevel();
+    });
+}
+
+void LevelSystem::OnValidate() {
+    const std::string where = "LevelSystem on '" + sceneObject().Name() + "': ";
+    if (levelScenes.empty()) {
+        engine::Log::Error(where + "levelScenes needs at least one scene");
+        return;
+    }
+    std::set<std::string> seen;
+    const engine::Scene* own = sceneObject().GetScene();
+    for (std::size_t i = 0; i < levelScenes.size(); ++i) {
+        const std::string name = GetNameOfScene(levelScenes[i]);
+        const std::string at =
+            where + "levelScenes[" + std::to_string(i) + "] ('" + levelScenes[i].scenePath + "'): ";
+        if (name.empty()) {
+            engine::Log::Error(at + "no scene path");
+            continue;
+        }
+        if (!seen.insert(name).second)
+            engine::Log::Error(at + "the scene name '" + name + "' is listed twice");
+        if (own && own->Name() == name)
+            engine::Log::Error(at + "a level scene cannot have the name of the scene holding the list");
+        if (!engine::SceneManager::SceneExists(name))
+            engine::Log::Error(at + "there is no scene called '" + name + "'");
+    }
+    if (loopBackIndex < 0 || loopBackIndex >= static_cast<std::int32_t>(levelScenes.size()))
+        engine::Log::Error(where + "loopBackIndex " + std::to_string(loopBackIndex) + " must be within 0.." +
+                           std::to_string(levelScenes.size() - 1));
+}

@@ -1,0 +1,5 @@
+#include "flow/SceneReference.h"
+
+void SceneReference::OnBeforeSerialize() {}
+
+void SceneReference::OnAfterDeserialize() {}
