@@ -88,7 +88,7 @@ struct AnimationController::Impl {
     }
 };
 
-AnimationController::AnimationController() : impl_(std::make_unique<Impl>()) {}
+AnimationController::AnimationController() : impl_(std::make_shared<Impl>()) {}
 AnimationController::~AnimationController() = default;
 
 namespace {
@@ -101,7 +101,7 @@ std::string Describe(const AnimationController& c) {
 
 void AnimationController::SetController(std::shared_ptr<const AnimationControllerAsset> asset) {
     std::vector<Param> old = std::move(impl_->params);
-    impl_ = std::make_unique<Impl>();
+    impl_ = std::make_shared<Impl>();
     asset_ = std::move(asset);
     if (!asset_) {
         impl_->params = std::move(old);
@@ -244,11 +244,16 @@ bool AnimationController::Play(std::string_view stateName) {
 
 void AnimationController::Advance(float seconds) {
     if (!asset_ || asset_->states.empty()) return;
-    Impl& m = *impl_;
-    const auto& states = asset_->states;
+    // Held for the whole step: an event receiver may give this controller another definition.
+    std::shared_ptr<Impl> hold = impl_;
+    std::shared_ptr<const AnimationControllerAsset> asset = asset_;
+    Ref<Component> alive(this);
+    Impl& m = *hold;
+    const auto& states = asset->states;
+    auto stillOurs = [&] { return alive && impl_ == hold && !m.restart; };
     if (m.restart || m.current < 0) {
         m.restart = false;
-        m.current = asset_->defaultState;
+        m.current = asset->defaultState;
         m.time = 0;
         m.previous = -1;
         std::fill(m.bound.begin(), m.bound.end(), false);  // the hierarchy may have changed while off
@@ -287,7 +292,7 @@ void AnimationController::Advance(float seconds) {
     auto tryTransitions = [&] {
         const AnimationTransition* taken = nullptr;
         for (int pass = 0; pass < 2 && !taken; ++pass) {
-            for (const auto& t : asset_->transitions) {
+            for (const auto& t : asset->transitions) {
                 bool any = t.from == AnimationTransition::kAnyState;
                 if (pass == 0 ? !any : (any || t.from != m.current)) continue;
                 if (any && t.to == m.current && !t.canTransitionToSelf) continue;
@@ -334,10 +339,9 @@ void AnimationController::Advance(float seconds) {
             for (const auto& e : clip->events)
                 if (e.time >= from && e.time < to) due.push_back(&e);
         }
-        Ref<SceneObject> self(&sceneObject());
         for (const auto* e : due) {
-            if (!self) return;
-            if (AnimationEvents::Send(*self, e->function) == 0)
+            if (!stillOurs()) return;
+            if (AnimationEvents::Send(sceneObject(), e->function) == 0)
                 Log::Error(Describe(*this) + ", clip \"" + clip->name + "\": no receiver for the event \"" +
                            e->function + "\"");
         }
@@ -350,6 +354,7 @@ void AnimationController::Advance(float seconds) {
         float from = m.previousTime;
         m.previousTime += prevStep;
         fireEvents(m.previous, from, m.previousTime);
+        if (!stillOurs()) return;
         m.blendElapsed += step;
         if (m.blendElapsed >= m.blendDuration) m.previous = -1;
     }
@@ -359,7 +364,7 @@ void AnimationController::Advance(float seconds) {
         m.time += step * states[static_cast<std::size_t>(state)].speed;
         fireEvents(state, from, m.time);
     }
-    if (m.restart) return;  // an event receiver switched this controller off
+    if (!stillOurs()) return;  // an event receiver switched it off, replaced or destroyed it
     // A state left at its end still writes its last pose, so that a frame that jumps past the end
     // does not leave the values short of their final keys.
     int left = m.current;
@@ -367,14 +372,13 @@ void AnimationController::Advance(float seconds) {
     if (!tryTransitions() || m.previous >= 0) left = -1;
 
     // Sample the current state, cross-faded from the previous one while a transition runs.
-    std::string who = Describe(*this);
     auto samples = [&](int state, float t) {
         std::vector<Sample> out;
         const auto& clip = states[static_cast<std::size_t>(state)].clip;
         if (!clip) return out;
         auto s = static_cast<std::size_t>(state);
         if (!m.bound[s]) {
-            m.tracks[s] = Bind(*clip, sceneObject(), who);
+            m.tracks[s] = Bind(*clip, sceneObject(), Describe(*this));
             m.bound[s] = true;
         }
         float ct = ClipTime(*clip, t);

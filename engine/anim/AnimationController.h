@@ -72,7 +72,7 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;  // shared so that a step survives an event replacing it
     std::shared_ptr<const AnimationControllerAsset> asset_;
 };
 

@@ -380,3 +380,54 @@ TEST_F(AnimFixture, UnregisteredPropertyIsReportedAndTheRestStillPlays) {
     EXPECT_TRUE(log->AnyContaining("Image.glow: not an animatable property", LogLevel::Warning));
     EXPECT_FLOAT_EQ(probe->value, 4);
 }
+
+namespace {
+// Does something drastic to its own object when the event arrives.
+class Saboteur : public Component {
+public:
+    enum class Act { SwitchOff, Replace, Destroy } act = Act::SwitchOff;
+    std::shared_ptr<const AnimationControllerAsset> replacement;
+    void Strike() {
+        switch (act) {
+            case Act::SwitchOff:
+                sceneObject().SetActive(false);
+                break;
+            case Act::Replace:
+                GetComponent<AnimationController>()->SetController(replacement);
+                break;
+            case Act::Destroy:
+                DestroyImmediate(&sceneObject());
+                break;
+        }
+    }
+};
+}  // namespace
+
+TEST_F(AnimFixture, EventReceiverMaySwitchOffReplaceOrDestroyTheAnimatedObject) {
+    AnimationEvents::RegisterMethod<Saboteur>("Strike", &Saboteur::Strike);
+    auto clip = Clip("Strike", 1);
+    clip->events = {{0.1f, "Strike"}, {0.1f, "Strike"}};  // the second must not reach a gone object
+    AddCurve(*clip, "", "Probe", "value", AnimationCurve::Linear(0, 0, 1, 1));
+    ControllerBuilder b;
+    b.State("A", clip);
+    ControllerBuilder other;
+    other.State("B", Hold("B", 9));
+
+    for (auto act : {Saboteur::Act::SwitchOff, Saboteur::Act::Replace, Saboteur::Act::Destroy}) {
+        auto* o = SceneObject::Create("Target");
+        auto* p = o->AddComponent<Probe>();
+        auto* s = o->AddComponent<Saboteur>();
+        auto* a = o->AddComponent<AnimationController>();
+        s->act = act;
+        s->replacement = other.asset;
+        a->SetController(b.asset);
+        a->Advance(0.2f);
+        if (act == Saboteur::Act::Destroy) continue;  // nothing left to look at; ASan watches the step
+        EXPECT_FLOAT_EQ(p->value, -1) << "the step ended without writing";
+        if (act == Saboteur::Act::Replace) {
+            a->Advance(kFrame);
+            EXPECT_EQ(a->CurrentStateName(), "B");
+            EXPECT_FLOAT_EQ(p->value, 9);
+        }
+    }
+}
