@@ -344,7 +344,7 @@ std::shared_ptr<FileDef> LoadSession::Parse(const std::string& relPath, FileKind
     Parser parser(*this, *def);
     if (!doc.is_object()) {
         parser.Error("", "expected a JSON object at the top");
-        return nullptr;
+        return def;
     }
     if (resource) def->kind = doc.contains("type") ? FileKind::Asset : FileKind::Template;
     switch (def->kind) {
@@ -358,7 +358,9 @@ std::shared_ptr<FileDef> LoadSession::Parse(const std::string& relPath, FileKind
             parser.Asset(doc);
             break;
     }
-    return errors.size() == before ? def : nullptr;
+    (void)before;
+    // Returned even with structural errors, so that the check can report the rest of the file too.
+    return def;
 }
 
 // --- checking ---
@@ -397,6 +399,7 @@ void LoadSession::CheckObjects(FileDef& def) {
 
 void LoadSession::Check(FileDef& def) {
     if (def.kind == FileKind::Asset) {
+        if (!def.assetType) return;
         CheckContext c(*this, def);
         c.SetComponent(def.assetType);
         CheckFields(*def.assetType, def.assetFields, c);

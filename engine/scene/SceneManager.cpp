@@ -148,7 +148,7 @@ Scene* BuildScene(Runtime& rt, const std::string& name, std::vector<std::string>
             *errorsOut = session.errors;
         } else {
             Log::Error("Scene '" + name + "' couldn't be loaded (" + std::to_string(session.errors.size()) +
-                       " errors); nothing of it was created:");
+                       (session.errors.size() == 1 ? " error" : " errors") + "); nothing of it was created:");
             for (const auto& e : session.errors) Log::Error(e);
         }
         return nullptr;
