@@ -1,0 +1,226 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+
+using namespace engine;
+using fizz_test::kBlue;
+using fizz_test::kGreen;
+using fizz_test::kRed;
+
+namespace {
+
+std::vector<std::string> g_journal;
+
+// Records its hooks; optionally allocates a named target and draws a filter into it.
+class JournalPass : public RenderPass {
+public:
+    JournalPass(std::string n, RenderPassEvent e) : name(std::move(n)) { renderPassEvent = e; }
+    void OnCameraSetup(CommandList& cmd, RenderingData& data) override {
+        g_journal.push_back(name + ".setup");
+        if (targetId >= 0) {
+            cmd.GetTemporaryRT(targetId, data.cameraData.cameraTargetDescriptor);
+            ConfigureTarget(RenderTargetIdentifier::Property(targetId));
+            ConfigureClear(ClearFlag::All, Color::Clear());
+        }
+    }
+    void Execute(RenderContext& context, RenderingData& data) override {
+        g_journal.push_back(name + ".execute");
+        if (onExecute) onExecute(context, data);
+    }
+    void OnCameraCleanup(CommandList& cmd) override {
+        g_journal.push_back(name + ".cleanup");
+        if (targetId >= 0 && releaseOnCleanup) cmd.ReleaseTemporaryRT(targetId);
+    }
+    std::string name;
+    int targetId = -1;
+    bool releaseOnCleanup = true;
+    std::function<void(RenderContext&, RenderingData&)> onExecute;
+};
+
+class JournalFeature : public RenderFeature {
+public:
+    void Create() override {
+        g_journal.push_back("create");
+        late = std::make_unique<JournalPass>("late", RenderPassEvent::AfterRenderingTransparents);
+        opaque = std::make_unique<JournalPass>("after-opaques", RenderPassEvent::AfterRenderingOpaques);
+        early = std::make_unique<JournalPass>("early", RenderPassEvent::BeforeRendering);
+    }
+    void AddRenderPasses(CameraRenderer& renderer, RenderingData&) override {
+        g_journal.push_back("add");
+        renderer.EnqueuePass(late.get());
+        renderer.EnqueuePass(opaque.get());
+        renderer.EnqueuePass(early.get());
+    }
+    std::unique_ptr<JournalPass> late, opaque, early;
+};
+
+class PipelineTest : public fizz_test::RenderTest {
+protected:
+    void SetUp() override {
+        fizz_test::RenderTest::SetUp();
+        g_journal.clear();
+    }
+    SpriteRenderer* Sprite(const char* name, int layer, Color c, Vector2 size = {0.4f, 0.4f}) {
+        auto* o = SceneObject::Create(name);
+        o->SetLayer(layer);
+        auto* s = o->AddComponent<SpriteRenderer>();
+        s->size = size;
+        s->color = c;
+        return s;
+    }
+};
+
+TEST_F(PipelineTest, HooksRunInOrderWithPassesSortedByEvent) {
+    render->Pipeline().AddFeature<JournalFeature>();
+    EXPECT_EQ(g_journal, std::vector<std::string>{"create"});
+    Frame();
+    const std::vector<std::string> oneCamera = {"add",          "early.setup",   "after-opaques.setup",
+                                                "late.setup",   "early.execute", "after-opaques.execute",
+                                                "late.execute", "early.cleanup", "after-opaques.cleanup",
+                                                "late.cleanup"};
+    std::vector<std::string> expected = {"create"};
+    expected.insert(expected.end(), oneCamera.begin(), oneCamera.end());
+    EXPECT_EQ(g_journal, expected);
+    // Every frame, every camera; Create only once.
+    g_journal.clear();
+    SceneObject::Create("Second")->AddComponent<Camera>()->depth = 1;
+    Frame();
+    EXPECT_EQ(g_journal.size(), 2 * oneCamera.size());
+}
+
+TEST_F(PipelineTest, PassAfterOpaquesSeesOpaquesAndTheDepthTextureButNotTransparents) {
+    auto* feature = render->Pipeline().AddFeature<JournalFeature>();
+    auto opaqueMesh = SceneObject::Create("Opaque");
+    auto* mr = opaqueMesh->AddComponent<MeshRenderer>();
+    mr->mesh = Mesh::Quad(0.2f, 0.2f);
+    mr->GetMaterial()->SetColor("_Color", Color::Green());
+    Sprite("Transparent", 0, Color::Red(), {0.6f, 0.6f})->transform().SetPosition({0, 0.5f, -1});
+    std::vector<std::uint8_t> seen;
+    Texture* depth = nullptr;
+    feature->opaque->onExecute = [&](RenderContext& context, RenderingData&) {
+        seen = context.CameraTarget()->ReadPixels();
+        depth = Shader::GetGlobalTexture(Shader::PropertyToID("_CameraDepthTexture"));
+    };
+    Frame();
+    ASSERT_FALSE(seen.empty());
+    auto at = [&](int x, int y) {
+        std::size_t i = (static_cast<std::size_t>(y) * 100 + static_cast<std::size_t>(x)) * 4;
+        return fizz_test::Rgba{seen[i], seen[i + 1], seen[i + 2], seen[i + 3]};
+    };
+    EXPECT_TRUE(Near(at(50, 100), kGreen));  // the opaque quad is there
+    EXPECT_TRUE(Near(at(50, 140), kBlue));   // the sprite is not yet
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->Width(), 100);
+    EXPECT_TRUE(Near(At(50, 140), kRed));  // and it is in the final frame
+}
+
+TEST_F(PipelineTest, TemporaryTargetIsReadableByNameUntilReleased) {
+    auto* feature = render->Pipeline().AddFeature<JournalFeature>();
+    const int id = Shader::PropertyToID("_TestRT");
+    feature->opaque->targetId = id;
+    Sprite("OnlyInTarget", 7, Color::Red());
+    render->Pipeline().transparentLayerMask = LayerMask{~(1u << 7)};  // the camera's own pass skips it
+    std::vector<std::uint8_t> inTarget;
+    Texture* byName = nullptr;
+    feature->opaque->onExecute = [&](RenderContext& context, RenderingData& data) {
+        DrawingSettings drawing;
+        drawing.sorting = SortingCriteria::CommonTransparent;
+        context.DrawRenderers(data, drawing,
+                              FilteringSettings(RenderQueueRange::Transparent(), LayerMask::Of(7)));
+    };
+    feature->late->onExecute = [&](RenderContext& context, RenderingData&) {
+        byName = Shader::GetGlobalTexture(id);
+        ASSERT_EQ(byName, context.TemporaryTarget(id));
+        inTarget = context.TemporaryTarget(id)->ReadPixels();
+    };
+    Frame();
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->Width(), 100);
+    EXPECT_EQ(byName->Height(), 200);
+    const std::size_t centre = (100u * 100u + 50u) * 4u;
+    EXPECT_EQ(inTarget[centre], 255);                  // red drawn into the target
+    EXPECT_EQ(inTarget[3], 0);                         // cleared to transparent elsewhere
+    EXPECT_TRUE(Near(At(50, 100), kBlue));             // not on the camera image
+    EXPECT_EQ(Shader::GetGlobalTexture(id), nullptr);  // released at clean-up
+    EXPECT_EQ(render->Context().TemporaryCount(), 0u);
+}
+
+TEST_F(PipelineTest, ForgottenTemporaryIsReleasedAfterTheCamera) {
+    auto* feature = render->Pipeline().AddFeature<JournalFeature>();
+    feature->early->targetId = Shader::PropertyToID("_Forgotten");
+    feature->early->releaseOnCleanup = false;
+    Frame();
+    EXPECT_EQ(render->Context().TemporaryCount(), 0u);
+    EXPECT_EQ(Shader::GetGlobalTexture(Shader::PropertyToID("_Forgotten")), nullptr);
+}
+
+TEST_F(PipelineTest, OverrideMaterialAndBlitCompositeOntoTheCamera) {
+    auto* feature = render->Pipeline().AddFeature<JournalFeature>();
+    const int id = Shader::PropertyToID("_Liquid");
+    feature->late->targetId = id;
+    render->Pipeline().transparentLayerMask = LayerMask{~(1u << 4)};
+    Sprite("Liquid", 4, Color::Red());
+    auto green = Material::Create("Sprite");
+    green->SetColor("_Color", Color::Green());
+    feature->late->onExecute = [&](RenderContext& context, RenderingData& data) {
+        DrawingSettings drawing;
+        drawing.overrideMaterial = green.get();
+        context.DrawRenderers(data, drawing,
+                              FilteringSettings(RenderQueueRange::Transparent(), LayerMask::Of(4)));
+        CommandList* cmd = CommandListPool::Get("composite");
+        {
+            ProfilingScope scope(cmd, ProfilingSampler("Composite"));
+            cmd->Blit(RenderTargetIdentifier::Property(id), RenderTargetIdentifier::CameraTarget(), nullptr,
+                      0);
+        }
+        context.ExecuteCommandList(*cmd);
+        CommandListPool::Release(cmd);
+    };
+    Frame();
+    // The override's colour times the sprite's vertex colour (red x green) is black: the override shows.
+    EXPECT_TRUE(Near(At(50, 100), fizz_test::Rgba{0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(10, 10), fizz_test::Rgba{0, 0, 0, 0}, 8));  // the plain copy replaced everything
+    EXPECT_EQ(CommandListPool::InUse(), 0u);
+    bool sampled = false;
+    for (const auto& s : Profiler::ThisFrame()) sampled |= s.name == "Composite";
+    EXPECT_TRUE(sampled);
+}
+
+TEST_F(PipelineTest, FilterByQueueRangeAndShaderTag) {
+    auto* feature = render->Pipeline().AddFeature<JournalFeature>();
+    feature->late->targetId = Shader::PropertyToID("_Filtered");
+    Sprite("Sprite", 0, Color::Red());
+    std::vector<std::uint8_t> withOpaqueRange, withOtherTag, withDefaults;
+    auto drawInto = [&](std::vector<std::uint8_t>& out, FilteringSettings f, std::vector<ShaderTagId> tags) {
+        return [&out, f, tags](RenderContext& context, RenderingData& data) {
+            context.Clear(ClearFlag::All, Color::Clear());
+            DrawingSettings d;
+            d.shaderTags = tags;
+            context.DrawRenderers(data, d, f);
+            out = context.TemporaryTarget(Shader::PropertyToID("_Filtered"))->ReadPixels();
+        };
+    };
+    const std::size_t centre = (100u * 100u + 50u) * 4u;
+    feature->late->onExecute =
+        drawInto(withOpaqueRange, FilteringSettings(RenderQueueRange::Opaque(), LayerMask::Everything()),
+                 ShaderTagId::Defaults());
+    Frame();
+    EXPECT_EQ(withOpaqueRange[centre], 0);
+    feature->late->onExecute = drawInto(withOtherTag, FilteringSettings(), {ShaderTagId{"Outline"}});
+    Frame();
+    EXPECT_EQ(withOtherTag[centre], 0);
+    feature->late->onExecute = drawInto(withDefaults, FilteringSettings(), ShaderTagId::Defaults());
+    Frame();
+    EXPECT_EQ(withDefaults[centre], 255);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+
+using namespace engine;
+using fizz_test::kBlue;
+using fizz_test::kGreen;
+using fizz_test::kRed;
+using fizz_test::Rgba;
+
+namespace {
+
+// One canvas unit is one pixel of the 100 x 200 surface; positions are from its centre (50, 100).
+class UiDrawingTest : public fizz_test::RenderTest {
+protected:
+    void SetUp() override {
+        fizz_test::RenderTest::SetUp();
+        if (IsSkipped()) return;
+        auto* o = SceneObject::Create("Canvas");
+        o->AddComponent<RectTransform>();
+        canvas = o->AddComponent<Canvas>();
+        canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
+        canvas->constantScaleFactor = 1;
+    }
+    RectTransform* Rect(SceneObject* parent, const char* name, Vector2 centre, Vector2 size) {
+        auto* o = SceneObject::Create(name, parent ? parent : &canvas->sceneObject());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->anchoredPosition = centre;
+        rt->sizeDelta = size;
+        return rt;
+    }
+    Image* Img(SceneObject* parent, const char* name, Vector2 centre, Vector2 size, Color c) {
+        auto* i = Rect(parent, name, centre, size)->sceneObject().AddComponent<Image>();
+        i->color = c;
+        return i;
+    }
+    Image* Filled(FillMethod method, int origin, float amount) {
+        Image* bar = Img(nullptr, "Bar", {0, 0}, {80, 80}, Color::Red());
+        bar->type = ImageType::Filled;
+        bar->fillMethod = method;
+        bar->fillOrigin = origin;
+        bar->SetFillAmount(amount);
+        return bar;
+    }
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiDrawingTest, HorizontalFillBarAtHalfShowsItsLeftHalf) {
+    Image* bar = Img(nullptr, "Bar", {0, 0}, {80, 20}, Color::Red());  // x 10..90
+    bar->type = ImageType::Filled;
+    bar->fillMethod = FillMethod::Horizontal;
+    bar->SetFillAmount(0.5f);
+    Frame();
+    EXPECT_EQ(Count(10, 90, 50, 110, kRed), 40 * 20);
+    EXPECT_EQ(Count(50, 90, 90, 110, kBlue), 40 * 20);
+    bar->fillOrigin = 1;  // from the right
+    Frame();
+    EXPECT_EQ(Count(50, 90, 90, 110, kRed), 40 * 20);
+    EXPECT_EQ(Count(10, 90, 50, 110, kBlue), 40 * 20);
+}
+
+TEST_F(UiDrawingTest, FillsByMethodAndOrigin) {
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        Vector2 filledPoint, emptyPoint;  // pixels
+    };
+    // The image covers x 10..90, y 60..140.
+    const Case cases[] = {
+        {FillMethod::Vertical, 0, 0.25f, {50, 65}, {50, 90}},
+        {FillMethod::Vertical, 1, 0.25f, {50, 135}, {50, 110}},
+        {FillMethod::Radial360, 0, 0.5f, {30, 100}, {70, 100}},  // clockwise from the bottom: the left half
+        {FillMethod::Radial360,
+         2,
+         0.25f,
+         {70, 130},
+         {30, 130}},  // clockwise from the top: the top right quarter
+        {FillMethod::Radial90,
+         0,
+         0.5f,
+         {20, 130},
+         {80, 70}},  // about the bottom-left corner, from the top edge
+        {FillMethod::Radial180,
+         0,
+         0.5f,
+         {20, 70},
+         {80, 70}},  // about the bottom edge's middle, from the left
+    };
+    for (const Case& c : cases) {
+        Image* bar = Filled(c.method, c.origin, c.amount);
+        Frame();
+        SCOPED_TRACE(static_cast<int>(c.method) * 10 + c.origin);
+        EXPECT_TRUE(Near(At(static_cast<int>(c.filledPoint.x), static_cast<int>(c.filledPoint.y)), kRed));
+        EXPECT_TRUE(Near(At(static_cast<int>(c.emptyPoint.x), static_cast<int>(c.emptyPoint.y)), kBlue));
+        DestroyImmediate(&bar->sceneObject());
+    }
+}
+
+TEST_F(UiDrawingTest, EmptyFillDrawsNothingAndFullFillEverything) {
+    Image* bar = Filled(FillMethod::Radial360, 0, 0);
+    Frame();
+    EXPECT_EQ(Count(10, 60, 90, 140, kRed), 0);
+    bar->SetFillAmount(1);
+    Frame();
+    EXPECT_EQ(Count(10, 60, 90, 140, kRed), 80 * 80);
+}
+
+TEST_F(UiDrawingTest, MaskClipsItsChildrenToItsRectangle) {
+    Image* panel = Img(nullptr, "Panel", {0, 0}, {40, 40}, Color::Red());  // x 30..70, y 80..120
+    panel->sceneObject().AddComponent<Mask>();
+    Img(&panel->sceneObject(), "Content", {20, 0}, {80, 80}, Color::Green());  // would cover x 30..110
+    Frame();
+    EXPECT_EQ(Count(30, 80, 70, 120, kGreen), 40 * 40);
+    EXPECT_EQ(Count(70, 60, 100, 140, kGreen), 0);
+    EXPECT_TRUE(Near(At(80, 100), kBlue));
+    // Without the mask the content spills over.
+    DestroyImmediate(panel->GetComponent<Mask>());
+    Frame();
+    EXPECT_TRUE(Near(At(80, 100), kGreen));
+}
+
+TEST_F(UiDrawingTest, RoundedRectangleCutsItsCorners) {
+    Image* i = Img(nullptr, "Round", {0, 0}, {60, 60}, Color::Red());  // x 20..80
+    i->shape = ImageShape::RoundedRectangle;
+    i->cornerRadius = 20;
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kRed));
+    EXPECT_TRUE(Near(At(21, 100), kRed));  // edge middle
+    EXPECT_TRUE(Near(At(21, 71), kBlue));  // corner
+}
+
+TEST_F(UiDrawingTest, TextLabelPutsGlyphsInsideItsRectangle) {
+    auto* label =
+        Rect(nullptr, "Label", {0, 0}, {100, 40})->sceneObject().AddComponent<TextLabel>();  // y 80..120
+    label->text = "Level 1";
+    label->fontSize = 24;
+    label->color = Color::White();
+    Frame();
+    const Rgba white{255, 255, 255, 255};
+    const int inside = Count(0, 80, 100, 120, white, 60);
+    EXPECT_GT(inside, 60);
+    EXPECT_EQ(Count(0, 0, 100, 78, white, 60) + Count(0, 122, 100, 200, white, 60), 0);
+    // Centred: ink on both sides of the middle.
+    EXPECT_GT(Count(0, 80, 50, 120, white, 60), 20);
+    EXPECT_GT(Count(50, 80, 100, 120, white, 60), 20);
+    label->text = "   ";
+    Frame();
+    EXPECT_EQ(Count(0, 80, 100, 120, white, 60), 0);
+}
+
+}  // namespace
