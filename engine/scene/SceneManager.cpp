@@ -63,26 +63,39 @@ public:
         }
         for (Unload& u : finished) {
             if (Scene* s = rt.FindScene(u.handle)) rt.DestroyScene(s);
-            if (u.completed) {
-                try {
-                    u.completed();
-                } catch (const std::exception& e) {
-                    Log::Error(std::string(e.what()) + " (scene unload completion)");
-                }
-            }
+            Complete(u.completed);
+        }
+    }
+
+    static void Complete(const std::function<void()>& completed) {
+        if (!completed) return;
+        try {
+            completed();
+        } catch (const std::exception& e) {
+            Log::Error(std::string(e.what()) + " (scene unload completion)");
         }
     }
 
     Scene* LoadNow(Runtime& rt, const std::string& name, LoadSceneMode mode) {
         Scene* scene = detail::BuildScene(rt, name);
         if (!scene) return nullptr;
+        std::vector<std::function<void()>> overtaken;  // unloads that a single load finishes early
         if (mode == LoadSceneMode::Single) {
             for (Scene* other : rt.Scenes()) {
                 if (other == scene || other == rt.KeepAliveScene() || !other->IsLive()) continue;
-                std::erase_if(unloads, [other](const Unload& u) { return u.handle == other->Handle(); });
+                const int handle = other->Handle();
+                for (auto it = unloads.begin(); it != unloads.end();) {
+                    if (it->handle != handle) {
+                        ++it;
+                        continue;
+                    }
+                    if (it->completed) overtaken.push_back(std::move(it->completed));
+                    it = unloads.erase(it);
+                }
                 rt.DestroyScene(other);
             }
         }
+        for (auto& done : overtaken) Complete(done);
         scene->SetLive(true);  // Awake and OnEnable of its active objects
         if (mode == LoadSceneMode::Single) rt.SetActiveScene(scene);
         Raise(*scene, mode);
