@@ -23,10 +23,16 @@ bool Button::IsSelected() const {
     return es && es->CurrentSelectedGameObject() == &sceneObject();
 }
 
+bool Button::IsHovered() const {
+    EventSystem* es = EventSystem::Find();
+    return es && es->HoveredGameObject() == &sceneObject();
+}
+
 SelectionState Button::CurrentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
     if (isPointerDown_) return SelectionState::Pressed;
     if (IsSelected()) return SelectionState::Selected;
+    if (IsHovered()) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 

@@ -19,8 +19,8 @@ enum class SelectionState : std::int32_t {
 };
 
 // A clickable element. Its looks tint the target graphic (the graphic on its own object unless
-// authored otherwise) by its state: disabled, pressed, selected or normal. Pressing selects it;
-// pressing elsewhere deselects it.
+// authored otherwise) by its state: disabled, pressed, selected, highlighted (mouse over) or normal. Pressing
+// selects it; pressing elsewhere deselects it.
 class Button : public Component,
                public IPointerDownHandler,
                public IPointerUpHandler,
@@ -40,6 +40,8 @@ public:
     bool IsInteractable() const;
     bool IsPressed() const { return isPointerDown_; }
     bool IsSelected() const;
+    // The mouse is over it (no fingers on the screen).
+    bool IsHovered() const;
     SelectionState CurrentSelectionState() const;
     // Puts the look of the current state on the target graphic.
     void ApplyLook();

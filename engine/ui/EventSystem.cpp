@@ -129,6 +129,19 @@ void EventSystem::RefreshLook(SceneObject* object) {
     for (auto* b : object->GetComponents<Button>()) b->ApplyLook();
 }
 
+void EventSystem::UpdateHover(bool touching, Vector2 mousePosition) {
+    SceneObject* now = nullptr;
+    if (!touching && !canvases_.empty()) {
+        auto hits = RaycastAll(mousePosition);
+        if (!hits.empty()) now = FindHandler<Button>(hits.front().gameObject.Get()).first;
+    }
+    if (now == hovered_.Get()) return;
+    Ref<SceneObject> old = hovered_;
+    hovered_ = now;
+    RefreshLook(old.Get());
+    RefreshLook(now);
+}
+
 bool EventSystem::IsPointerPressed(int pointerId) const {
     return pointers_.count(pointerId) > 0;
 }
@@ -221,6 +234,7 @@ void EventSystem::OnAfterUpdate(Runtime& rt) {
         ++it;
         if (!live) Release(rt, id, {}, false);
     }
+    UpdateHover(touching, state.mousePosition);
     if (touching) return;
     if (state.mouseDown[0]) Press(rt, -1, state.mousePosition);
     if (state.mouseUp[0]) Release(rt, -1, state.mousePosition, true);

@@ -45,6 +45,9 @@ public:
     SceneObject* CurrentSelectedGameObject() const { return selected_.Get(); }
     void SetSelectedGameObject(SceneObject* object);
 
+    // The button under the mouse, while no finger touches the screen.
+    SceneObject* HoveredGameObject() const { return hovered_.Get(); }
+
     // Whether a pointer is held down on something right now.
     bool IsPointerPressed(int pointerId) const;
 
@@ -64,9 +67,11 @@ private:
     void Press(Runtime& rt, int pointerId, Vector2 position);
     void Release(Runtime& rt, int pointerId, Vector2 position, bool allowClick);
     void RefreshLook(SceneObject* object);
+    void UpdateHover(bool touching, Vector2 mousePosition);
 
     std::map<int, PointerState> pointers_;
     Ref<SceneObject> selected_;
+    Ref<SceneObject> hovered_;
     std::vector<Ref<Canvas>> canvases_;
     mutable int uiLayer_ = kUnresolved;
     static constexpr int kUnresolved = -2;

@@ -135,6 +135,9 @@ TEST_F(PointerFixture, ButtonLooksFollowPressSelectionAndInteractable) {
     img->color = {1, 0, 0, 1};
     rt.Step(0.016f);
     EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Normal);
+    Input::Module().QueueMouseMove(ScreenOf({0, 0}));
+    rt.Step(0.016f);
+    EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Highlighted);
     pointer.MouseDown(ScreenOf({0, 0}));
     EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Pressed);
     EXPECT_EQ(img->DrawColor(), (Color{0.5f, 0, 0, 1}));
