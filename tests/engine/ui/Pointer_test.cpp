@@ -88,6 +88,14 @@ TEST_F(PointerFixture, InteractableOffStillHearsThePressButNeverClicks) {
     pointer.Click(ScreenOf({0, 0}));
     EXPECT_EQ(log, (std::vector<std::string>{"b.down", "b.up"}));
     EXPECT_EQ(EventSystem::Current().CurrentSelectedGameObject(), nullptr);
+
+    // A canvas group above that is not interactable has the same effect.
+    log.clear();
+    b->interactable = true;
+    root()->AddComponent<CanvasGroup>()->interactable = false;
+    pointer.Click(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b.down", "b.up"}));
+    EXPECT_EQ(b->CurrentSelectionState(), SelectionState::Disabled);
 }
 
 TEST_F(PointerFixture, ElementsThatTakeNoPressesAreSeenThrough) {
