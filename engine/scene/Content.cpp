@@ -93,6 +93,27 @@ void ClearContentCache() {
     Cache().clear();
 }
 
+struct ScopedContentRoot::Saved {
+    std::filesystem::path root;
+    std::map<std::string, std::unique_ptr<Object>> cache;
+    std::unique_ptr<ProjectSettings> project;
+};
+
+ScopedContentRoot::ScopedContentRoot(const std::filesystem::path& root) : saved_(std::make_unique<Saved>()) {
+    saved_->root = RootPath();
+    saved_->cache = std::move(Cache());
+    Cache().clear();
+    saved_->project = std::move(ProjectSlot());
+    RootPath() = root;
+}
+
+ScopedContentRoot::~ScopedContentRoot() {
+    Cache().clear();
+    Cache() = std::move(saved_->cache);
+    ProjectSlot() = std::move(saved_->project);
+    RootPath() = saved_->root;
+}
+
 std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t byte) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < byte && i < text.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 // Plain definition records that content files are parsed into before anything is created, and
 // the contexts in which field values are checked and written. Internal to engine/scene.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -150,6 +151,20 @@ private:
 Object* CachedContent(const std::string& relPath);
 Object* StoreContent(const std::string& relPath, std::unique_ptr<Object> object);
 void ClearContentCache();
+
+// Points the loaders at another root for its lifetime, keeping what the old root had loaded aside
+// and putting it back afterwards (the validator runs beside a live game this way).
+class ScopedContentRoot {
+public:
+    explicit ScopedContentRoot(const std::filesystem::path& root);
+    ~ScopedContentRoot();
+    ScopedContentRoot(const ScopedContentRoot&) = delete;
+    ScopedContentRoot& operator=(const ScopedContentRoot&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
 
 // Line and column (1-based) of a byte offset in a text.
 std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t byte);
