@@ -129,11 +129,8 @@ void LevelSystem::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode /*lo
 }
 
 void LevelSystem::UnloadCurrentLevel(std::function<void()> completed) {
+    // With no level scene loaded the scene manager reports the failed unload itself.
     engine::Scene* scene = _currentScene ? engine::SceneManager::GetSceneByHandle(_currentScene) : nullptr;
-    if (!scene) {
-        engine::Log::Error("LevelSystem: there is no loaded level scene to unload");
-        return;
-    }
     engine::SceneManager::UnloadSceneAsync(scene, std::move(completed));
 }
 

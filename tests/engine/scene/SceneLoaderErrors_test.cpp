@@ -96,6 +96,7 @@ const BadFile kBadFiles[] = {
     {"SelfTemplate",
      {"templates/Loop.json: object 'Loop/templates/Loop.json', field 'template': the template "
       "'templates/Loop.json' contains an instance of itself"}},
+    {"AbstractComponent", {"object 'A', component 'TestBase': the component type is abstract"}},
     {"UnknownKey", {"object 'A': unknown key 'colour'"}},
     {"MissingName", {"scenes/MissingName.json: object '#0': missing \"name\""}},
     {"AssetAsTemplate",

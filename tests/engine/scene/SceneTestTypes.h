@@ -75,6 +75,24 @@ public:
     std::int32_t level = 0;
 };
 
+// Fields and methods declared in a base class.
+class TestBase : public engine::Component {
+public:
+    float baseValue = 0;
+    std::vector<std::string> hits;
+    void Hit() { hits.push_back("hit"); }
+    virtual void Must() = 0;
+};
+class TestDerived : public TestBase {
+public:
+    std::int32_t own = 0;
+    void Must() override {}
+};
+class TestDerived2 : public TestBase {
+public:
+    void Must() override {}
+};
+
 inline void RegisterSceneTestTypes() {
     auto& r = engine::TypeRegistry::Global();
     r.Enum<Flavour>("TestFlavour", {{"Lemon", Flavour::Lemon}, {"Cherry", Flavour::Cherry}});
@@ -110,6 +128,11 @@ inline void RegisterSceneTestTypes() {
         .Method("Count", &TestProbe::Count)
         .Method("Rename", &TestProbe::Rename);
     r.Component<TestOther>("TestOther").Field("level", &TestOther::level);
+    r.Component<TestBase>("TestBase").Field("baseValue", &TestBase::baseValue).Method("Hit", &TestBase::Hit);
+    r.Component<TestDerived>("TestDerived").Inherits<TestBase>().Field("own", &TestDerived::own);
+    r.Component<TestDerived2>("TestDerived2")
+        .Field("baseValue", &TestBase::baseValue)
+        .Method("Hit", &TestBase::Hit);
 }
 
 }  // namespace fizz::test
