@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/render/GraphicsDevice.h"
 
@@ -178,6 +179,20 @@ std::shared_ptr<Mesh> Mesh::Box(Vector3 s) {
         m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
+    static std::shared_ptr<Mesh> quad, disc, cylinder, box;
+    auto get = [](std::shared_ptr<Mesh>& slot, auto make) {
+        if (!slot) slot = make();
+        return slot;
+    };
+    if (name == "Quad") return get(quad, [] { return Quad(); });
+    if (name == "Disc") return get(disc, [] { return Disc(); });
+    if (name == "Cylinder") return get(cylinder, [] { return Cylinder(); });
+    if (name == "Box") return get(box, [] { return Box(); });
+    Log::Error("Unknown mesh primitive \"" + std::string(name) + "\" (Quad, Disc, Cylinder or Box)");
+    return nullptr;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -42,6 +43,8 @@ public:
     // Axis along y.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 32);
     static std::shared_ptr<Mesh> Box(Vector3 size = {1, 1, 1});
+    // "Quad", "Disc", "Cylinder" or "Box" of unit size, shared; nullptr (logged) for other names.
+    static std::shared_ptr<Mesh> Primitive(std::string_view name);
 
 private:
     void Upload();

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -10,6 +11,8 @@ namespace engine {
 class MeshRenderer : public Renderer {
 public:
     std::shared_ptr<Mesh> mesh;
+    std::string primitive;  // authored: a Mesh::Primitive name, used while `mesh` is empty
+    Mesh* CurrentMesh() const;
 
     Bounds WorldBounds() const override;
     void DrawNow(Shader& shader, int pass, const Material* material) override;

@@ -5,12 +5,15 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -318,6 +321,54 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         }
     }
     flush();
+}
+
+void RenderContext::DrawParticles(const RenderingData& data, LayerMask layers) {
+    FlushBatch();
+    const Camera* camera = data.cameraData.camera;
+    if (!camera || data.particleEmitters.empty()) return;
+    Material* m = SpriteRenderer::DefaultSpriteMaterial();
+    Shader* shader = m ? m->GetShader() : nullptr;
+    if (!shader) return;
+    const Vector3 right = camera->transform().Right(), up = camera->transform().Up();
+    const Vector3 camPos = camera->transform().Position(), fwd = camera->transform().Forward();
+    struct Item {
+        const Particle* p;
+        float depth;
+    };
+    std::vector<Item> all;
+    for (const ParticleEmitter* e : data.particleEmitters) {
+        if (!layers.Contains(e->sceneObject().Layer())) continue;
+        for (const Particle& p : e->Particles()) all.push_back({&p, Vector3::Dot(p.position - camPos, fwd)});
+    }
+    if (all.empty()) return;
+    std::stable_sort(all.begin(), all.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const Item& it : all) {
+        const Particle& p = *it.p;
+        const auto base = static_cast<std::uint32_t>(vertices_.size());
+        for (const auto& c : corners) {
+            RenderVertex v{};
+            Vector3 w = p.position + right * (c[0] * p.size / 2) + up * (c[1] * p.size / 2);
+            v.position[0] = w.x;
+            v.position[1] = w.y;
+            v.position[2] = w.z;
+            v.uv[0] = (c[0] + 1) / 2;
+            v.uv[1] = (c[1] + 1) / 2;
+            v.color[0] = p.color.r;
+            v.color[1] = p.color.g;
+            v.color[2] = p.color.b;
+            v.color[3] = p.color.a;
+            v.extra[0] = static_cast<float>(static_cast<int>(SpriteShape::Circle));
+            v.extra[2] = 1;
+            vertices_.push_back(v);
+        }
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    GraphicsDevice::ApplyState(shader->Pass(0).state);
+    if (shader->Bind(0, m, Matrix4x4::Identity())) FlushBatch();
+    vertices_.clear();
+    indices_.clear();
 }
 
 void RenderContext::FlushBatch() {

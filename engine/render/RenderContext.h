@@ -17,6 +17,7 @@ class Renderer;
 class RenderTexture;
 class Texture;
 class Material;
+class ParticleEmitter;
 
 struct CameraData {
     Camera* camera = nullptr;  // transient
@@ -29,6 +30,8 @@ struct CameraData {
 struct RenderingData {
     CameraData cameraData;
     std::vector<Renderer*> visibleRenderers;  // transient: the camera's layers, in enabling order
+    std::vector<const ParticleEmitter*>
+        particleEmitters;  // transient: active emitters on the camera's layers
 };
 
 // Runs command lists and draws objects for the camera being rendered. Commands run at once.
@@ -45,6 +48,8 @@ public:
     void DrawRenderers(const RenderingData& data, const DrawingSettings& drawing,
                        const FilteringSettings& filter, const RenderStateBlock* stateBlock = nullptr);
     void Submit() {}
+    // The particles of the emitters on `layers` as camera-facing discs, back to front.
+    void DrawParticles(const RenderingData& data, LayerMask layers);
 
     // Targets.
     RenderTexture* TemporaryTarget(int id) const;

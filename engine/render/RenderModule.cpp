@@ -3,8 +3,11 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugOptionsPanel.h"
 #include "engine/render/Display.h"
@@ -25,8 +28,14 @@ RenderModule& RenderModule::Get(Runtime& runtime) {
     return *runtime.AddModule(std::make_unique<RenderModule>());
 }
 
-void RenderModule::OnRender(Runtime&) {
+void RenderModule::OnRender(Runtime& runtime) {
     if (!GraphicsDevice::Available()) return;
+    std::vector<const ParticleEmitter*> emitters;
+    for (Scene* scene : runtime.Scenes())
+        for (SceneObject* root : scene->Roots())
+            for (ParticleEmitter* e : root->GetComponentsInChildren<ParticleEmitter>())
+                if (e->Enabled() && e->ParticleCount() > 0) emitters.push_back(e);
+    pipeline_.SetParticleEmitters(std::move(emitters));
     Profiler::BeginFrame();
     GraphicsDevice::ResetDrawCalls();
     const int w = Screen::Width(), h = Screen::Height();
@@ -51,6 +60,7 @@ void RenderModule::OnRender(Runtime&) {
         context_.SetCameraTarget(target, camera->PixelRect());
         pipeline_.RenderCamera(*camera, context_);
     }
+    pipeline_.SetParticleEmitters({});
 
     Profiler::Begin("UI");
     glBindFramebuffer(GL_FRAMEBUFFER, frame_->Framebuffer());

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Renderer.h"
@@ -66,6 +67,7 @@ public:
             FilteringSettings filter(opaque_ ? RenderQueueRange::Opaque() : RenderQueueRange::Transparent(),
                                      *mask_);
             context.DrawRenderers(data, drawing, filter);
+            if (!opaque_) context.DrawParticles(data, *mask_);
         }
         context.ExecuteCommandList(*cmd);
         CommandListPool::Release(cmd);
@@ -140,6 +142,9 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
     for (Renderer* r : Renderer::Enabled())
         if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
             data.visibleRenderers.push_back(r);
+    for (const ParticleEmitter* e : emitters_)
+        if ((static_cast<std::uint32_t>(camera.cullingMask) >> (e->sceneObject().Layer() & 31)) & 1u)
+            data.particleEmitters.push_back(e);
     // Enabling order, so that draws do not depend on how the registry was compacted.
     std::sort(data.visibleRenderers.begin(), data.visibleRenderers.end(),
               [](const Renderer* a, const Renderer* b) { return a->EnableSequence() < b->EnableSequence(); });

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -78,16 +79,16 @@ void Renderer::OnDisable() {
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     owned_ = std::move(m);
-    material_ = owned_.get();
+    material = owned_.get();
 }
 
 void Renderer::SetSharedMaterial(Material* m) {
     owned_.reset();
-    material_ = m;
+    material = m;
 }
 
 Material* Renderer::GetMaterial() {
-    Material* shared = material_.Get();
+    Material* shared = material.Get();
     if (instance_ && shared == instance_) return instance_;
     Material* source = shared ? shared : DefaultMaterial();
     if (!source) return nullptr;
@@ -98,7 +99,7 @@ Material* Renderer::GetMaterial() {
 }
 
 Material* Renderer::EffectiveMaterial() const {
-    Material* m = material_.Get();
+    Material* m = material.Get();
     return m ? m : DefaultMaterial();
 }
 
@@ -120,6 +121,11 @@ Material* SpriteRenderer::DefaultSpriteMaterial() {
     static std::shared_ptr<Material> m;
     if (!m || !m->GetShader()) m = Material::Create("Sprite");
     return m.get();
+}
+
+Texture* SpriteRenderer::GetTexture() const {
+    if (Texture* t = texture_.Get()) return t;
+    return sprite.empty() ? nullptr : Texture::LoadSprite(sprite);
 }
 
 Bounds SpriteRenderer::WorldBounds() const {
@@ -176,14 +182,20 @@ void MeshRenderer::DrawNow(Shader& shader, int pass, const Material* material) {
 
 // Skinned meshes.
 
+std::shared_ptr<Mesh> SkinnedMeshRenderer::CurrentMesh() const {
+    if (sharedMesh || primitive.empty()) return sharedMesh;
+    return Mesh::Primitive(primitive);
+}
+
 Material* SkinnedMeshRenderer::DefaultMaterial() const {
     return MeshRenderer::DefaultMeshMaterial();
 }
 
 std::vector<Vector3> SkinnedMeshRenderer::SkinnedVertices() const {
     std::vector<Vector3> out;
-    if (!sharedMesh) return out;
-    const Mesh& src = *sharedMesh;
+    const std::shared_ptr<Mesh> mesh = CurrentMesh();
+    if (!mesh) return out;
+    const Mesh& src = *mesh;
     const Matrix4x4 self = transform().LocalToWorldMatrix();
     std::vector<Matrix4x4> skin(bones.size());
     for (std::size_t b = 0; b < bones.size(); ++b) {
@@ -221,15 +233,16 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
     return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-void SkinnedMeshRenderer::DrawNow(Shader& shader, int pass, const Material* material) {
-    if (!sharedMesh) return;
+void SkinnedMeshRenderer::DrawNow(Shader& shader, int pass, const Material* m) {
+    const std::shared_ptr<Mesh> mesh = CurrentMesh();
+    if (!mesh) return;
     skinned_.vertices = SkinnedVertices();
-    skinned_.uv = sharedMesh->uv;
-    skinned_.colors = sharedMesh->colors;
-    skinned_.normals = sharedMesh->normals;
-    if (skinned_.indices != sharedMesh->indices) skinned_.indices = sharedMesh->indices;
+    skinned_.uv = mesh->uv;
+    skinned_.colors = mesh->colors;
+    skinned_.normals = mesh->normals;
+    if (skinned_.indices != mesh->indices) skinned_.indices = mesh->indices;
     skinned_.MarkDirty();
-    if (shader.Bind(pass, material, Matrix4x4::Identity())) skinned_.Draw();
+    if (shader.Bind(pass, m, Matrix4x4::Identity())) skinned_.Draw();
 }
 
 }  // namespace engine

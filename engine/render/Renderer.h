@@ -27,7 +27,7 @@ public:
     ~Renderer() override;
 
     // The material the renderer draws with, shared with whoever else uses it.
-    Material* SharedMaterial() const { return material_.Get(); }
+    Material* SharedMaterial() const { return material.Get(); }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     void SetSharedMaterial(Material* m);  // not owned: authored assets, others' materials
     // The renderer's own copy: made from the shared material on first call and then drawn with,
@@ -35,7 +35,7 @@ public:
     Material* GetMaterial();
     void SetMaterial(std::shared_ptr<Material> m) {
         SetSharedMaterial(std::move(m));
-        instance_ = material_.Get();
+        instance_ = material.Get();
     }
 
     // The material to draw with: the shared one, else the kind's default.
@@ -54,6 +54,8 @@ public:
     virtual void DrawNow(Shader& shader, int pass, const Material* material);
 
     std::int32_t sortingOrder = 0;
+    // The shared material (authored as a material asset); empty draws with the kind's default.
+    Ref<Material> material;
 
     // Enabled renderers of active objects, in enabling order.
     static const std::vector<Renderer*>& Enabled();
@@ -66,7 +68,6 @@ protected:
     virtual Material* DefaultMaterial() const = 0;
 
 private:
-    Ref<Material> material_;
     std::shared_ptr<Material> owned_;
     Material* instance_ = nullptr;
     std::int64_t slot_ = -1;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,12 +15,14 @@ namespace engine {
 class SkinnedMeshRenderer : public Renderer {
 public:
     std::shared_ptr<Mesh> sharedMesh;
+    std::string primitive;  // authored: a Mesh::Primitive name, used while `sharedMesh` is empty
     std::vector<Ref<Transform>> bones;
 
     Bounds WorldBounds() const override;
     void DrawNow(Shader& shader, int pass, const Material* material) override;
     // The world-space positions of the skinned vertices (what DrawNow draws).
     std::vector<Vector3> SkinnedVertices() const;
+    std::shared_ptr<Mesh> CurrentMesh() const;
 
 protected:
     Material* DefaultMaterial() const override;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/render/Renderer.h"
@@ -18,12 +20,14 @@ public:
     float cornerRadius = 0.25f;  // rounded squares, fraction of the smaller side
     bool flipX = false, flipY = false;
 
-    Texture* GetTexture() const { return texture_.Get(); }
+    std::string sprite;  // authored: picture name (content/sprites/<name>.png), used while no texture is set
+
+    Texture* GetTexture() const;
     void SetTexture(Texture* t) { texture_ = t; }
 
     Bounds WorldBounds() const override;
     bool Batchable() const override { return true; }
-    Texture* BatchTexture() const override { return texture_.Get(); }
+    Texture* BatchTexture() const override { return GetTexture(); }
     void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices) const override;
 
     static Material* DefaultSpriteMaterial();

@@ -1,6 +1,12 @@
 #include "engine/render/Texture.h"
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Content.h"
 
 #include "engine/render/GraphicsDevice.h"
 
@@ -49,6 +55,28 @@ std::unique_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<s
     t->pixels_ = std::move(alpha);
     t->channels_ = 1;
     return t;
+}
+
+Texture* Texture::LoadSprite(const std::string& name) {
+    static std::unordered_map<std::string, std::unique_ptr<Texture>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second.get();
+    std::unique_ptr<Texture> tex;
+    // Resolve refuses absolute paths and "..": sprite names are authored data.
+    if (auto path = Content::Resolve("sprites/" + name + ".png")) {
+        int w = 0, h = 0, n = 0;
+        stbi_set_flip_vertically_on_load(1);
+        if (unsigned char* data = stbi_load(path->string().c_str(), &w, &h, &n, 4)) {
+            tex = FromPixels(w, h,
+                             std::vector<std::uint8_t>(
+                                 data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4));
+            tex->SetName(name);
+            stbi_image_free(data);
+        }
+    }
+    if (!tex) Log::Error("Sprite not found: \"" + name + "\" (sprites/" + name + ".png)");
+    Texture* raw = tex.get();
+    cache.emplace(name, std::move(tex));  // a miss is remembered so that it is logged once
+    return raw;
 }
 
 unsigned Texture::Handle() {

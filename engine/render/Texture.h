@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -22,6 +23,9 @@ public:
 
     // RGBA8 pixels, rows bottom-up.
     static std::unique_ptr<Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
+    // A picture by sprite name: content/sprites/<name>.png, cached for the run; nullptr (logged once)
+    // when missing or unreadable.
+    static Texture* LoadSprite(const std::string& name);
     // Single-channel pixels (glyph atlases), sampled as (1, 1, 1, value).
     static std::unique_ptr<Texture> FromAlpha(int width, int height, std::vector<std::uint8_t> alpha);
 

@@ -1,7 +1,6 @@
 #include "engine/render/UiRenderer.h"
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +11,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Content.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -90,23 +88,7 @@ UiRenderer::~UiRenderer() {
 }
 
 Texture* UiRenderer::SpriteTexture(const std::string& name) {
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
-    std::unique_ptr<Texture> tex;
-    auto path = Content::Resolve("sprites/" + name + ".png");
-    if (path) {
-        int w = 0, h = 0, n = 0;
-        stbi_set_flip_vertically_on_load(1);
-        if (unsigned char* data = stbi_load(path->string().c_str(), &w, &h, &n, 4)) {
-            tex = Texture::FromPixels(
-                w, h, std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(w * h * 4)));
-            tex->SetName(name);
-            stbi_image_free(data);
-        }
-    }
-    if (!tex) Log::Error("Sprite not found: \"" + name + "\" (sprites/" + name + ".png)");
-    Texture* raw = tex.get();
-    sprites_.emplace(name, std::move(tex));  // a miss is remembered so that it is logged once
-    return raw;
+    return Texture::LoadSprite(name);
 }
 
 void UiRenderer::Submit(Material& material, Texture* texture) {

@@ -30,7 +30,6 @@ private:
     std::vector<std::uint32_t> indices_;
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::uint32_t generation_ = 0;
-    std::unordered_map<std::string, std::unique_ptr<Texture>> sprites_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -109,6 +110,28 @@ TEST_F(SpriteRenderTest, OpaqueMeshIsHiddenBehindNearerOpaqueMesh) {
     Frame();
     EXPECT_TRUE(Near(At(50, 100), kGreen));  // depth test, whatever the drawing order
     EXPECT_TRUE(Near(At(50 + 30, 100), kRed));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteRenderTest, ParticlesAreDrawnAsDiscsInTheTransparentPass) {
+    auto* o = SceneObject::Create("Sparks");
+    auto* e = o->AddComponent<ParticleEmitter>();
+    e->playOnAwake = false;
+    e->rateOverTime = 0;
+    e->startSpeed = 0;
+    e->startSize = 0.3f;
+    e->startColor = Color::Green();
+    e->shapeRadius = 0;
+    e->Emit(1);
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kGreen));
+    EXPECT_TRUE(Near(At(50 + 14, 100 + 14), kBlue));  // a disc, not a square (15 px radius)
+    e->Clear();
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kBlue));
 }
 
 }  // namespace

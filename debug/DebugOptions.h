@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/render/DebugOptionsPanel.h"
+
+// The game's entries in the debug options panel: "Level Control" with PrevLevel and NextLevel.
+// They do nothing unless the game binds its level control (BindLevelControl).
+class DebugOptions : public engine::DebugOptionsContainer {
+public:
+    // The instance made by InstallDebugOptions; nullptr before.
+    static DebugOptions* Current();
+
+    void PrevLevel();
+    void NextLevel();
+
+    std::vector<engine::DebugAction> DebugActions() override;
+
+    // Optional: the game flow's level jump and 0-based current level.
+    static void BindLevelControl(std::function<void(int)> goToLevel, std::function<int()> currentLevel);
+};
+
+// Program start: creates DebugOptions::Current and registers it with the panel. Runs once.
+void InstallDebugOptions();

@@ -1,0 +1,56 @@
+#include "debug/HUDFPS.h"
+
+#include <algorithm>
+
+#include "engine/core/NumberText.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+
+void HUDFPS::Start() {
+    StartRoutine(FPS());
+}
+
+void HUDFPS::Update() {
+    // A frame of no game time (time scale 0) has no rate: counting it would divide by zero.
+    const float dt = engine::Time::DeltaTime();
+    if (dt <= 0) return;
+    accum += engine::Time::TimeScale() / dt;
+    ++frames;
+}
+
+engine::Routine HUDFPS::FPS() {
+    for (;;) {
+        const float fps = accum / static_cast<float>(frames);  // NaN before the first frame is counted
+        sFPS = engine::ToFixed(fps, std::clamp(nbDecimal, 0, 10));
+        color = RateColor(fps);
+        accum = 0;
+        frames = 0;
+        co_await engine::WaitForSeconds(frequency);
+    }
+}
+
+engine::Color HUDFPS::RateColor(float fps) {
+    if (fps >= 30) return {0, 1, 0, 1};
+    if (fps > 10) return {1, 0, 0, 1};
+    return {1, 0.92156863f, 0.015686275f, 1};
+}
+
+void HUDFPS::OnGUI() {
+    if (!style) {
+        engine::GuiStyle s = engine::Gui::LabelStyle();
+        s.textColor = engine::Color::White();
+        s.alignment = engine::TextAnchor::MiddleCenter;
+        s.fontSize = 48;
+        style = s;
+    }
+    engine::Gui::SetColor(updateColor ? color : engine::Color::White());
+    startRect = engine::Gui::Window(
+        0, startRect, [this](int id) { DoMyWindow(id); }, "");
+}
+
+void HUDFPS::DoMyWindow(int) {
+    engine::Gui::Label({0, 0, startRect.width, startRect.height}, sFPS + " FPS", *style);
+    if (allowDrag)
+        engine::Gui::DragWindow({0, 0, static_cast<float>(engine::Screen::Width()),
+                                 static_cast<float>(engine::Screen::Height())});
+}

@@ -1,0 +1,86 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/core/Rect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+TypeBuilder<T>& RendererFields(TypeBuilder<T>& b) {
+    return b.template Field<Renderer>("material", &Renderer::material)
+        .template Field<Renderer>("sortingOrder", &Renderer::sortingOrder);
+}
+}  // namespace
+
+void RegisterRenderTypes() {
+    auto& r = TypeRegistry::Global();
+    r.Struct<Rect>("Rect")
+        .Field("x", &Rect::x)
+        .Field("y", &Rect::y)
+        .Field("width", &Rect::width)
+        .Field("height", &Rect::height);
+    r.Enum<CameraClearFlags>("CameraClearFlags", {{"SolidColor", CameraClearFlags::SolidColor},
+                                                  {"Depth", CameraClearFlags::Depth},
+                                                  {"Nothing", CameraClearFlags::Nothing}});
+    r.Enum<SpriteShape>("SpriteShape", {{"Square", SpriteShape::Square},
+                                        {"Circle", SpriteShape::Circle},
+                                        {"RoundedSquare", SpriteShape::RoundedSquare}});
+    r.Enum<CameraBlendStyle>("CameraBlendStyle", {{"Cut", CameraBlendStyle::Cut},
+                                                  {"EaseInOut", CameraBlendStyle::EaseInOut},
+                                                  {"Linear", CameraBlendStyle::Linear}});
+    r.Struct<MaterialColor>("MaterialColor")
+        .Field("name", &MaterialColor::name)
+        .Field("value", &MaterialColor::value);
+    r.Struct<MaterialFloat>("MaterialFloat")
+        .Field("name", &MaterialFloat::name)
+        .Field("value", &MaterialFloat::value);
+    r.Asset<Material>("Material")
+        .Field("shader", &Material::shader)
+        .Field("renderQueue", &Material::renderQueue)
+        .Field("colors", &Material::colors)
+        .Field("floats", &Material::floats);
+
+    r.Component<Camera>("Camera")
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("depth", &Camera::depth)
+        .Field("rect", &Camera::rect);
+    r.Component<VirtualCamera>("VirtualCamera")
+        .Field("priority", &VirtualCamera::priority)
+        .Field("orthographicSize", &VirtualCamera::orthographicSize)
+        .Field("fieldOfView", &VirtualCamera::fieldOfView);
+    r.Component<CameraBrain>("CameraBrain")
+        .Field("blendTime", &CameraBrain::blendTime)
+        .Field("blendStyle", &CameraBrain::blendStyle);
+
+    auto sprite = r.Component<SpriteRenderer>("SpriteRenderer");
+    RendererFields(sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("shape", &SpriteRenderer::shape)
+        .Field("size", &SpriteRenderer::size)
+        .Field("cornerRadius", &SpriteRenderer::cornerRadius)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("sprite", &SpriteRenderer::sprite);
+    auto mesh = r.Component<MeshRenderer>("MeshRenderer");
+    RendererFields(mesh).Field("primitive", &MeshRenderer::primitive);
+    auto skinned = r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    RendererFields(skinned)
+        .Field("primitive", &SkinnedMeshRenderer::primitive)
+        .Field("bones", &SkinnedMeshRenderer::bones);
+}
+
+}  // namespace engine

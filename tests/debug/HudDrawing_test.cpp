@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "debug/HUDFPS.h"
+#include "engine/render/RenderFixture.h"
+
+namespace {
+
+// The frame-rate window drawn through the GUI pass on the off-screen display.
+class HudDrawingTest : public fizz_test::RenderTest {};
+
+TEST_F(HudDrawingTest, WindowShowsTheRateInItsColourAtItsRectangle) {
+    auto* hud = engine::SceneObject::Create("HUD")->AddComponent<HUDFPS>();
+    hud->startRect = {10, 10, 80, 50};  // top-left origin: pixel rows 140..190 from the bottom
+    hud->style = engine::GuiStyle{20, engine::Color::White(), engine::TextAnchor::MiddleCenter};
+    runtime->StepSeconds(0.6f, 1.0f / 64);  // refreshed: "64.0 FPS" in green
+    ASSERT_EQ(hud->color, engine::Color::Green());
+    Frame();
+    const fizz_test::Rgba green{0, 255, 0, 255};
+    EXPECT_GT(Count(10, 140, 90, 190, green, 90), 30);
+    EXPECT_EQ(Count(0, 0, 100, 135, green, 90), 0);
+    // The window's dark background replaces the camera's blue inside the rectangle.
+    EXPECT_FALSE(Near(At(12, 188), fizz_test::kBlue, 60));
+    EXPECT_TRUE(Near(At(95, 195), fizz_test::kBlue));
+    hud->updateColor = false;  // white text
+    Frame();
+    EXPECT_EQ(Count(10, 140, 90, 190, green, 90), 0);
+    EXPECT_GT(Count(10, 140, 90, 190, {255, 255, 255, 255}, 90), 30);
+}
+
+}  // namespace
