@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "app/Game.h"
 
-int main() {
-    std::puts("Fizz: the platform core is built; the game itself is not playable yet.");
-    return 0;
+int main(int argc, char** argv) {
+    return FizzMain(argc, argv);
 }

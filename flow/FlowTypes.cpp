@@ -2,6 +2,8 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "flow/GameManager.h"
+#include "flow/GameStateMachine.h"
+#include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
 #include "flow/SceneReference.h"
 #include "flow/TimeScaleSystem.h"
@@ -18,4 +20,11 @@ void RegisterFlowTypes() {
         .Field("progressOnLose", &LevelSystem::progressOnLose)
         .Method("Reload", &LevelSystem::Reload)
         .Method("LoadCurrentLevel", &LevelSystem::LoadCurrentLevel);
+    registry.Component<GameStateMachine>("GameStateMachine")
+        .Field("LevelLoaded", &GameStateMachine::LevelLoaded)
+        .Field("LevelStart", &GameStateMachine::LevelStart)
+        .Field("LevelPlaying", &GameStateMachine::LevelPlaying)
+        .Field("LevelSucceeded", &GameStateMachine::LevelSucceeded)
+        .Field("LevelFailed", &GameStateMachine::LevelFailed);
+    registry.Component<LevelController>("LevelController");
 }

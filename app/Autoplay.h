@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/RuntimeModule.h"
+#include "engine/core/Vector2.h"
+
+class TovaniButton;
+
+// A scripted player for demos and tests: it taps the HUD's start button and the outcome views'
+// backgrounds with the mouse (or a finger), through the same input and pointer routing a person's
+// taps take. It waits a little before each tap, as a person would.
+class AutoplayModule : public engine::RuntimeModule {
+public:
+    explicit AutoplayModule(bool touch) : touch_(touch) {}
+    void OnFrameEnd(engine::Runtime& runtime) override;
+    int Taps() const { return taps_; }
+
+    static constexpr float kReactionSeconds = 0.1f;  // game seconds a button is seen before its tap
+
+private:
+    TovaniButton* Target() const;
+    void Press(engine::Vector2 at);
+    void Release(engine::Vector2 at);
+
+    bool touch_;
+    bool pressed_ = false;
+    engine::Vector2 pressedAt_;
+    const void* seen_ = nullptr;  // the button being waited on; identity only
+    float seenFor_ = 0;
+    int taps_ = 0;
+};

@@ -1,0 +1,259 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app/Autoplay.h"
+#include "app/GameTypes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/UserData.h"
+#include "engine/render/Display.h"
+#include "engine/render/RenderModule.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Services.h"
+#include "flow/GameStateMachine.h"
+#include "flow/LevelSystem.h"
+#include "flow/SceneReference.h"
+
+namespace {
+
+template <typename T>
+T* FindInScene(engine::Scene& scene) {
+    for (auto* root : scene.Roots())
+        if (auto* found = root->GetComponentInChildren<T>(true)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+Game::Game(AppOptions options) : options_(std::move(options)) {}
+
+Game::~Game() {
+    Shutdown();
+}
+
+void Game::Start() {
+    if (options_.contentDir) engine::Content::SetRoot(*options_.contentDir);
+    OpenDataFolder();
+    OpenStore();
+    engine::Services::UseDesktopReports(dataDir_);
+    engine::Random::InitState(
+        options_.seed
+            ? static_cast<std::int32_t>(*options_.seed)
+            : static_cast<std::int32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    RegisterAllTypes();
+    runtime_ = std::make_unique<engine::Runtime>();
+    engine::Input::SetTouchSupported(options_.touch);
+
+    // A headless run without a screenshot needs no GL at all; everything else draws.
+    if (!options_.headless || options_.screenshot) {
+        engine::DisplayOptions display;
+        display.headless = options_.headless;
+        display.touch = options_.touch;
+        display.pace = !options_.headless;
+        display.vsync = !options_.headless;
+        display_ = engine::Display::Open(display);
+        if (!display_) {
+            throw StartupError(options_.headless
+                                   ? "cannot create an off-screen OpenGL context"
+                                   : "cannot open the game window (no display? try --headless)");
+        }
+        runtime_->AddModule(std::make_unique<engine::RenderModule>());
+    }
+    if (options_.autoplay) {
+        autoplay_ = runtime_->AddModule(std::make_unique<AutoplayModule>(options_.touch));
+    }
+    LoadMainScene();
+    started_ = true;
+    engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
+}
+
+void Game::OpenDataFolder() {
+    try {
+        std::optional<std::filesystem::path> override;
+        if (options_.dataDir) override = std::filesystem::path(*options_.dataDir);
+        dataDir_ = engine::UserData::DataDir(override);
+        engine::UserData::CreateFolder(dataDir_);
+    } catch (const std::exception& e) {
+        throw StartupError(std::string("cannot use the data folder: ") + e.what());
+    }
+    logFile_ = std::make_shared<engine::FileLogSink>((dataDir_ / kLogFile).string());
+    if (!logFile_->IsOpen())
+        throw StartupError("cannot write the log file " + (dataDir_ / kLogFile).string());
+    engine::Log::AddSink(logFile_);
+}
+
+void Game::OpenStore() {
+    try {
+        std::shared_ptr<engine::KeyValueStore> store =
+            engine::KeyValueStore::Open(engine::UserData::DatabasePath(dataDir_));
+        engine::PlayerStore::Set(std::move(store));
+    } catch (const std::exception& e) {
+        // Never fall back to a fresh store: it would overwrite the player's progress later.
+        throw StartupError(std::string("cannot open the saved game: ") + e.what());
+    }
+}
+
+void Game::LoadMainScene() {
+    engine::Scene* main = engine::SceneManager::LoadSceneNow(kMainScene);
+    if (!main) {
+        throw StartupError("the main scene " + (engine::Content::Root() / "scenes" / "Main.json").string() +
+                           " did not load (the log above says why)");
+    }
+    if (options_.demoLevels) ApplyDemoLevelList();
+    WatchOutcomes();
+}
+
+void Game::ApplyDemoLevelList() {
+    const auto path = engine::Content::Root() / "levels" / "demo.json";
+    std::ifstream in(path);
+    if (!in) throw StartupError("cannot read the demo level list " + path.string());
+    nlohmann::json list;
+    try {
+        list = nlohmann::json::parse(in);
+        std::vector<SceneReference> scenes;
+        for (const auto& entry : list.at("levelScenes")) {
+            SceneReference ref;
+            ref.scenePath = entry.get<std::string>();
+            scenes.push_back(ref);
+        }
+        LevelSystem* levels = nullptr;
+        for (auto* scene : engine::SceneManager::LoadedScenes())
+            if ((levels = FindInScene<LevelSystem>(*scene))) break;
+        if (!levels) levels = FindInScene<LevelSystem>(*engine::SceneManager::KeepAliveScene());
+        if (!levels) throw StartupError("the main scene has no LevelSystem for the demo level list");
+        // Before the first frame nothing has read the list yet, so swapping it is safe.
+        levels->scenes.clear();
+        for (const auto& ref : scenes)
+            levels->scenes.push_back(std::filesystem::path(ref.scenePath).stem().string());
+        levels->levelScenes = std::move(scenes);
+        levels->loop = list.at("loop").get<bool>();
+        levels->loopBackIndex = list.at("loopBackIndex").get<int>();
+        levels->progressOnLose = list.at("progressOnLose").get<bool>();
+    } catch (const nlohmann::json::exception& e) {
+        throw StartupError("the demo level list " + path.string() + " is faulty: " + e.what());
+    }
+}
+
+void Game::WatchOutcomes() {
+    GameStateMachine* flow = nullptr;
+    for (auto* scene : engine::SceneManager::LoadedScenes())
+        if ((flow = FindInScene<GameStateMachine>(*scene))) break;
+    if (!flow) flow = FindInScene<GameStateMachine>(*engine::SceneManager::KeepAliveScene());
+    if (!flow) throw StartupError("the main scene has no GameStateMachine");
+    flow->LevelSucceeded.AddListener([this] {
+        ++summary_.outcomes;
+        ++summary_.succeeded;
+    });
+    flow->LevelFailed.AddListener([this] {
+        ++summary_.outcomes;
+        ++summary_.failed;
+    });
+}
+
+bool Game::ShouldStop() const {
+    if (stopRequested_) return true;
+    if (options_.levels && summary_.outcomes >= *options_.levels) return true;
+    if (options_.frames && summary_.frames >= *options_.frames) return true;
+    return display_ && display_->QuitRequested();
+}
+
+void Game::StepFrame() {
+    if (display_) display_->PumpEvents(*runtime_);
+    runtime_->Step(nextFrameSeconds_);
+    engine::Haptics::Update(nextFrameSeconds_);
+    ++summary_.frames;
+    summary_.gameSeconds = engine::Time::Seconds();
+    if (display_) {
+        // The screenshot is the last frame drawn: read it before Present swaps it away.
+        if (options_.screenshot && ShouldStop()) {
+            if (!display_->WritePng(*options_.screenshot))
+                engine::Log::Error("cannot write the screenshot " + *options_.screenshot);
+            else
+                engine::Log::Info("Fizz: screenshot written to " + *options_.screenshot);
+        }
+        const float real = display_->Present();
+        nextFrameSeconds_ = options_.headless ? kHeadlessFrameSeconds : real;
+    } else if (!options_.levels && !options_.frames) {
+        // An open-ended headless run keeps the clock's pace instead of spinning a core.
+        std::this_thread::sleep_for(std::chrono::duration<float>(kHeadlessFrameSeconds));
+    }
+}
+
+void Game::RunFrames() {
+    if (!started_) return;
+    while (!ShouldStop()) StepFrame();
+}
+
+void Game::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (started_) {
+        engine::Log::Info("Fizz: stopped after " + std::to_string(summary_.frames) + " frames, " +
+                          std::to_string(summary_.outcomes) + " level outcomes (" +
+                          std::to_string(summary_.succeeded) + " won, " + std::to_string(summary_.failed) +
+                          " lost)");
+    }
+    runtime_.reset();
+    engine::Haptics::Shutdown();
+    display_.reset();
+    engine::Services::Reset();
+    if (logFile_) {
+        engine::Log::RemoveSink(logFile_);
+        logFile_.reset();
+    }
+}
+
+namespace {
+
+Game* g_running = nullptr;
+
+extern "C" void OnStopSignal(int) {
+    if (g_running) g_running->Stop();
+}
+
+}  // namespace
+
+int FizzMain(int argc, char** argv) {
+    AppOptions options;
+    try {
+        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "fizz: %s\nTry 'fizz --help'.\n", e.what());
+        return 2;
+    }
+    if (options.command == AppOptions::Command::Help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (options.command == AppOptions::Command::Validate) return RunValidate(options);
+
+    Game game(options);
+    try {
+        game.Start();
+    } catch (const StartupError& e) {
+        std::fprintf(stderr, "fizz: %s\n", e.what());
+        return 1;
+    }
+    g_running = &game;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    game.RunFrames();
+    g_running = nullptr;
+    game.Shutdown();
+    return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "app/Validate.h"
+
+namespace engine {
+class Runtime;
+class Display;
+class FileLogSink;
+}  // namespace engine
+class AutoplayModule;
+
+// What a run did, for the caller's last words and the benchmarks.
+struct RunSummary {
+    int outcomes = 0;
+    int succeeded = 0;
+    int failed = 0;
+    std::int64_t frames = 0;
+    double gameSeconds = 0;
+};
+
+// A start-up problem the player must hear about: a data folder that cannot be used, a save that
+// cannot be opened, a main scene that does not load. The message names the file at fault.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One run of the game: start-up, the frame loop, shut-down. Headless runs step a fixed 1/60 s
+// frame as fast as they can; windowed runs follow the clock.
+class Game {
+public:
+    static constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+    static constexpr const char* kMainScene = "Main";
+    static constexpr const char* kLogFile = "fizz.log";
+
+    explicit Game(AppOptions options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Throws StartupError.
+    void Start();
+    // Runs frames until a stop condition holds or Stop() is called (a signal, the window closing).
+    void RunFrames();
+    void Stop() { stopRequested_ = true; }
+    // Writes the screenshot, if asked, and closes the services. Safe to call twice.
+    void Shutdown();
+
+    const RunSummary& Summary() const { return summary_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+
+private:
+    void OpenDataFolder();
+    void OpenStore();
+    void LoadMainScene();
+    void ApplyDemoLevelList();
+    void WatchOutcomes();
+    bool ShouldStop() const;
+    void StepFrame();
+
+    AppOptions options_;
+    std::filesystem::path dataDir_;
+    std::shared_ptr<engine::FileLogSink> logFile_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<engine::Display> display_;
+    AutoplayModule* autoplay_ = nullptr;
+    RunSummary summary_;
+    float nextFrameSeconds_ = kHeadlessFrameSeconds;
+    volatile bool stopRequested_ = false;
+    bool started_ = false;
+    bool shutDown_ = false;
+};
+
+// The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure,
+// 2 usage error).
+int FizzMain(int argc, char** argv);

@@ -1,0 +1,27 @@
+#include "app/GameTypes.h"
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "flow/FlowTypes.h"
+#include "services/ServiceTypes.h"
+#include "toolkit/ToolkitTypes.h"
+#include "ui/ViewTypes.h"
+
+void RegisterAllTypes() {
+    static const bool registered = [] {
+        engine::RegisterSceneTypes();
+        engine::RegisterAnimTypes();
+        engine::RegisterFxTypes();
+        engine::RegisterUiTypes();
+        engine::RegisterRenderTypes();
+        RegisterToolkitTypes();
+        RegisterViewTypes();
+        RegisterServiceTypes();
+        RegisterFlowTypes();
+        return true;
+    }();
+    (void)registered;
+}

@@ -1,0 +1,305 @@
+#include "flow/GameStateMachine.h"
+
+#include <stdexcept>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "flow/GameManager.h"
+#include "flow/LevelSystem.h"
+#include "flow/SaveLoadSystem.h"
+#include "services/TovaniSDK.h"
+#include "toolkit/CoroutineExtension.h"
+#include "ui/CoverView.h"
+#include "ui/GamePlayView.h"
+#include "ui/LevelCompleteView.h"
+#include "ui/LevelFailView.h"
+#include "ui/UISystem.h"
+
+using Tovani::SaveLoadSystem::SaveLoadSystem;
+
+engine::Ref<GameStateMachine> GameStateMachine::Instance;
+
+namespace {
+
+engine::SceneObject* FindTagged(engine::SceneObject* object, const std::string& tag) {
+    if (object->CompareTag(tag)) return object;
+    for (std::size_t i = 0; i < object->ChildCount(); ++i)
+        if (auto* found = FindTagged(object->Child(i), tag)) return found;
+    return nullptr;
+}
+
+// The main scene's camera object: the first object tagged "MainCamera", switched on or not.
+engine::SceneObject* FindMainCamera(const engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (auto* root : scene->Roots())
+        if (auto* found = FindTagged(root, "MainCamera")) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+GameStateMachine::GameStateMachine() = default;
+GameStateMachine::~GameStateMachine() = default;
+
+GameStateMachine* GameStateMachine::Live() {
+    GameStateMachine* instance = Instance.Get();
+    return instance && !instance->_duplicate ? instance : nullptr;
+}
+
+GameState GameStateMachine::CurrentState() {
+    GameStateMachine* instance = Live();
+    return instance ? instance->_fsm.CurrentState() : GameState::Initial;
+}
+
+int GameStateMachine::CurrentLevel() {
+    return SaveLoadSystem::gameData ? SaveLoadSystem::gameData->level : 0;
+}
+
+void GameStateMachine::SetCurrentLevel(int level) {
+    if (!SaveLoadSystem::gameData) return;
+    engine::Log::Info(engine::ToText(level));
+    SaveLoadSystem::gameData->level = level;
+}
+
+Tovani::Utils::FSM<GameState>::StateCallback* GameStateMachine::EnteredState() {
+    GameStateMachine* instance = Live();
+    return instance ? &instance->_fsm.EnteredState : nullptr;
+}
+
+Tovani::Utils::FSM<GameState>::StateCallback* GameStateMachine::ExitedState() {
+    GameStateMachine* instance = Live();
+    return instance ? &instance->_fsm.ExitedState : nullptr;
+}
+
+void GameStateMachine::Awake() {
+    _mainCamera = FindMainCamera(sceneObject().GetScene());
+    if (Instance && Instance.Get() != this) {
+        engine::Log::Warning("Instance already created Destroying this State Machine");
+        _duplicate = true;
+        engine::Destroy(this);
+        return;
+    }
+    Instance = this;
+    AddStates();
+    _fsm.SetTransitionRule(GameState::Initial, GameState::Loading);
+    _fsm.SetTransitionRule(GameState::Loading, GameState::Starting);
+    _fsm.SetTransitionRule(GameState::Starting, GameState::Playing);
+    _fsm.SetTransitionRule(GameState::Playing, GameState::Paused);
+    _fsm.SetTransitionRule(GameState::Playing, GameState::Succeeded);
+    _fsm.SetTransitionRule(GameState::Playing, GameState::Failed);
+    _fsm.SetTransitionRule(GameState::Playing, GameState::Loading);
+    _fsm.SetTransitionRule(GameState::Succeeded, GameState::Loading);
+    _fsm.SetTransitionRule(GameState::Failed, GameState::Loading);
+}
+
+void GameStateMachine::AddStates() {
+    auto bind = [this](void (GameStateMachine::*action)()) {
+        return Tovani::Utils::FSM<GameState>::Callback([this, action] { (this->*action)(); });
+    };
+    _fsm.AddState(GameState::Initial).SetEnter(bind(&GameStateMachine::EnterInitial));
+    _fsm.AddState(GameState::Loading)
+        .SetEnter(bind(&GameStateMachine::EnterLoading))
+        .SetExit(bind(&GameStateMachine::ExitLoading));
+    _fsm.AddState(GameState::Starting)
+        .SetEnter(bind(&GameStateMachine::EnterStarting))
+        .SetExit(bind(&GameStateMachine::ExitStarting));
+    _fsm.AddState(GameState::Playing)
+        .SetEnter(bind(&GameStateMachine::EnterPlaying))
+        .SetExit(bind(&GameStateMachine::ExitPlaying));
+    _fsm.AddState(GameState::Paused)
+        .SetEnter(bind(&GameStateMachine::EnterPaused))
+        .SetExit(bind(&GameStateMachine::ExitPaused));
+    _fsm.AddState(GameState::Failed)
+        .SetEnter(bind(&GameStateMachine::EnterFailed))
+        .SetExit(bind(&GameStateMachine::ExitFailed));
+    _fsm.AddState(GameState::Succeeded)
+        .SetEnter(bind(&GameStateMachine::EnterSucceeded))
+        .SetExit(bind(&GameStateMachine::ExitSucceeded));
+}
+
+void GameStateMachine::Start() {
+    _levelSystem = GameManager::Get<LevelSystem>();
+    if (_levelSystem) {
+        _levelSystem->OnLevelLoaded.Add(
+            [](const std::string&, int, int, int) { ChangeState(GameState::Starting); });
+    } else {
+        engine::Log::Error("GameStateMachine: no LevelSystem below the GameManager");
+    }
+    BindViews();
+    ChangeState(GameState::Initial);
+}
+
+void GameStateMachine::BindViews() {
+    _uiSystem = GameManager::Get<UISystem>();
+    if (!_uiSystem) return;
+    _coverView = _uiSystem->Get<CoverView>();
+    _levelCompleteView = _uiSystem->Get<LevelCompleteView>();
+    if (_levelCompleteView) _levelCompleteView->onTap().AddListener([] { Continue(); });
+    _levelFailView = _uiSystem->Get<LevelFailView>();
+    if (_levelFailView) _levelFailView->onTap().AddListener([] { Continue(); });
+    _gameplayView = _uiSystem->Get<GamePlayView>();
+    if (_gameplayView) {
+        _gameplayView->onTap().AddListener([] {
+            if (CurrentState() == GameState::Starting) ChangeState(GameState::Playing);
+        });
+    }
+}
+
+void GameStateMachine::Update() {
+    _fsm.Update();
+}
+
+void GameStateMachine::ChangeState(GameState state) {
+    try {
+        GameStateMachine* instance = Live();
+        if (!instance) return;
+        if (state != GameState::Initial && state == instance->_fsm.CurrentState()) return;
+        instance->_fsm.ChangeState(state);
+        instance->RaiseEventOf(state);
+    } catch (const engine::ArgumentException& e) {
+        engine::Log::Error(e.what());
+    }
+}
+
+void GameStateMachine::RaiseEventOf(GameState state) {
+    switch (state) {
+        case GameState::Loading:
+            LevelLoaded.Invoke();
+            break;
+        case GameState::Starting:
+            LevelStart.Invoke();
+            break;
+        case GameState::Playing:
+            LevelPlaying.Invoke();
+            break;
+        case GameState::Failed:
+            LevelFailed.Invoke();
+            break;
+        case GameState::Succeeded:
+            LevelSucceeded.Invoke();
+            break;
+        case GameState::Initial:
+        case GameState::Paused:
+            break;
+    }
+}
+
+void GameStateMachine::Continue() {
+    engine::Log::Info("Continue");
+    GameStateMachine* instance = Live();
+    if (!instance) return;
+    // The cover is a required view: a scene without one is an authoring error.
+    if (!instance->_coverView) throw engine::NullReferenceException("GameStateMachine: no CoverView to show");
+    instance->_coverView->Show();
+    Tovani::Coroutines::Extension::WaitSecondsToExecute(
+        *instance, 0.3f, Tovani::Coroutines::NoVarFunction([] { ChangeState(GameState::Loading); }));
+}
+
+void GameStateMachine::GoToLevel(int level) {
+    SetCurrentLevel(level);
+    GameStateMachine* instance = Live();
+    if (instance && instance->_levelSystem) instance->_levelSystem->SetLevel(CurrentLevel());
+    ChangeState(GameState::Loading);
+}
+
+void GameStateMachine::OnApplicationPause(bool pauseStatus) {
+    if (pauseStatus) {
+        if (_fsm.CanTransitionTo(GameState::Paused)) ChangeState(GameState::Paused);
+    } else if (_fsm.CurrentState() == GameState::Paused) {
+        ChangeState(_fsm.PreviousState());
+    }
+}
+
+void GameStateMachine::SetMainCameraActive(bool active) {
+    if (_mainCamera) _mainCamera->SetActive(active);
+}
+
+void GameStateMachine::EnterInitial() {
+    engine::Log::Info("Initial");
+    SaveLoadSystem::Load();
+    ChangeState(GameState::Loading);
+}
+
+void GameStateMachine::EnterLoading() {
+    SetMainCameraActive(true);
+    engine::Log::Info("Loading");
+    if (!_levelSystem)
+        throw engine::NullReferenceException("GameStateMachine: no LevelSystem to load a level");
+    _levelSystem->SetLevel(CurrentLevel());
+    _levelSystem->LoadCurrentLevel();
+}
+
+void GameStateMachine::ExitLoading() {
+    SetMainCameraActive(false);
+    engine::Log::Info("Exit Loading");
+}
+
+void GameStateMachine::EnterStarting() {
+    if (!_coverView) throw engine::NullReferenceException("GameStateMachine: no CoverView to hide");
+    _coverView->Hide();
+    engine::Log::Info("Starting");
+    if (_gameplayView) {
+        _gameplayView->HideFillProgress();
+        _gameplayView->HideTapProgress();
+        _gameplayView->SetLevel(CurrentLevel() + 1);
+        _gameplayView->Show();
+    }
+}
+
+void GameStateMachine::ExitStarting() {
+    TovaniSDK::Tracking::TrackLevelStart(CurrentLevel(), "", "");
+}
+
+void GameStateMachine::EnterPlaying() {
+    if (!_gameplayView) throw engine::NullReferenceException("GameStateMachine: no GamePlayView to play in");
+    _gameplayView->HideHint();
+    engine::Log::Info("Playing");
+}
+
+void GameStateMachine::ExitPlaying() {
+    if (_gameplayView) _gameplayView->Hide();
+}
+
+void GameStateMachine::EnterPaused() {
+    _timeScaleBeforePause = engine::Time::TimeScale();
+    SaveLoadSystem::Save();
+}
+
+void GameStateMachine::ExitPaused() {
+    engine::Time::SetTimeScale(_timeScaleBeforePause);
+}
+
+void GameStateMachine::EnterFailed() {
+    TovaniSDK::Tracking::TrackLevelFail(CurrentLevel(), "", "");
+    if (!_levelSystem)
+        throw engine::NullReferenceException("GameStateMachine: no LevelSystem for the outcome");
+    SetCurrentLevel(_levelSystem->Lose());
+    SaveLoadSystem::Save();
+    if (_levelFailView) _levelFailView->Show();
+}
+
+void GameStateMachine::ExitFailed() {
+    if (_levelFailView) _levelFailView->Hide();
+    if (_levelSystem) _levelSystem->UnloadCurrentLevel({});
+}
+
+void GameStateMachine::EnterSucceeded() {
+    TovaniSDK::Tracking::TrackLevelComplete(CurrentLevel(), "", "");
+    if (!_levelSystem)
+        throw engine::NullReferenceException("GameStateMachine: no LevelSystem for the outcome");
+    SetCurrentLevel(_levelSystem->Win());
+    SaveLoadSystem::Save();
+    if (_gameplayView) {
+        _gameplayView->HideLevelNumber();
+        _gameplayView->HideTapProgress();
+    }
+    if (_levelCompleteView) _levelCompleteView->Show();
+}
+
+void GameStateMachine::ExitSucceeded() {
+    if (_levelCompleteView) _levelCompleteView->Hide();
+    if (_levelSystem) _levelSystem->UnloadCurrentLevel({});
+}

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/Main.json, the main scene, and the demo level scenes.
+
+The UI layout is easier to keep consistent in code than by hand: rerun after changing it.
+  python3 tools/authoring/main_scene.py
+"""
+import json
+import pathlib
+
+CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
+
+
+def rect(amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
+                                                "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def full():
+    return rect((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def image(color, shape="Rectangle", radius=0, raycast=False, **extra):
+    fields = {"color": color, "shape": shape, "raycastTarget": raycast}
+    if radius:
+        fields["cornerRadius"] = radius
+    fields.update(extra)
+    return {"type": "Image", "fields": fields}
+
+
+def text(value, size, color="#FFFFFF"):
+    return {"type": "TextLabel", "fields": {"text": value, "fontSize": size, "color": color,
+                                            "alignment": "Center", "raycastTarget": False}}
+
+
+def button():
+    # The look stays put: these buttons are whole screens or invisible areas.
+    return {"type": "TovaniButton", "fields": {"normalColor": "#FFFFFF", "pressedColor": "#FFFFFF",
+                                               "highlightedColor": "#FFFFFF", "selectedColor": "#FFFFFF"}}
+
+
+def obj(name, components, children=None, active=True, layer="UI", **extra):
+    o = {"name": name, "layer": layer}
+    o.update(extra)
+    if not active:
+        o["active"] = False
+    o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def bar(name, y, color, marks):
+    children = [obj(name + "Fill", [full(), image(color, "RoundedRectangle", 28, type="Filled",
+                                                  fillMethod="Horizontal", fillAmount=0)])]
+    if marks:
+        # Star marks: the HUD moves them along x to the level's thresholds.
+        children += [obj(mark, [rect(pos=(x, 0), size=(64, 64)), image("#FFD23F", "RoundedRectangle", 32)])
+                     for mark, x in (("FirstMark", -160), ("SecondMark", 120), ("ThirdMark", 400))]
+    return obj(name, [rect((0.5, 1), (0.5, 1), (0, y), (800, 56)), image("#00000066", "RoundedRectangle", 28),
+                      {"type": "FillProgressBar", "fields": {"_fillImage": name + "Fill", "_smoothTime": 0.25}}],
+               children, active=False)
+
+
+def hud():
+    return obj("HUD", [full(), {"type": "GamePlayView", "fields": {
+        "_buttonStart": "StartButton", "_startHint": "StartHint", "_uiText": "LevelText",
+        "_stageRoot": "StageRoot", "_tapMessage": "TapMessage", "_tapProgressBar": "TapBar",
+        "_fillProgressBar": "FillBar", "_firstStart": "FirstMark", "_secondStart": "SecondMark",
+        "_thirdStart": "ThirdMark", "_initialStarPosition": -400, "_finalStarPosition": 400}}], [
+        obj("StageRoot", [rect((0.5, 1), (0.5, 1), (0, -150), (600, 130)), image("#00000055", "RoundedRectangle", 40)],
+            [obj("LevelText", [full(), text("Level 1", 72)])]),
+        bar("FillBar", -290, "#5BD66B", True),
+        bar("TapBar", -290, "#FF8A3D", False),
+        obj("TapMessage", [rect(pos=(0, -300), size=(900, 160)), text("TAP!", 110)], active=False),
+        # The whole lower screen starts the level; the hint shows where.
+        obj("StartButton", [rect((0, 0), (1, 0.8), (0, 0), (0, 0)), image("#FFFFFF00", raycast=True), button()]),
+        obj("StartHint", [rect((0.5, 0), (0.5, 0), (0, 380), (760, 180)), image("#FFFFFFDD", "RoundedRectangle", 90)],
+            [obj("StartHintText", [full(), text("TOUCH TO START", 64, "#2B2D42")])]),
+    ])
+
+
+def outcome(name, view, title, hint, background, extra=(), children=()):
+    components = [full(), image(background, raycast=True), button(),
+                  {"type": view, "fields": {"BackgroundButton": name}}] + list(extra)
+    return obj(name, components, [
+        obj(name + "Title", [rect(pos=(0, 420), size=(1000, 200)), text(title, 100)]),
+        obj(name + "Hint", [rect(pos=(0, -520), size=(1000, 120)), text(hint, 56, "#FFFFFFCC")]),
+    ] + list(children))
+
+
+def canvas():
+    stars = [obj("Star%d" % i, [rect(pos=(x, 60 if i == 2 else 0), size=(200, 200)),
+                                image("#FFD23F", "RoundedRectangle", 100)], active=False)
+             for i, x in ((1, -260), (2, 0), (3, 260))]
+    win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1B998BEE",
+                  extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}], children=stars)
+    fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to try again", "#C0392BEE")
+    cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
+                          {"type": "AnimationController", "fields": {"controller": "Cover"}}])
+    return obj("Canvas", [{"type": "RectTransform", "fields": {}},
+                          {"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
+                                                        "referenceResolution": [1080, 1920],
+                                                        "matchWidthOrHeight": 0.5}}],
+               [hud(), win, fail, cover])
+
+
+def camera(name, background, tag=None, active=True):
+    o = {"name": name, "layer": "Default"}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o["transform"] = {"position": [0, 0, -10]}
+    o["components"] = [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 5,
+                                                     "backgroundColor": background}}]
+    return o
+
+
+def main_scene(levels):
+    return {"objects": [
+        obj("GameManager", [{"type": "GameManager"}], [
+            obj("LevelSystem", [{"type": "LevelSystem", "fields": {
+                "levelScenes": [{"scenePath": p} for p in levels["levelScenes"]],
+                "loop": levels["loop"], "loopBackIndex": levels["loopBackIndex"],
+                "progressOnLose": levels["progressOnLose"]}}], layer="Default"),
+            obj("UISystem", [{"type": "UISystem", "fields": {"_uiCanvas": "Canvas"}}], layer="Default"),
+            obj("TimeScaleSystem", [{"type": "TimeScaleSystem"}], layer="Default"),
+            canvas()], layer="Default"),
+        # The HUD hides its start button when play begins; every new level brings it back.
+        obj("GameStateMachine", [{"type": "GameStateMachine", "fields": {
+            "LevelStart": [{"target": "HUD", "component": "GamePlayView", "method": "ShowHint"}]}}],
+            layer="Default"),
+        obj("TovaniSDK", [{"type": "TovaniSDK"}], layer="Default"),
+        camera("Main Camera", "#2B2D42", tag="MainCamera"),
+    ]}
+
+
+DEMO_COLOURS = ["#3A86FF", "#8338EC", "#FF006E", "#FB5607", "#FFBE0B", "#06D6A0"]
+
+
+def demo_level(index):
+    colour = DEMO_COLOURS[(index - 1) % len(DEMO_COLOURS)]
+    return {"objects": [
+        camera("Level Camera", "#1D1E2C"),
+        {"name": "Backdrop", "layer": "Default", "transform": {"scale": [6, 11, 1]},
+         "components": [{"type": "SpriteRenderer", "fields": {"color": colour, "sortingOrder": 0}}]},
+        {"name": "Cup", "layer": "Default", "transform": {"position": [0, -2, 0], "scale": [2.4, 3, 1]},
+         "components": [{"type": "SpriteRenderer", "fields": {"color": "#F1FAEE", "sortingOrder": 1}}]},
+        {"name": "LevelController", "layer": "Default", "components": [{"type": "LevelController"}]},
+    ]}
+
+
+def main():
+    levels = json.loads((CONTENT / "levels" / "demo.json").read_text())
+    (CONTENT / "scenes" / "Main.json").write_text(json.dumps(main_scene(levels), indent=2) + "\n")
+    for i, path in enumerate(levels["levelScenes"], start=1):
+        (CONTENT / path).write_text(json.dumps(demo_level(i), indent=2) + "\n")
+
+
+if __name__ == "__main__":
+    main()
