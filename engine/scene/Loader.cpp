@@ -97,6 +97,19 @@ public:
     }
 
     void Objects(const Json& list, int parent, const std::string& parentPath, const char* key) {
+        // Deep enough for any authored hierarchy, shallow enough that a hostile file cannot
+        // exhaust the stack.
+        if (depth_ >= kMaxDepth) {
+            Error("object '" + parentPath + "'",
+                  "children nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return;
+        }
+        ++depth_;
+        ObjectList(list, parent, parentPath, key);
+        --depth_;
+    }
+
+    void ObjectList(const Json& list, int parent, const std::string& parentPath, const char* key) {
         if (!list.is_array()) {
             Error(parentPath.empty() ? std::string() : "object '" + parentPath + "'",
                   std::string("\"") + key + "\" must be an array of objects");
@@ -310,9 +323,11 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 64;
     LoadSession& session_;
     FileDef& def_;
     std::set<std::string> ids_;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -157,6 +157,14 @@ bool ParseHexColor(const std::string& s, Color& out) {
 }  // namespace
 
 void CheckFloat(const Json& v, CheckContext& c) {
+    if (!IsFiniteNumber(v)) {
+        Expected("a number", v, c);
+    } else if (std::fabs(v.get<double>()) > std::numeric_limits<float>::max()) {
+        Expected("a number within the range of a float", v, c);
+    }
+}
+
+void CheckDouble(const Json& v, CheckContext& c) {
     if (!IsFiniteNumber(v)) Expected("a number", v, c);
 }
 

@@ -163,7 +163,8 @@ private:
 namespace detail {
 
 // Leaf checks report through the context; reads assume a checked value.
-void CheckFloat(const Json& v, CheckContext& c);
+void CheckFloat(const Json& v, CheckContext& c);  // finite and within float range
+void CheckDouble(const Json& v, CheckContext& c);
 void CheckInt32(const Json& v, CheckContext& c);
 void CheckBool(const Json& v, CheckContext& c);
 void CheckText(const Json& v, CheckContext& c);
@@ -232,7 +233,7 @@ struct Codec {
         static void Write(Type& m, const Json& v, BindContext&) { m = ReadFn; } \
     };
 FIZZ_LEAF_CODEC(float, CheckFloat, static_cast<float>(ReadNumber(v)))
-FIZZ_LEAF_CODEC(double, CheckFloat, ReadNumber(v))
+FIZZ_LEAF_CODEC(double, CheckDouble, ReadNumber(v))
 FIZZ_LEAF_CODEC(std::int32_t, CheckInt32, ReadInt32(v))
 FIZZ_LEAF_CODEC(bool, CheckBool, ReadBool(v))
 FIZZ_LEAF_CODEC(std::string, CheckText, ReadText(v))

@@ -97,6 +97,8 @@ const BadFile kBadFiles[] = {
      {"templates/Loop.json: object 'Loop/templates/Loop.json', field 'template': the template "
       "'templates/Loop.json' contains an instance of itself"}},
     {"AbstractComponent", {"object 'A', component 'TestBase': the component type is abstract"}},
+    {"TooDeep", {"children nested deeper than 64 levels"}},
+    {"FloatOverflow", {"field 'f': expected a number within the range of a float, got the number 1e+39"}},
     {"UnknownKey", {"object 'A': unknown key 'colour'"}},
     {"MissingName", {"scenes/MissingName.json: object '#0': missing \"name\""}},
     {"AssetAsTemplate",
