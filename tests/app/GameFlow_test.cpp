@@ -1,0 +1,271 @@
+// The game flow on the real main scene and demo levels, driven by the headless runtime.
+#include <gtest/gtest.h>
+
+#include "app/GameTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/Services.h"
+#include "engine/ui/TextLabel.h"
+#include "flow/GameManager.h"
+#include "flow/GameStateMachine.h"
+#include "flow/LevelController.h"
+#include "flow/LevelSystem.h"
+#include "flow/SaveLoadSystem.h"
+#include "ui/CoverView.h"
+#include "ui/GamePlayView.h"
+#include "ui/LevelCompleteView.h"
+#include "ui/LevelFailView.h"
+#include "ui/UISystem.h"
+
+using namespace engine;
+using Tovani::SaveLoadSystem::SaveLoadSystem;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+template <typename T>
+T* Find() {
+    for (auto* scene : SceneManager::LoadedScenes())
+        for (auto* root : scene->Roots())
+            if (auto* found = root->GetComponentInChildren<T>(true)) return found;
+    for (auto* root : SceneManager::KeepAliveScene()->Roots())
+        if (auto* found = root->GetComponentInChildren<T>(true)) return found;
+    return nullptr;
+}
+
+class GameFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterAllTypes();
+        Content::SetRoot(FIZZ_CONTENT_DIR);
+        Time::SetTimeScale(1);
+        SaveLoadSystem::gameData.reset();
+        store_ = std::shared_ptr<KeyValueStore>(KeyValueStore::OpenInMemory());
+        PlayerStore::Set(store_);
+    }
+    void TearDown() override {
+        runtime_.reset();
+        SaveLoadSystem::gameData.reset();
+        Time::SetTimeScale(1);
+    }
+
+    // Starts the game. Without `keepControllers` the level scenes lose their random driver before
+    // they run, so that the test decides each outcome.
+    void Boot(bool keepControllers = false) {
+        runtime_ = std::make_unique<Runtime>();
+        if (!keepControllers) {
+            SceneManager::sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
+                for (auto* root : scene.Roots())
+                    for (auto* c : root->GetComponentsInChildren<LevelController>(true)) DestroyImmediate(c);
+            });
+        }
+        ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
+        flow_ = Find<GameStateMachine>();
+        ASSERT_NE(flow_, nullptr);
+        hud_ = Find<GamePlayView>();
+        ASSERT_NE(hud_, nullptr);
+        Frames(3);  // start, then the level scene loads in the next frame
+    }
+    void Frames(int n) { runtime_->StepFrames(n, kFrame); }
+    void Seconds(float s) { runtime_->StepSeconds(s, kFrame); }
+
+    std::string LevelText() const { return hud_->_uiText->text; }
+    std::string Saved() const { return store_->GetString("Save"); }
+
+    void PlayToOutcome(GameState outcome) {
+        ASSERT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+        GameStateMachine::ChangeState(GameState::Playing);
+        GameStateMachine::ChangeState(outcome);
+        ASSERT_EQ(GameStateMachine::CurrentState(), outcome);
+    }
+    void ContinueToNextLevel() {
+        GameStateMachine::Continue();
+        Seconds(0.4f);
+    }
+
+    ScopedLogCapture log_;
+    ScopedServiceRecorders sdk_;
+    std::shared_ptr<KeyValueStore> store_;
+    std::unique_ptr<Runtime> runtime_;
+    GameStateMachine* flow_ = nullptr;
+    GamePlayView* hud_ = nullptr;
+};
+
+TEST_F(GameFlow, FirstStartWithAnEmptyStoreShowsLevelOne) {
+    Boot();
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    ASSERT_TRUE(SaveLoadSystem::gameData);
+    EXPECT_EQ(SaveLoadSystem::gameData->level, 0);
+    EXPECT_EQ(LevelText(), "Level 1");
+    EXPECT_TRUE(hud_->IsShown());
+    EXPECT_TRUE(hud_->_buttonStart->sceneObject().ActiveInHierarchy());
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel1");
+    EXPECT_FALSE(Find<CoverView>()->IsShown());
+    for (const char* line : {"Initial", "Loading", "Exit Loading", "Starting"})
+        EXPECT_TRUE(log_->Contains(line)) << line;
+}
+
+TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
+    Boot();
+    PlayToOutcome(GameState::Succeeded);
+    EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
+    EXPECT_TRUE(Find<LevelCompleteView>()->IsShown());
+    ContinueToNextLevel();
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_EQ(LevelText(), "Level 2");
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel2");
+    EXPECT_EQ(SceneManager::GetSceneByName("DemoLevel1"), nullptr);
+
+    PlayToOutcome(GameState::Failed);  // the demo list does not progress on a loss
+    EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
+    EXPECT_TRUE(Find<LevelFailView>()->IsShown());
+    ContinueToNextLevel();
+    EXPECT_EQ(LevelText(), "Level 2");
+
+    const auto& calls = sdk_.analytics->Names();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "addProgressionEvent"), 4);
+}
+
+TEST_F(GameFlow, ASecondRunStartsAtTheSavedLevel) {
+    store_->SetString("Save", R"({"level":3,"money":5})");
+    Boot();
+    EXPECT_EQ(LevelText(), "Level 4");
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel4");
+}
+
+TEST_F(GameFlow, AnOutcomeWhileStartingIsRefusedAndLogged) {
+    Boot();
+    GameStateMachine::ChangeState(GameState::Succeeded);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_TRUE(log_->Contains("Transition from Starting to Succeeded is not allowed.", LogLevel::Error));
+    EXPECT_EQ(Saved(), "");
+}
+
+TEST_F(GameFlow, TheStartButtonBeginsPlayOnlyWhileStartingAndComesBackEachLevel) {
+    Boot();
+    hud_->onTap().Invoke();
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
+    EXPECT_FALSE(hud_->_buttonStart->sceneObject().ActiveInHierarchy());
+    hud_->onTap().Invoke();  // outside Starting: nothing
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
+    GameStateMachine::ChangeState(GameState::Succeeded);
+    ContinueToNextLevel();
+    EXPECT_TRUE(hud_->IsShown());
+    EXPECT_TRUE(hud_->_buttonStart->sceneObject().ActiveInHierarchy());
+}
+
+struct PauseCase {
+    const char* name;
+    int stepsBeyondStarting;  // 0 Starting, 1 Playing, 2 Succeeded
+    bool pauses;
+};
+
+class GameFlowPause : public GameFlow, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(GameFlowPause, OnlyPlayingPausesAndSaves) {
+    Boot();
+    const int steps = GetParam().stepsBeyondStarting;
+    if (steps >= 1) GameStateMachine::ChangeState(GameState::Playing);
+    if (steps >= 2) GameStateMachine::ChangeState(GameState::Succeeded);
+    const GameState before = GameStateMachine::CurrentState();
+    store_->DeleteKey("Save");
+    runtime_->SetApplicationPaused(true);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GetParam().pauses ? GameState::Paused : before);
+    EXPECT_EQ(Saved(), GetParam().pauses ? R"({"level":0,"money":0})" : "");
+    runtime_->SetApplicationPaused(false);
+    EXPECT_EQ(GameStateMachine::CurrentState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GameFlowPause,
+                         ::testing::Values(PauseCase{"Starting", 0, false}, PauseCase{"Playing", 1, true},
+                                           PauseCase{"Succeeded", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
+    runtime_ = std::make_unique<Runtime>();
+    ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
+    GameState seen = GameState::Initial;
+    // Raised once Loading is entered, while the level scene is still on its way.
+    Find<GameStateMachine>()->LevelLoaded.AddListener([&] {
+        runtime_->SetApplicationPaused(true);
+        seen = GameStateMachine::CurrentState();
+    });
+    Frames(2);
+    EXPECT_EQ(seen, GameState::Loading);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_EQ(Saved(), "");
+}
+
+TEST_F(GameFlow, ResumingRestoresTheTimeScaleAndReentersPlaying) {
+    Boot();
+    GameStateMachine::ChangeState(GameState::Playing);
+    Time::SetTimeScale(0.5f);
+    runtime_->SetApplicationPaused(true);
+    Time::SetTimeScale(0);
+    log_->Clear();
+    runtime_->SetApplicationPaused(false);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
+    EXPECT_TRUE(log_->Contains("Playing"));
+    EXPECT_FALSE(hud_->IsShown());
+}
+
+TEST_F(GameFlow, ContinueTwiceIsIgnoredWhileLoadingAndRefusedOnceStarting) {
+    Boot();
+    PlayToOutcome(GameState::Succeeded);
+    GameStateMachine::Continue();
+    GameStateMachine::Continue();  // lands while the first has the flow loading: a repeat
+    Seconds(0.4f);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_FALSE(log_->AnyContaining("is not allowed", LogLevel::Error));
+    EXPECT_EQ(log_->Count("Loading"), 2);
+
+    GameStateMachine::Continue();  // lands once the next level is starting: refused
+    Seconds(0.4f);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_TRUE(log_->Contains("Transition from Starting to Loading is not allowed.", LogLevel::Error));
+}
+
+TEST_F(GameFlow, GoToLevelLoadsThatLevelBesideTheOneStillLoaded) {
+    Boot();
+    GameStateMachine::ChangeState(GameState::Playing);
+    GameStateMachine::GoToLevel(2);
+    Frames(2);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_EQ(LevelText(), "Level 3");
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel3");
+    EXPECT_NE(SceneManager::GetSceneByName("DemoLevel1"), nullptr);
+    EXPECT_EQ(Saved(), "");  // kept in the record, not saved
+    EXPECT_EQ(GameStateMachine::CurrentLevel(), 2);
+}
+
+TEST_F(GameFlow, ASecondStateMachineWarnsAndLeavesTheFirstInCharge) {
+    Boot();
+    auto* extra = SceneObject::Create("Extra");
+    extra->AddComponent<GameStateMachine>();
+    Frames(1);
+    EXPECT_TRUE(log_->Contains("Instance already created Destroying this State Machine", LogLevel::Warning));
+    EXPECT_EQ(extra->GetComponent<GameStateMachine>(), nullptr);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+}
+
+TEST_F(GameFlow, ALevelControllerReachesItsOutcomeThreeQuartersOfASecondAfterLoading) {
+    Random::InitState(1);
+    Boot(true);
+    // Boot ran a frame past the load; 0.75 s of game time after the load the outcome is in.
+    Seconds(0.7f - 2 * kFrame);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
+    Seconds(0.06f);
+    const GameState outcome = GameStateMachine::CurrentState();
+    EXPECT_TRUE(outcome == GameState::Succeeded || outcome == GameState::Failed) << ToString(outcome);
+}
+
+}  // namespace
