@@ -88,7 +88,7 @@ void RenderContext::BindTarget(RenderTargetIdentifier color, RenderTargetIdentif
     current_ = color;
     glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
     // A separate depth target: attach its depth to the colour target's framebuffer for this pass.
-    if (!(depth == color)) {
+    if (!(depth == color) && !rt->IsWindow()) {
         auto* d = dynamic_cast<RenderTexture*>(Resolve(depth));
         if (d && d->DepthHandle())
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
@@ -181,9 +181,10 @@ void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier d
         return;
     }
     Texture* dst = Resolve(dest);
-    if (src == dst) {
-        // Reading the target being drawn: go through a copy.
-        auto* rt = dynamic_cast<RenderTexture*>(src);
+    auto* srcTarget = dynamic_cast<RenderTexture*>(src);
+    if (src == dst || (srcTarget && srcTarget->IsWindow())) {
+        // Reading the target being drawn (or the window, which cannot be sampled): go through a copy.
+        auto* rt = srcTarget;
         if (!rt) return;
         if (!scratch_ || scratch_->Width() != rt->Width() || scratch_->Height() != rt->Height())
             scratch_ = std::make_unique<RenderTexture>(

@@ -39,23 +39,30 @@ void RenderModule::OnRender(Runtime& runtime) {
     Profiler::BeginFrame();
     GraphicsDevice::ResetDrawCalls();
     const int w = Screen::Width(), h = Screen::Height();
+    // Cameras draw straight into the window's framebuffer: on a software rasteriser a full-screen
+    // copy per frame costs as much as the sprites.
     if (!frame_ || frame_->Width() != w || frame_->Height() != h) {
-        frame_ =
-            std::make_unique<RenderTexture>(RenderTextureDescriptor{w, h, RenderTextureFormat::RGBA8, 24});
-        frame_->SetName("Frame");
+        frame_ = RenderTexture::ForWindow(w, h);
+        frame_->SetName("Window");
     }
     ShaderFrameState::Current().time = Time::Seconds();
 
-    // Nothing drawn shows black, not last frame.
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_->Framebuffer());
+    auto cameras = Camera::AllCameras();
+    // Nothing drawn shows black, not last frame; a first camera clearing the whole screen does it.
+    const bool covered = !cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor &&
+                         !cameras.front()->targetTexture && cameras.front()->rect == engine::Rect{0, 0, 1, 1};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!covered) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
 
-    for (Camera* camera : Camera::AllCameras()) {
+    for (Camera* camera : cameras) {
         RenderTexture* target = camera->targetTexture ? camera->targetTexture : frame_.get();
         context_.SetCameraTarget(target, camera->PixelRect());
         pipeline_.RenderCamera(*camera, context_);
@@ -63,16 +70,9 @@ void RenderModule::OnRender(Runtime& runtime) {
     pipeline_.SetParticleEmitters({});
 
     Profiler::Begin("UI");
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_->Framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_->Draw(Canvas::BuildAllDrawLists(), w, h);
     Profiler::End("UI");
-
-    // Onto the window (or the off-screen surface).
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const int dw = Display::Current() ? Display::Current()->DrawableWidth() : w;
-    const int dh = Display::Current() ? Display::Current()->DrawableHeight() : h;
-    glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

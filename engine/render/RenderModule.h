@@ -25,7 +25,7 @@ public:
 
     RenderPipeline& Pipeline() { return pipeline_; }
     RenderContext& Context() { return context_; }
-    // The frame as drawn before the GUI pass (cameras and canvases), drawable-sized.
+    // The window's framebuffer as the cameras' target (drawable-sized); made by the first frame.
     RenderTexture* FrameTarget() const { return frame_.get(); }
     // The immediate-mode GUI pass runs only with this on (the display sets it up).
     bool guiEnabled = true;

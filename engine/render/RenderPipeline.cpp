@@ -87,7 +87,7 @@ public:
     void Execute(RenderContext& context, RenderingData& data) override {
         if (!data.cameraData.requiresDepthTexture) return;
         RenderTexture* cam = context.CameraTarget();
-        if (!cam || !cam->DepthHandle()) return;
+        if (!cam || !cam->HasDepth()) return;
         auto& t = *target_;
         if (!t || t->Width() != cam->Width() || t->Height() != cam->Height()) {
             t = std::make_unique<RenderTexture>(
@@ -205,7 +205,8 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
         p->Execute(context, data);
         // A separately attached depth must not stay on the colour target's framebuffer.
         if (p->HasConfiguredTarget() && p->HasSeparateDepth()) {
-            if (auto* rt = dynamic_cast<RenderTexture*>(context.Resolve(p->ConfiguredColor()))) {
+            auto* rt = dynamic_cast<RenderTexture*>(context.Resolve(p->ConfiguredColor()));
+            if (rt && !rt->IsWindow()) {
                 glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
                 glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
                                        rt->DepthHandle(), 0);

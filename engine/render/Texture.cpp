@@ -112,6 +112,13 @@ RenderTexture::RenderTexture(const RenderTextureDescriptor& desc) : desc_(desc) 
     height_ = desc.height;
 }
 
+std::unique_ptr<RenderTexture> RenderTexture::ForWindow(int width, int height) {
+    auto rt = std::make_unique<RenderTexture>(
+        RenderTextureDescriptor{width, height, RenderTextureFormat::RGBA8, 24});
+    rt->window_ = true;
+    return rt;
+}
+
 RenderTexture::~RenderTexture() {
     if (Live(fbo_, rtGeneration_)) {
         glDeleteFramebuffers(1, &fbo_);
@@ -157,13 +164,13 @@ void RenderTexture::Create() {
 }
 
 unsigned RenderTexture::Framebuffer() {
-    if (!GraphicsDevice::Available()) return 0;
+    if (!GraphicsDevice::Available() || window_) return 0;
     if (!Live(fbo_, rtGeneration_)) Create();
     return fbo_;
 }
 
 unsigned RenderTexture::Handle() {
-    if (!Framebuffer()) return 0;
+    if (window_ || !Framebuffer()) return 0;
     unsigned h = desc_.colorFormat == RenderTextureFormat::Depth ? depth_ : color_;
     if (filterDirty_ && color_) {
         glBindTexture(GL_TEXTURE_2D, color_);
@@ -174,17 +181,17 @@ unsigned RenderTexture::Handle() {
 }
 
 unsigned RenderTexture::DepthHandle() {
-    if (!Framebuffer()) return 0;
+    if (window_ || !Framebuffer()) return 0;
     return depth_;
 }
 
 std::vector<std::uint8_t> RenderTexture::ReadPixels() {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-    if (!Framebuffer() || !color_) return out;
+    if (!GraphicsDevice::Available() || (!window_ && (!Framebuffer() || !color_))) return out;
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, window_ ? 0 : fbo_);
+    glReadBuffer(window_ ? GL_BACK : GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));

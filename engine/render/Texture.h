@@ -47,6 +47,13 @@ class RenderTexture : public Texture {
 public:
     explicit RenderTexture(const RenderTextureDescriptor& desc);
     ~RenderTexture() override;
+    // The window's own framebuffer (GL name 0) as a target: drawn into and copied from, never
+    // sampled directly.
+    static std::unique_ptr<RenderTexture> ForWindow(int width, int height);
+    bool IsWindow() const { return window_; }
+    bool HasDepth() const {
+        return window_ || desc_.depthBufferBits > 0 || desc_.colorFormat == RenderTextureFormat::Depth;
+    }
     const RenderTextureDescriptor& Descriptor() const { return desc_; }
     unsigned Handle() override;  // colour texture (the depth texture for a Depth format)
     unsigned DepthHandle();      // depth-stencil texture, 0 when it has none
@@ -59,6 +66,7 @@ private:
     RenderTextureDescriptor desc_;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     std::uint32_t rtGeneration_ = 0;
+    bool window_ = false;
 };
 
 }  // namespace engine
