@@ -380,13 +380,25 @@ std::shared_ptr<FileDef> LoadSession::Parse(const std::string& relPath, FileKind
 
 // --- checking ---
 
+namespace {
+// " (its fields: a, b, c)", to point the author at the right spelling.
+std::string KnownFields(const TypeInfo& type) {
+    if (type.fields.empty()) return " (it has no authored fields)";
+    std::string names;
+    for (std::size_t i = 0; i < type.fields.size() && i < 16; ++i)
+        names += (i ? ", " : "") + type.fields[i].name;
+    if (type.fields.size() > 16) names += ", ...";
+    return " (its fields: " + names + ")";
+}
+}  // namespace
+
 void LoadSession::CheckFields(const TypeInfo& type, const Json& fields, CheckContext& c) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         c.Push(it.key());
         if (const FieldInfo* f = type.FindField(it.key())) {
             f->check(it.value(), c);
         } else {
-            c.Error("unknown field of " + type.name);
+            c.Error("unknown field of " + type.name + KnownFields(type));
         }
         c.Pop();
     }

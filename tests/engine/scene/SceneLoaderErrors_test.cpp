@@ -72,7 +72,8 @@ const BadFile kBadFiles[] = {
     {"Malformed", {"scenes/Malformed.json: malformed JSON at line 3, column 19: syntax error"}},
     {"UnknownComponent", {"scenes/UnknownComponent.json: object 'A': unknown component type 'NoSuchThing'"}},
     {"UnknownField",
-     {"scenes/UnknownField.json: object 'A', component 'TestProbe', field 'nope': unknown field"}},
+     {"scenes/UnknownField.json: object 'A', component 'TestProbe', field 'nope': unknown field of TestProbe "
+      "(its fields: f, d, i, b"}},
     {"WrongType", {"object 'A', component 'TestProbe', field 'f': expected a number, got the text \"fast\""}},
     {"WrongNested", {"field 'drops[1].size': expected a number, got the text \"big\""}},
     {"WrongEnum", {"field 'flavour': expected one of TestFlavour (Lemon, Cherry), got the text \"Mint\""}},
