@@ -95,10 +95,11 @@ public:
             t->SetName("_CameraDepthTexture");
         }
         Profiler::Begin(profilingName);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, cam->Framebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->Framebuffer());
+        const unsigned src = cam->Framebuffer(), dst = t->Framebuffer();  // made before binding either
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
         glBlitFramebuffer(0, 0, cam->Width(), cam->Height(), 0, 0, t->Width(), t->Height(),
-                          GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         Shader::SetGlobalTexture("_CameraDepthTexture", t.get());
         Profiler::End(profilingName);
         context.BindTarget(context.CurrentTarget());

@@ -128,6 +128,11 @@ RenderTexture::~RenderTexture() {
 }
 
 void RenderTexture::Create() {
+    // Made lazily, often in the middle of binding targets: leave the caller's bindings alone.
+    GLint previousRead = 0, previousDraw = 0, previousTexture = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     fbo_ = color_ = depth_ = 0;
     rtGeneration_ = GraphicsDevice::Generation();
     glGenFramebuffers(1, &fbo_);
@@ -161,6 +166,9 @@ void RenderTexture::Create() {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
     }
     filterDirty_ = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
 }
 
 unsigned RenderTexture::Framebuffer() {

@@ -223,4 +223,41 @@ TEST_F(PipelineTest, FilterByQueueRangeAndShaderTag) {
     EXPECT_EQ(withDefaults[centre], 255);
 }
 
+TEST_F(PipelineTest, DepthCopiedIntoATargetHidesWhatIsBehindTheOpaqueScene) {
+    // The liquid pass's way: copy "_CameraDepthTexture" into its own target through
+    // "Hidden/BlitToDepth", then draw its objects depth-tested against it.
+    auto* feature = render->Pipeline().AddFeature<JournalFeature>();
+    const int id = Shader::PropertyToID("_DepthTested");
+    feature->opaque->targetId = id;
+    render->Pipeline().transparentLayerMask = LayerMask{~(1u << 4)};
+    auto wall = SceneObject::Create("Wall");
+    wall->transform().SetPosition({0.25f, 0, 0});  // covers the right half of the middle
+    auto* mr = wall->AddComponent<MeshRenderer>();
+    mr->mesh = Mesh::Quad(0.5f, 0.4f);
+    Sprite("Behind", 4, Color::Red(), {0.8f, 0.2f})->transform().SetPosition({0, 0, 1});
+    auto copyDepth = std::make_shared<Material>(Shader::Find("Hidden/BlitToDepth"));
+    ASSERT_NE(copyDepth->GetShader(), nullptr);
+    std::vector<std::uint8_t> result;
+    feature->opaque->onExecute = [&](RenderContext& context, RenderingData& data) {
+        CommandList* cmd = CommandListPool::Get("liquid");
+        cmd->Blit(RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture")),
+                  RenderTargetIdentifier::Property(id), copyDepth.get(), 0);
+        context.ExecuteCommandList(*cmd);
+        CommandListPool::Release(cmd);
+        DrawingSettings drawing;
+        drawing.sorting = SortingCriteria::CommonTransparent;
+        context.DrawRenderers(data, drawing,
+                              FilteringSettings(RenderQueueRange::Transparent(), LayerMask::Of(4)));
+        result = context.TemporaryTarget(id)->ReadPixels();
+    };
+    Frame();
+    ASSERT_FALSE(result.empty());
+    auto red = [&](int x, int y) {
+        return result[(static_cast<std::size_t>(y) * 100 + static_cast<std::size_t>(x)) * 4];
+    };
+    EXPECT_EQ(red(20, 100), 255);  // left of the wall: drawn
+    EXPECT_EQ(red(75, 100), 0);    // behind the wall: depth-tested away
+    EXPECT_EQ(red(20, 150), 0);    // outside the sprite
+}
+
 }  // namespace
