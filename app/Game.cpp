@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -38,6 +39,15 @@ T* FindInScene(engine::Scene& scene) {
     return nullptr;
 }
 
+bool HasDisplay() {
+    // SDL would otherwise fall back to a driver that shows nothing, and the player sees no window.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Game::Game(AppOptions options) : options_(std::move(options)) {}
@@ -59,6 +69,9 @@ void Game::Start() {
     runtime_ = std::make_unique<engine::Runtime>();
     engine::Input::SetTouchSupported(options_.touch);
 
+    if (!options_.headless && !HasDisplay()) {
+        throw StartupError("no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless");
+    }
     // A headless run without a screenshot needs no GL at all; everything else draws.
     if (!options_.headless || options_.screenshot) {
         engine::DisplayOptions display;

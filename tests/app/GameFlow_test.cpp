@@ -115,6 +115,7 @@ TEST_F(GameFlow, FirstStartWithAnEmptyStoreShowsLevelOne) {
 
 TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
     Boot();
+    Find<LevelSystem>()->progressOnLose = false;  // the demo list advances on losses too
     PlayToOutcome(GameState::Succeeded);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
     EXPECT_TRUE(Find<LevelCompleteView>()->IsShown());
@@ -124,7 +125,7 @@ TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel2");
     EXPECT_EQ(SceneManager::GetSceneByName("DemoLevel1"), nullptr);
 
-    PlayToOutcome(GameState::Failed);  // the demo list does not progress on a loss
+    PlayToOutcome(GameState::Failed);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
     EXPECT_TRUE(Find<LevelFailView>()->IsShown());
     ContinueToNextLevel();

@@ -1,0 +1,109 @@
+// Whole runs of the game as `fizz --headless --autoplay` makes them, in a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/UserData.h"
+
+namespace {
+
+std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("fizz-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    RunSummary Run(int levels) {
+        AppOptions options;
+        options.headless = true;
+        options.autoplay = true;
+        options.levels = levels;
+        options.dataDir = dir_.string();
+        Game game(options);
+        game.Start();
+        game.RunFrames();
+        game.Shutdown();
+        return game.Summary();
+    }
+    std::string SavedRecord() const {
+        auto store = engine::KeyValueStore::Open(engine::UserData::DatabasePath(dir_));
+        return store->GetString("Save");
+    }
+
+    engine::ScopedLogCapture log_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(HeadlessRun, PlaysTwelveLevelsPastTheLoopBackAndReportsEach) {
+    const RunSummary run = Run(12);
+    EXPECT_EQ(run.outcomes, 12);
+    EXPECT_EQ(run.succeeded + run.failed, 12);
+    // The demo list advances on every outcome: 5 scenes, repeats from index 1, so levels 5..8 and
+    // 9..11 are two repeat passes, each logging its order.
+    EXPECT_EQ(SavedRecord(), R"({"level":12,"money":0})");
+    int repeatOrders = 0;
+    for (const auto& line : log_->Lines()) {
+        std::string sorted = line.text;
+        if (sorted.size() != 12 || sorted.find_first_not_of("1234, ") != std::string::npos) continue;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, "    ,,,,1234") << line.text;  // each repeat scene once
+        ++repeatOrders;
+    }
+    EXPECT_GE(repeatOrders, 7);  // levels 5..11 each log theirs
+
+    int starts = 0, outcomes = 0;
+    for (const auto& line : ReadLines(dir_ / "reports" / "analytics.jsonl")) {
+        if (line["call"] != "addProgressionEvent") continue;
+        (line["args"]["status"] == "start" ? starts : outcomes)++;
+    }
+    EXPECT_EQ(starts, 12);
+    EXPECT_EQ(outcomes, 12);
+    int trackedLevels = 0;
+    for (const auto& line : ReadLines(dir_ / "reports" / "event-tracking.jsonl"))
+        if (line["call"] == "publishUserEvent") ++trackedLevels;
+    EXPECT_EQ(trackedLevels, 24);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / Game::kLogFile));
+}
+
+TEST_F(HeadlessRun, ASecondRunContinuesWhereTheFirstStopped) {
+    Run(2);
+    ASSERT_EQ(SavedRecord(), R"({"level":2,"money":0})");
+    log_->Clear();
+    Run(1);
+    EXPECT_TRUE(log_->Contains("Track Progress:start"));
+    EXPECT_EQ(SavedRecord(), R"({"level":3,"money":0})");
+}
+
+TEST_F(HeadlessRun, AnUnreadableSaveIsAStartupErrorThatLeavesTheFileAlone) {
+    std::filesystem::create_directories(dir_);
+    {
+        std::ofstream(engine::UserData::DatabasePath(dir_))
+            << "this is not a database, it is a player's file";
+    }
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dir_.string();
+    Game game(options);
+    EXPECT_THROW(game.Start(), StartupError);
+    std::ifstream in(engine::UserData::DatabasePath(dir_));
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "this is not a database, it is a player's file");
+}
+
+}  // namespace
