@@ -171,6 +171,12 @@ void Display::RefreshDrawableSize() {
     Screen::SetSize(drawableW_, drawableH_);
 }
 
+void Display::SetTouchMode(bool touch) {
+    touchMode_ = touch;
+    mouseFinger_ = false;
+    Input::SetTouchSupported(touch);
+}
+
 void Display::SetPaused(Runtime& runtime, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
@@ -186,6 +192,7 @@ void Display::HandleEvent(Runtime& runtime, const SDL_Event& e) {
     bool guiWantsMouse = false, guiWantsKeys = false;
     Gui::ProcessEvent(e, guiWantsMouse, guiWantsKeys);
     InputModule* input = runtime.GetModule<InputModule>();
+    if (!input) input = runtime.AddModule(std::make_unique<InputModule>());
     // Window points (top-left origin) to drawable pixels (bottom-left origin).
     auto toPixels = [this](float x, float y) {
         float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;

@@ -51,6 +51,8 @@ public:
     int DrawableHeight() const { return drawableH_; }
     bool Headless() const { return options_.headless; }
     bool TouchMode() const { return touchMode_; }
+    // Touch mode: the platform's fingers, or the left mouse button as finger 0 when it has none.
+    void SetTouchMode(bool touch);
     SDL_Window* Window() const { return window_; }
     void* GlContext() const { return context_; }
     const DisplayOptions& Options() const { return options_; }

@@ -24,6 +24,8 @@ struct CameraData {
     RenderTextureDescriptor cameraTargetDescriptor;
     Matrix4x4 view, projection;
     bool requiresDepthTexture = false;
+    RenderTargetIdentifier cameraColorTarget = RenderTargetIdentifier::CameraTarget();
+    SortingCriteria defaultOpaqueSorting = SortingCriteria::CommonOpaque;
 };
 
 // What one camera renders this frame.

@@ -35,6 +35,23 @@ void RegisterRenderTypes() {
     r.Enum<CameraBlendStyle>("CameraBlendStyle", {{"Cut", CameraBlendStyle::Cut},
                                                   {"EaseInOut", CameraBlendStyle::EaseInOut},
                                                   {"Linear", CameraBlendStyle::Linear}});
+    r.Enum<RenderQueueType>("RenderQueueType", {{"Opaque", RenderQueueType::Opaque},
+                                                {"Transparent", RenderQueueType::Transparent}});
+    r.Enum<RenderPassEvent>(
+        "RenderPassEvent", {{"BeforeRendering", RenderPassEvent::BeforeRendering},
+                            {"BeforeRenderingOpaques", RenderPassEvent::BeforeRenderingOpaques},
+                            {"AfterRenderingOpaques", RenderPassEvent::AfterRenderingOpaques},
+                            {"BeforeRenderingSkybox", RenderPassEvent::BeforeRenderingSkybox},
+                            {"AfterRenderingSkybox", RenderPassEvent::AfterRenderingSkybox},
+                            {"BeforeRenderingTransparents", RenderPassEvent::BeforeRenderingTransparents},
+                            {"AfterRenderingTransparents", RenderPassEvent::AfterRenderingTransparents},
+                            {"BeforeRenderingPostProcessing", RenderPassEvent::BeforeRenderingPostProcessing},
+                            {"AfterRenderingPostProcessing", RenderPassEvent::AfterRenderingPostProcessing},
+                            {"AfterRendering", RenderPassEvent::AfterRendering}});
+    r.Struct<ObjectFilterSettings>("FilterSettings")
+        .Field("renderQueueType", &ObjectFilterSettings::renderQueueType)
+        .Field("layerMask", &ObjectFilterSettings::layerMask)
+        .Field("passNames", &ObjectFilterSettings::passNames);
     r.Struct<MaterialColor>("MaterialColor")
         .Field("name", &MaterialColor::name)
         .Field("value", &MaterialColor::value);

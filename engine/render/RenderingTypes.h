@@ -82,6 +82,27 @@ struct FilteringSettings {
         : renderQueueRange(range), layerMask(mask), renderingLayerMask(renderingLayers) {}
 };
 
+// A plug-in's authored choice of objects: a queue type, a layer mask and shader pass names (none: the
+// pipeline's default tags). Defaults: opaque, every layer.
+struct ObjectFilterSettings {
+    RenderQueueType renderQueueType = RenderQueueType::Opaque;
+    std::int32_t layerMask = -1;
+    std::vector<std::string> passNames;
+    RenderQueueRange QueueRange() const {
+        return renderQueueType == RenderQueueType::Transparent ? RenderQueueRange::Transparent()
+                                                               : RenderQueueRange::Opaque();
+    }
+    // One tag per pass name, or the pipeline's default tags when none is given.
+    std::vector<ShaderTagId> ShaderTags() const;
+};
+
+inline std::vector<ShaderTagId> ObjectFilterSettings::ShaderTags() const {
+    if (passNames.empty()) return ShaderTagId::Defaults();
+    std::vector<ShaderTagId> tags;
+    for (const auto& n : passNames) tags.push_back({n});
+    return tags;
+}
+
 enum class SortingCriteria {
     None,
     CommonOpaque,       // queue, then material, then front to back

@@ -3,6 +3,12 @@
 #include "debug/HUDFPS.h"
 #include "engine/render/RenderFixture.h"
 
+// Mesa's llvmpipe ends its worker threads while the leak check runs at exit; following their
+// dynamic TLS then crashes the checker. Leaks are still checked, without that one root source.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 namespace {
 
 // The frame-rate window drawn through the GUI pass on the off-screen display.
