@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include "engine/core/Object.h"
+
 #include <functional>
 
 #include "engine/core/SceneObject.h"
@@ -11,7 +13,11 @@ Scene::~Scene() = default;
 void Scene::SetLive(bool live) {
     if (live_ == live) return;
     live_ = live;
-    for (auto* root : Roots()) root->RefreshActive(live_);
+    // Held as handles: an Awake on one root may destroy another root right away.
+    std::vector<Ref<SceneObject>> roots;
+    for (auto* root : Roots()) roots.emplace_back(root);
+    for (auto& root : roots)
+        if (root && !root->IsDestroyed()) root->RefreshActive(live_);
 }
 
 std::vector<SceneObject*> Scene::Roots() const {

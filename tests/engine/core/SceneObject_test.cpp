@@ -4,6 +4,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
 using namespace engine;
@@ -84,4 +85,34 @@ TEST(Transforms, EulerAnglesAreDegreesInZeroTo360AppliedZThenXThenY) {
     Vector3 v = Quaternion::Euler(90, 0, 90) * Vector3{1, 0, 0};
     EXPECT_NEAR(v.z, 1, 1e-5);
     EXPECT_NEAR(Quaternion::Euler(0, 0, -90).EulerAngles().z, 270, 1e-3);
+}
+
+namespace {
+struct DestroysOtherRoot : engine::Component {
+    engine::Ref<engine::SceneObject> victim;
+    void Awake() override {
+        if (victim) engine::DestroyImmediate(victim.Get());
+    }
+};
+struct CountsAwake : engine::Component {
+    static inline int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+}  // namespace
+
+TEST(SceneLife, AnAwakeThatDestroysAnotherRootWhileTheSceneComesToLifeIsSafe) {
+    engine::Runtime runtime;
+    engine::Scene* scene = runtime.CreateScene("Building", false);
+    runtime.SetActiveScene(scene);
+    auto* first = engine::SceneObject::Create("First");
+    auto* second = engine::SceneObject::Create("Second");
+    auto* third = engine::SceneObject::Create("Third");
+    first->AddComponent<DestroysOtherRoot>()->victim = second;
+    second->AddComponent<CountsAwake>();
+    third->AddComponent<CountsAwake>();
+    CountsAwake::awakes = 0;
+    scene->SetLive(true);
+    EXPECT_EQ(CountsAwake::awakes, 1);  // only Third's: Second was gone before its turn
+    EXPECT_EQ(scene->Find("Second"), nullptr);
+    EXPECT_TRUE(third->ActiveInHierarchy());
 }
