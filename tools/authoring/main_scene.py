@@ -138,14 +138,26 @@ def main_scene(levels):
 DEMO_COLOURS = ["#3A86FF", "#8338EC", "#FF006E", "#FB5607", "#FFBE0B", "#06D6A0"]
 
 
+def sprite(name, colour, position, scale, order, shape="RoundedSquare", rotation=0, radius=0.2):
+    fields = {"color": colour, "sortingOrder": order, "shape": shape}
+    if shape == "RoundedSquare":
+        fields["cornerRadius"] = radius
+    return {"name": name, "layer": "Default",
+            "transform": {"position": position, "rotation": [0, 0, rotation], "scale": scale},
+            "components": [{"type": "SpriteRenderer", "fields": fields}]}
+
+
 def demo_level(index):
+    # A still picture of a pour: the tube over the cup. The random-outcome controller plays it.
     colour = DEMO_COLOURS[(index - 1) % len(DEMO_COLOURS)]
+    pieces = [sprite("Piece%d" % i, colour, [-0.35 + 0.24 * (i % 3), 2.2 + 0.3 * (i // 3), 0], [0.22, 0.22, 1], 4,
+                     shape="Circle") for i in range(6)]
     return {"objects": [
         camera("Level Camera", "#1D1E2C"),
-        {"name": "Backdrop", "layer": "Default", "transform": {"scale": [6, 11, 1]},
-         "components": [{"type": "SpriteRenderer", "fields": {"color": colour, "sortingOrder": 0}}]},
-        {"name": "Cup", "layer": "Default", "transform": {"position": [0, -2, 0], "scale": [2.4, 3, 1]},
-         "components": [{"type": "SpriteRenderer", "fields": {"color": "#F1FAEE", "sortingOrder": 1}}]},
+        sprite("Tube", "#DDE6F0AA", [0, 2.6, 0], [0.9, 2.4, 1], 3, rotation=35, radius=0.4),
+        sprite("Cup", "#F1FAEE", [0, -0.9, 0], [2.4, 2.6, 1], 1, radius=0.3),
+        sprite("CupLiquid", colour, [0, -1.45, 0], [2.0, 1.2, 1], 2, radius=0.25),
+    ] + pieces + [
         {"name": "LevelController", "layer": "Default", "components": [{"type": "LevelController"}]},
     ]}
 
