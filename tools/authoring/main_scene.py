@@ -94,7 +94,7 @@ def canvas():
              for i, x in ((1, -260), (2, 0), (3, 260))]
     win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1B998BEE",
                   extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}], children=stars)
-    fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to try again", "#C0392BEE")
+    fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#C0392BEE")
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
     return obj("Canvas", [{"type": "RectTransform", "fields": {}},
