@@ -67,7 +67,7 @@ void DebugOptionsPanel::Draw() {
         g_open = !g_open;
     if (!g_open || !Gui::InFrame()) return;
     ImGui::SetNextWindowPos(ImVec2(20, 80), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(320, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300, 0), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Debug Options", &open, ImGuiWindowFlags_NoSavedSettings)) {
         auto actions = ActionsByCategory();

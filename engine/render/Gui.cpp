@@ -28,6 +28,7 @@ struct WindowFrame {
     Rect rect;
 };
 std::optional<WindowFrame> g_window;
+std::optional<std::pair<Vector2, bool>> g_pointerOverride;
 int g_dragging = -1;
 
 ImU32 ToImColor(Color c) {
@@ -50,11 +51,14 @@ bool Gui::Initialise(Display& display) {
         SDL_RWclose(f);
         g_font = io.Fonts->AddFontFromFileTTF(kFontPath, kBakedSize);
     }
+    float baked = kBakedSize;
     if (!g_font) {
         Log::Warning(std::string("Gui: ") + kFontPath + " missing, using the built-in font");
         g_font = io.Fonts->AddFontDefault();
+        baked = 13;  // the built-in face's size
     }
-    io.FontGlobalScale = static_cast<float>(DefaultFontSize()) / g_font->FontSize;
+    // The font's own size is known only once the atlas is built: scale from the size asked for.
+    io.FontGlobalScale = static_cast<float>(DefaultFontSize()) / baked;
     if (!ImGui_ImplSDL2_InitForOpenGL(display.Window(), display.GlContext()) ||
         !ImGui_ImplOpenGL3_Init("#version 330 core")) {
         Log::Error("Gui: cannot start the immediate-mode GUI back ends");
@@ -105,6 +109,10 @@ void Gui::BeginFrame() {
         io.DisplayFramebufferScale = ImVec2(1, 1);
         if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x * sx, io.MousePos.y * sy);
     }
+    if (g_pointerOverride) {
+        io.MousePos = ImVec2(g_pointerOverride->first.x, g_pointerOverride->first.y);
+        io.MouseDown[0] = g_pointerOverride->second;
+    }
     ImGui::NewFrame();
     g_inFrame = true;
     g_color = Color::White();
@@ -117,6 +125,10 @@ void Gui::EndFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (Display* d = Display::Current()) glViewport(0, 0, d->DrawableWidth(), d->DrawableHeight());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Gui::SetPointerOverride(std::optional<std::pair<Vector2, bool>> pointer) {
+    g_pointerOverride = pointer;
 }
 
 Color Gui::GetColor() {

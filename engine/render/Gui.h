@@ -2,9 +2,11 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
+#include "engine/core/Vector2.h"
 
 union SDL_Event;
 
@@ -42,6 +44,9 @@ public:
     // Hands a platform event to the GUI; says whether the GUI wants the mouse or the keyboard.
     static void ProcessEvent(const SDL_Event& event, bool& wantsMouse, bool& wantsKeys);
     static void BeginFrame();
+    // Tests script the GUI's pointer: position (GUI pixels) and left button, in place of the
+    // platform's until cleared with nullopt.
+    static void SetPointerOverride(std::optional<std::pair<Vector2, bool>> pointer);
     static void EndFrame();  // draws into the bound (default) framebuffer
     static bool InFrame();
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "debug/DebugOptions.h"
 #include "debug/HUDFPS.h"
+#include "engine/render/DebugOptionsPanel.h"
 #include "engine/render/RenderFixture.h"
 
 // Mesa's llvmpipe ends its worker threads while the leak check runs at exit; following their
@@ -31,6 +33,41 @@ TEST_F(HudDrawingTest, WindowShowsTheRateInItsColourAtItsRectangle) {
     Frame();
     EXPECT_EQ(Count(10, 140, 90, 190, green, 90), 0);
     EXPECT_GT(Count(10, 140, 90, 190, {255, 255, 255, 255}, 90), 30);
+}
+
+TEST_F(HudDrawingTest, DraggingMovesTheWindowUnlessDragIsOff) {
+    auto* hud = engine::SceneObject::Create("HUD")->AddComponent<HUDFPS>();
+    auto drag = [&](engine::Vector2 from, engine::Vector2 to) {
+        engine::Gui::SetPointerOverride(std::pair{from, false});
+        Frame();
+        engine::Gui::SetPointerOverride(std::pair{from, true});
+        Frame();
+        engine::Gui::SetPointerOverride(std::pair{to, true});
+        Frame();
+        engine::Gui::SetPointerOverride(std::pair{to, false});
+        Frame();
+        engine::Gui::SetPointerOverride(std::nullopt);
+    };
+    Frame();
+    drag({20, 20}, {40, 60});
+    EXPECT_EQ(hud->startRect, (engine::Rect{30, 50, 75, 50}));
+    drag({5, 150}, {25, 170});  // pressed outside the window: nothing moves
+    EXPECT_EQ(hud->startRect, (engine::Rect{30, 50, 75, 50}));
+    hud->allowDrag = false;
+    drag({40, 60}, {60, 90});
+    EXPECT_EQ(hud->startRect, (engine::Rect{30, 50, 75, 50}));
+}
+
+TEST_F(HudDrawingTest, OpenDebugPanelIsDrawnOverTheGame) {
+    InstallDebugOptions();
+    engine::DebugOptionsPanel::SetOpen(true);
+    Frame();  // a new window measures itself in its first frame and shows from the second
+    Frame();
+    const int covered = Count(20, 0, 100, 120, fizz_test::kBlue);  // the panel opens at (20, 80) from the top
+    engine::DebugOptionsPanel::SetOpen(false);
+    Frame();
+    EXPECT_LT(covered, 80 * 120 / 2);
+    EXPECT_EQ(Count(20, 0, 100, 120, fizz_test::kBlue), 80 * 120);
 }
 
 }  // namespace
