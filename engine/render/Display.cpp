@@ -297,7 +297,14 @@ float Display::Present() {
     SDL_GL_SwapWindow(window_);
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     int fps = Application::TargetFrameRate();
-    if (options_.pace && fps > 0 && !vsyncOn_) {
+    // Vsync alone paces to the display; the target rate needs our own wait when it is slower.
+    int refresh = 0;
+    if (vsyncOn_) {
+        SDL_DisplayMode mode;
+        if (SDL_GetWindowDisplayMode(window_, &mode) == 0) refresh = mode.refresh_rate;
+    }
+    const bool vsyncPaces = vsyncOn_ && (refresh <= 0 || refresh <= fps + 1);
+    if (options_.pace && fps > 0 && !vsyncPaces) {
         std::uint64_t slot = freq / static_cast<std::uint64_t>(fps);
         std::uint64_t now = SDL_GetPerformanceCounter();
         if (nextDeadline_ == 0 || now > nextDeadline_ + slot)
