@@ -61,10 +61,20 @@ void Game::Start() {
     OpenDataFolder();
     OpenStore();
     engine::Services::UseDesktopReports(dataDir_);
-    engine::Random::InitState(
-        options_.seed
-            ? static_cast<std::int32_t>(*options_.seed)
-            : static_cast<std::int32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (options_.seed) {
+        // Repeatable run: the reseeds that would read the clock take the next value of a sequence
+        // that depends only on the seed.
+        engine::Random::InitState(static_cast<std::int32_t>(*options_.seed));
+        auto next = std::make_shared<std::uint32_t>(*options_.seed);
+        engine::Random::SetClockMillisecondsSource([next] {
+            *next = *next * 1664525u + 1013904223u;
+            return static_cast<std::int32_t>((*next >> 8) % 1000);
+        });
+    } else {
+        engine::Random::SetClockMillisecondsSource({});
+        engine::Random::InitState(
+            static_cast<std::int32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    }
     RegisterAllTypes();
     runtime_ = std::make_unique<engine::Runtime>();
     engine::Input::SetTouchSupported(options_.touch);
@@ -225,6 +235,7 @@ void Game::Shutdown() {
     engine::Haptics::Shutdown();
     display_.reset();
     engine::Services::Reset();
+    engine::Random::SetClockMillisecondsSource({});
     if (logFile_) {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();

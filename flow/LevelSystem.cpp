@@ -1,7 +1,6 @@
 #include "flow/LevelSystem.h"
 
 #include <algorithm>
-#include <chrono>
 #include <set>
 
 #include "engine/core/Exceptions.h"
@@ -72,9 +71,7 @@ std::vector<std::int32_t> LevelSystem::ShuffleRepeatLevels(std::int32_t level) {
         pool.erase(pool.begin() + k);
     }
     // Later draws elsewhere must not follow the seeded sequence.
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
-    engine::Random::InitState(static_cast<std::int32_t>(millis));
+    engine::Random::InitState(engine::Random::ClockMilliseconds());
     _shuffledPass = seed;
     return result;
 }

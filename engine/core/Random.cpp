@@ -19,14 +19,32 @@ State Seeded(std::uint32_t seed) {
     return st;
 }
 
+std::function<std::int32_t()>& ClockSource() {
+    static std::function<std::int32_t()> source;
+    return source;
+}
+
 State& Current() {
-    static State state = Seeded(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    static State state =
+        Seeded(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return state;
 }
 }  // namespace
 
-void Random::InitState(std::int32_t seed) { Current() = Seeded(static_cast<std::uint32_t>(seed)); }
+std::int32_t Random::ClockMilliseconds() {
+    if (ClockSource()) return ClockSource()();
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                                     1000);
+}
+
+void Random::SetClockMillisecondsSource(std::function<std::int32_t()> source) {
+    ClockSource() = std::move(source);
+}
+
+void Random::InitState(std::int32_t seed) {
+    Current() = Seeded(static_cast<std::uint32_t>(seed));
+}
 
 std::uint32_t Random::Next() {
     State& s = Current();

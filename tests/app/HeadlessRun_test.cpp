@@ -29,8 +29,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    RunSummary Run(int levels) {
+    RunSummary Run(int levels, std::optional<std::uint32_t> seed = std::nullopt) {
         AppOptions options;
+        options.seed = seed;
         options.headless = true;
         options.autoplay = true;
         options.levels = levels;
@@ -88,6 +89,22 @@ TEST_F(HeadlessRun, ASecondRunContinuesWhereTheFirstStopped) {
     Run(1);
     EXPECT_TRUE(log_->Contains("Track Progress:start"));
     EXPECT_EQ(SavedRecord(), R"({"level":3,"money":0})");
+}
+
+TEST_F(HeadlessRun, TheSameSeedPlaysTheSameOutcomes) {
+    auto outcomes = [this] {
+        std::string sequence;
+        for (const auto& line : log_->Lines())
+            if (line.text.rfind("Track Progress:f", 0) == 0) sequence += line.text.back() == 'l' ? 'L' : 'W';
+        return sequence;
+    };
+    Run(10, 5u);
+    const std::string first = outcomes();
+    std::filesystem::remove_all(dir_);
+    log_->Clear();
+    Run(10, 5u);
+    EXPECT_EQ(outcomes(), first);
+    EXPECT_EQ(first.size(), 10u);
 }
 
 TEST_F(HeadlessRun, AnUnreadableSaveIsAStartupErrorThatLeavesTheFileAlone) {
