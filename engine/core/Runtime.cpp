@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.h"
 
+#include <bit>
+
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
@@ -135,7 +137,7 @@ void Runtime::DisableComponent(Component* c) {
     c->onEnableCalled_ = false;
     if (c->updateSlot_ >= 0) {
         behaviours_[static_cast<std::size_t>(c->updateSlot_)] = nullptr;
-        hookFlags_[static_cast<std::size_t>(c->updateSlot_)] = 0;
+        SetSlotFlags(static_cast<std::size_t>(c->updateSlot_), 0);
         c->updateSlot_ = -1;
         behavioursHaveHoles_ = true;
     }
@@ -243,12 +245,23 @@ void Runtime::DispatchGui() {
 
 void Runtime::RefreshHookFlags(Component* c) {
     if (c->updateSlot_ < 0) return;
-    hookFlags_[static_cast<std::size_t>(c->updateSlot_)] =
-        c->started_ && !c->pendingDestroy_ ? c->frameHooks_ : 0;
+    SetSlotFlags(static_cast<std::size_t>(c->updateSlot_),
+                 c->started_ && !c->pendingDestroy_ ? c->frameHooks_ : 0);
+}
+
+void Runtime::SetSlotFlags(std::size_t slot, std::uint8_t flags) {
+    const std::uint8_t old = hookFlags_[slot];
+    for (int bit = 0; bit < kHookKinds; ++bit) {
+        const std::uint8_t mask = static_cast<std::uint8_t>(1u << bit);
+        hookCounts_[bit] += ((flags & mask) != 0) - ((old & mask) != 0);
+    }
+    hookFlags_[slot] = flags;
 }
 
 template <typename Call>
 void Runtime::DispatchFrameHook(std::uint8_t hook, const char* name, Call call) {
+    // Most components override one hook at most: skip whole passes nobody needs.
+    if (hookCounts_[std::countr_zero(hook)] == 0) return;
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (!(hookFlags_[i] & hook)) continue;

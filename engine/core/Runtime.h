@@ -105,6 +105,7 @@ private:
     void ProcessDestroys();
     void Compact();
     void RefreshHookFlags(Component* c);
+    void SetSlotFlags(std::size_t slot, std::uint8_t flags);
     template <typename Call>
     void DispatchFrameHook(std::uint8_t hook, const char* name, Call call);
     std::uint64_t NextCreationOrder() { return ++creationCounter_; }
@@ -120,6 +121,8 @@ private:
     // Per slot: the frame hooks still worth calling (none before Start or once marked for
     // destruction). Kept beside the pointers so that skipped hooks never touch the component.
     std::vector<std::uint8_t> hookFlags_;
+    static constexpr int kHookKinds = 4;
+    std::int64_t hookCounts_[kHookKinds] = {};  // slots with each hook bit set
     bool behavioursHaveHoles_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
