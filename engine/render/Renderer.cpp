@@ -139,7 +139,10 @@ void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices,
     const float hx = size.x / 2, hy = size.y / 2;
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    const float aspect = size.y != 0 ? size.x / size.y : 1.0f;
+    // Corners stay round however the transform stretches the sprite: the aspect is the world one.
+    const float sx = std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2]);
+    const float sy = std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
+    const float aspect = size.y * sy != 0 ? (size.x * sx) / (size.y * sy) : 1.0f;
     for (const auto& c : corners) {
         RenderVertex v;
         // Inline affine transform: MultiplyPoint's divide is not needed for sprites.

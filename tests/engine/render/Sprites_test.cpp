@@ -70,6 +70,17 @@ TEST_F(SpriteRenderTest, CircleShapeLeavesTheCornersEmpty) {
     EXPECT_TRUE(Near(At(50 + 37, 100 + 37), kBlue));  // square's corner, outside the circle
 }
 
+TEST_F(SpriteRenderTest, RoundedCornersStayRoundWhenTheTransformStretches) {
+    auto* s = Sprite("Tube", {0, 0, 0}, {1, 1}, Color::Red());
+    s->shape = SpriteShape::RoundedSquare;
+    s->cornerRadius = 0.25f;                        // of the smaller side: 10 px
+    s->transform().SetLocalScale({0.4f, 0.8f, 1});  // x 30..70, y 60..140
+    Frame();
+    EXPECT_TRUE(Near(At(31, 61), kBlue));  // the corner is cut
+    EXPECT_TRUE(Near(At(31, 70), kRed));   // a round 10 px corner ends here; a stretched one would not
+    EXPECT_TRUE(Near(At(50, 100), kRed));
+}
+
 TEST_F(SpriteRenderTest, CullingMaskAndInactiveObjectsHide) {
     auto* s = Sprite("Red", {0, 0, 0}, {0.4f, 0.4f}, Color::Red());
     s->sceneObject().SetLayer(5);
