@@ -1,5 +1,8 @@
 #include "app/GameTypes.h"
 
+#include "debug/DebugOptions.h"
+#include "debug/DebugTypes.h"
+
 #include "engine/anim/AnimTypes.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -21,6 +24,8 @@ void RegisterAllTypes() {
         RegisterViewTypes();
         RegisterServiceTypes();
         RegisterFlowTypes();
+        RegisterDebugTypes();
+        InstallDebugOptions();
         return true;
     }();
     (void)registered;

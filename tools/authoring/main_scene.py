@@ -131,6 +131,9 @@ def main_scene(levels):
             "LevelStart": [{"target": "HUD", "component": "GamePlayView", "method": "ShowHint"}]}}],
             layer="Default"),
         obj("TovaniSDK", [{"type": "TovaniSDK"}], layer="Default"),
+        # Frame rate in the corner; the debug options panel opens with F1.
+        obj("Debug", [{"type": "HUDFPS", "fields": {"startRect": {"x": 8, "y": 892, "width": 230, "height": 60}}}],
+            layer="Default"),
         camera("Main Camera", "#2B2D42", tag="MainCamera"),
     ]}
 
