@@ -2,6 +2,8 @@
 // loop calling the same virtual function on the same objects.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/RatioMain.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -49,28 +51,8 @@ void BM_PlainLoop(benchmark::State& state) {
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RuntimeDispatch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.aggregate_name != "median") continue;
-            if (r.run_name.function_name == "BM_PlainLoop") plain_ = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_RuntimeDispatch") runtime_ = r.GetAdjustedRealTime();
-        }
-    }
-    double Ratio() const { return plain_ > 0 ? runtime_ / plain_ : 0; }
-
-private:
-    double plain_ = 0, runtime_ = 0;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::SetConsoleEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio: %.2f\n", reporter.Ratio());
-    return 0;
+    return bench::RunRatio(argc, argv, "BM_PlainLoop", "BM_RuntimeDispatch");
 }

@@ -2,7 +2,9 @@
 // target and its copy to the window), against a minimal instanced draw of the same 2,000 quads
 // into a target of the same size, in the same process and GL context (off-screen llvmpipe).
 #include <benchmark/benchmark.h>
+
 #include <epoxy/gl.h>
+#include "bench/support/RatioMain.h"
 
 #include <cstdio>
 #include <memory>
@@ -185,28 +187,8 @@ void BM_Instanced(benchmark::State& state) {
 BENCHMARK(BM_Instanced)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Renderer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.aggregate_name != "median") continue;
-            if (r.run_name.function_name == "BM_Instanced") instanced_ = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_Renderer") renderer_ = r.GetAdjustedRealTime();
-        }
-    }
-    double Ratio() const { return instanced_ > 0 ? renderer_ / instanced_ : 0; }
-
-private:
-    double instanced_ = 0, renderer_ = 0;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::SetConsoleEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio: %.2f\n", reporter.Ratio());
-    return 0;
+    return bench::RunRatio(argc, argv, "BM_Instanced", "BM_Renderer");
 }
