@@ -11,43 +11,9 @@
 
 namespace engine {
 
-void SetupVertexLayout();
-
-void SetupVertexLayout() {
-    const GLsizei stride = sizeof(RenderVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(RenderVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(RenderVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(RenderVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(RenderVertex, extra)));
-}
-
-Mesh::~Mesh() {
-    if (vao_ && generation_ == GraphicsDevice::Generation() && GraphicsDevice::Available()) {
-        glDeleteVertexArrays(1, &vao_);
-        glDeleteBuffers(1, &vbo_);
-        glDeleteBuffers(1, &ibo_);
-    }
-}
+Mesh::~Mesh() = default;
 
 void Mesh::Upload() {
-    if (!vao_ || generation_ != GraphicsDevice::Generation()) {
-        glGenVertexArrays(1, &vao_);
-        glGenBuffers(1, &vbo_);
-        glGenBuffers(1, &ibo_);
-        generation_ = GraphicsDevice::Generation();
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        SetupVertexLayout();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    }
     std::vector<RenderVertex> v(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         RenderVertex& r = v[i];
@@ -68,22 +34,14 @@ void Mesh::Upload() {
         r.extra[2] = n.z;
         r.extra[3] = 0;
     }
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(RenderVertex)), v.data(),
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_DYNAMIC_DRAW);
+    buffers_.Upload(v.data(), v.size(), indices.data(), indices.size(), GL_DYNAMIC_DRAW);
     dirty_ = false;
 }
 
 void Mesh::Draw() {
     if (!GraphicsDevice::Available() || indices.empty()) return;
-    if (dirty_ || !vao_ || generation_ != GraphicsDevice::Generation()) Upload();
-    glBindVertexArray(vao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-    GraphicsDevice::CountDrawCall();
+    if (dirty_ || !buffers_.Live()) Upload();
+    buffers_.Draw(indices.size());
     glBindVertexArray(0);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/VertexBuffers.h"
 
 namespace engine {
 
@@ -48,8 +49,7 @@ public:
 
 private:
     void Upload();
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-    std::uint32_t generation_ = 0;
+    VertexBuffers buffers_;
     bool dirty_ = true;
 };
 

@@ -18,8 +18,6 @@
 
 namespace engine {
 
-void SetupVertexLayout();
-
 namespace {
 Material* BlitMaterial() {
     static std::shared_ptr<Material> m;
@@ -30,13 +28,7 @@ Material* BlitMaterial() {
 
 RenderContext::RenderContext() = default;
 
-RenderContext::~RenderContext() {
-    if (vao_ && generation_ == GraphicsDevice::Generation() && GraphicsDevice::Available()) {
-        glDeleteVertexArrays(1, &vao_);
-        glDeleteBuffers(1, &vbo_);
-        glDeleteBuffers(1, &ibo_);
-    }
-}
+RenderContext::~RenderContext() = default;
 
 void RenderContext::ExecuteCommandList(CommandList& list) {
     for (auto& command : list.commands_) command(*this);
@@ -374,25 +366,8 @@ void RenderContext::DrawParticles(const RenderingData& data, LayerMask layers) {
 
 void RenderContext::FlushBatch() {
     if (indices_.empty()) return;
-    if (!vao_ || generation_ != GraphicsDevice::Generation()) {
-        glGenVertexArrays(1, &vao_);
-        glGenBuffers(1, &vbo_);
-        glGenBuffers(1, &ibo_);
-        generation_ = GraphicsDevice::Generation();
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        SetupVertexLayout();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    }
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(RenderVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
-                 indices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
-    GraphicsDevice::CountDrawCall();
+    batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), GL_STREAM_DRAW);
+    batch_.Draw(indices_.size());
     glBindVertexArray(0);
     vertices_.clear();
     indices_.clear();

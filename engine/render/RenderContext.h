@@ -9,6 +9,7 @@
 #include "engine/render/CommandList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderingTypes.h"
+#include "engine/render/VertexBuffers.h"
 
 namespace engine {
 
@@ -87,8 +88,7 @@ private:
     // Sprite batching.
     std::vector<RenderVertex> vertices_;
     std::vector<std::uint32_t> indices_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-    std::uint32_t generation_ = 0;
+    VertexBuffers batch_;
 };
 
 }  // namespace engine

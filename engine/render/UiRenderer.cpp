@@ -15,8 +15,6 @@
 
 namespace engine {
 
-void SetupVertexLayout();
-
 namespace {
 void Quad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r, Rect uv, Color c) {
     const auto base = static_cast<std::uint32_t>(v.size());
@@ -79,13 +77,7 @@ void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& 
 
 UiRenderer::UiRenderer() = default;
 
-UiRenderer::~UiRenderer() {
-    if (vao_ && generation_ == GraphicsDevice::Generation() && GraphicsDevice::Available()) {
-        glDeleteVertexArrays(1, &vao_);
-        glDeleteBuffers(1, &vbo_);
-        glDeleteBuffers(1, &ibo_);
-    }
-}
+UiRenderer::~UiRenderer() = default;
 
 Texture* UiRenderer::SpriteTexture(const std::string& name) {
     return Texture::LoadSprite(name);
@@ -97,26 +89,8 @@ void UiRenderer::Submit(Material& material, Texture* texture) {
     auto& fs = ShaderFrameState::Current();
     fs.mainTexture = texture;
     if (shader && shader->Bind(0, &material, Matrix4x4::Identity())) {
-        if (!vao_ || generation_ != GraphicsDevice::Generation()) {
-            glGenVertexArrays(1, &vao_);
-            glGenBuffers(1, &vbo_);
-            glGenBuffers(1, &ibo_);
-            generation_ = GraphicsDevice::Generation();
-            glBindVertexArray(vao_);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-            SetupVertexLayout();
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        }
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(RenderVertex)),
-                     vertices_.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
-                     GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
-        GraphicsDevice::CountDrawCall();
+        batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), GL_STREAM_DRAW);
+        batch_.Draw(indices_.size());
         glBindVertexArray(0);
     }
     fs.mainTexture = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/VertexBuffers.h"
 
 namespace engine {
 
@@ -28,8 +29,7 @@ private:
     std::shared_ptr<Material> image_, text_;
     std::vector<RenderVertex> vertices_;
     std::vector<std::uint32_t> indices_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-    std::uint32_t generation_ = 0;
+    VertexBuffers batch_;
 };
 
 }  // namespace engine
