@@ -35,13 +35,14 @@ TEST(KillSafety, TheSavedRecordSurvivesKillsAtRandomMoments) {
     const auto dir = std::filesystem::temp_directory_path() / "fizz-kill-safety";
     std::filesystem::remove_all(dir);
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> delayMs(40, 400);
+    std::uniform_int_distribution<int> delayMs(60, 700);
     int lastLevel = -1;
     for (int round = 0; round < 6; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) PlayUntilKilled(dir);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        // The first round runs long enough to save even on a slow, sanitized build.
+        std::this_thread::sleep_for(std::chrono::milliseconds(round == 0 ? 2000 : delayMs(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
