@@ -144,7 +144,7 @@ public:
         }
         std::string shown = od.name;
         if (shown.empty() && !od.templatePath.empty()) shown = od.templatePath;
-        if (shown.empty()) shown = "#" + std::to_string(position);
+        if (shown.empty()) shown = std::string("#").append(std::to_string(position));  // g++ 12 -Wrestrict
         od.path = (parentPath.empty() ? "" : parentPath + "/") + shown;
         const std::string where = "object '" + od.path + "'";
 

@@ -294,7 +294,11 @@ const Json& ArrayElement(const Json& v, std::size_t i) {
 }
 
 ElementScope::ElementScope(CheckContext& c, std::size_t index) : c_(c) {
-    c_.Push("[" + std::to_string(index) + "]");
+    // Appended rather than "[" + ...: g++ 12 warns falsely (-Wrestrict) on that form at -O2.
+    std::string name = "[";
+    name += std::to_string(index);
+    name += ']';
+    c_.Push(name);
 }
 ElementScope::~ElementScope() {
     c_.Pop();
