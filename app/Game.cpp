@@ -114,7 +114,13 @@ void Game::OpenDataFolder() {
     } catch (const std::exception& e) {
         throw StartupError(std::string("cannot use the data folder: ") + e.what());
     }
-    logFile_ = std::make_shared<engine::FileLogSink>((dataDir_ / kLogFile).string());
+    const auto logPath = dataDir_ / kLogFile;
+    std::error_code ec;
+    // Runs append; a log past its limit moves aside once, so the folder never fills up.
+    if (std::filesystem::file_size(logPath, ec) > kLogLimitBytes && !ec) {
+        std::filesystem::rename(logPath, dataDir_ / (std::string(kLogFile) + ".1"), ec);
+    }
+    logFile_ = std::make_shared<engine::FileLogSink>(logPath.string());
     if (!logFile_->IsOpen())
         throw StartupError("cannot write the log file " + (dataDir_ / kLogFile).string());
     engine::Log::AddSink(logFile_);

@@ -37,6 +37,7 @@ public:
     static constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
     static constexpr const char* kMainScene = "Main";
     static constexpr const char* kLogFile = "fizz.log";
+    static constexpr std::uintmax_t kLogLimitBytes = 4u << 20;
 
     explicit Game(AppOptions options);
     ~Game();

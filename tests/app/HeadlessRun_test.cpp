@@ -107,6 +107,18 @@ TEST_F(HeadlessRun, TheSameSeedPlaysTheSameOutcomes) {
     EXPECT_EQ(first.size(), 10u);
 }
 
+TEST_F(HeadlessRun, ALogPastItsLimitIsMovedAsideAtStart) {
+    std::filesystem::create_directories(dir_);
+    {
+        std::ofstream big(dir_ / Game::kLogFile);
+        big << std::string(Game::kLogLimitBytes + 1, 'x');
+    }
+    Run(1);
+    EXPECT_EQ(std::filesystem::file_size(dir_ / (std::string(Game::kLogFile) + ".1")),
+              Game::kLogLimitBytes + 1);
+    EXPECT_LT(std::filesystem::file_size(dir_ / Game::kLogFile), 100000u);
+}
+
 TEST_F(HeadlessRun, AnUnreadableSaveIsAStartupErrorThatLeavesTheFileAlone) {
     std::filesystem::create_directories(dir_);
     {
