@@ -1,5 +1,6 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/anim/AnimationBindings.h"
 #include "engine/core/Rect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -17,9 +18,42 @@ TypeBuilder<T>& RendererFields(TypeBuilder<T>& b) {
     return b.template Field<Renderer>("material", &Renderer::material)
         .template Field<Renderer>("sortingOrder", &Renderer::sortingOrder);
 }
+// "material._Name" animates a float, "material._Name.r" (.g .b .a) a colour channel, on the
+// renderer's own copy of its material so that the shared one stays as authored.
+void SetMaterialValue(Renderer& renderer, std::string_view rest, float value) {
+    Material* m = renderer.GetMaterial();
+    if (!m) return;
+    const auto dot = rest.rfind('.');
+    if (dot != std::string_view::npos && dot + 2 == rest.size() &&
+        std::string_view("rgba").find(rest.back()) != std::string_view::npos) {
+        const std::string_view name = rest.substr(0, dot);
+        Color c = m->GetColor(name);
+        float* channels[] = {&c.r, &c.g, &c.b, &c.a};
+        *channels[std::string_view("rgba").find(rest.back())] = value;
+        m->SetColor(name, c);
+        return;
+    }
+    m->SetFloat(rest, value);
+}
+
+template <class T>
+void RegisterMaterialBinding(std::string_view type) {
+    AnimationBindings::RegisterPrefix<T>(
+        type, "material.", [](T& r, std::string_view rest, float v) { SetMaterialValue(r, rest, v); });
+}
+
+void RegisterAnimatableProperties() {
+    AnimationBindings::RegisterColor<SpriteRenderer>(
+        "SpriteRenderer", "color", [](const SpriteRenderer& s) { return s.color; },
+        [](SpriteRenderer& s, Color c) { s.color = c; });
+    RegisterMaterialBinding<SpriteRenderer>("SpriteRenderer");
+    RegisterMaterialBinding<MeshRenderer>("MeshRenderer");
+    RegisterMaterialBinding<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+}
 }  // namespace
 
 void RegisterRenderTypes() {
+    RegisterAnimatableProperties();
     auto& r = TypeRegistry::Global();
     r.Struct<Rect>("Rect")
         .Field("x", &Rect::x)
