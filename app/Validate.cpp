@@ -1,7 +1,6 @@
 #include "app/Validate.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include "app/GameTypes.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/ContentValidator.h"
 #include "engine/scene/SceneManager.h"
@@ -16,10 +16,7 @@
 namespace {
 
 std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return engine::ReadTextFile(file).value_or("");
 }
 
 int ValidateAnimation(const std::filesystem::path& file, const std::string& relPath, std::ostream& errors) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/TextFile.h"
 
 namespace engine {
 
@@ -473,11 +473,9 @@ LibraryState& State() {
 }
 
 std::string ReadFile(const std::filesystem::path& path, const std::string& what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AnimationFormatException(path.string() + ": no " + what + " file");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::optional<std::string> text = ReadTextFile(path);
+    if (!text) throw AnimationFormatException(path.string() + ": no " + what + " file");
+    return std::move(*text);
 }
 
 void CheckName(std::string_view name, std::string_view what) {

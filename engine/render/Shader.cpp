@@ -2,12 +2,12 @@
 
 #include <epoxy/gl.h>
 
-#include <fstream>
 #include <sstream>
 #include <unordered_map>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -291,15 +291,13 @@ Shader* Shader::Find(std::string_view name) {
         return nullptr;
     }
     std::string path = std::string(FIZZ_CONTENT_DIR) + "/shaders/" + key + ".glsl";
-    std::ifstream f(path);
-    if (!f) {
+    std::optional<std::string> source = ReadTextFile(path);
+    if (!source) {
         Log::Error("Shader not found: \"" + key + "\" (" + path + ")");
         return nullptr;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
     try {
-        auto shader = FromSource(key, ss.str());
+        auto shader = FromSource(key, *source);
         Shader* raw = shader.get();
         cache.emplace(key, std::move(shader));
         return raw;

@@ -1,14 +1,13 @@
 #include "engine/scene/Content.h"
 
 #include <array>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/detail/Definitions.h"
 #include "engine/scene/detail/Project.h"
@@ -138,14 +137,12 @@ ProjectSettings ProjectSettings::Defaults() {
 
 ProjectSettings ProjectSettings::Read(const std::filesystem::path& file, std::vector<std::string>& errors) {
     const std::string where = "project.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> read = ReadTextFile(file);
+    if (!read) {
         errors.push_back(where + ": missing (expected at " + file.string() + ")");
         return Defaults();
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    std::string text = std::move(*read);
     Json doc;
     try {
         doc = Json::parse(text);

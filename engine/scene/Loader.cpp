@@ -1,11 +1,10 @@
 // Content files in three phases: parse into definition records, check every value and reference
 // (following referenced assets and templates), and only then create. A faulty file creates nothing.
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TextFile.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/ObjectTemplate.h"
@@ -66,11 +65,9 @@ int BindContext::ObjectIndex(const std::string& key) const {
 namespace {
 
 bool ReadText(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
+    std::optional<std::string> text = ReadTextFile(path);
+    if (!text) return false;
+    out = std::move(*text);
     return true;
 }
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/io/UserData.h"
 
 namespace engine::Secrets {
@@ -38,14 +37,9 @@ std::optional<std::string> ReadSecretFile(const Secret& secret, const std::files
     if ((status.permissions() & perms::others_read) != perms::none)
         Log::Warning(std::string(secret.label) + " file " + file.string() +
                      " is readable by other users; restrict it with chmod 600");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Warning("Cannot read the " + Lower(secret.label) + " file " + file.string());
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    std::optional<std::string> content = ReadTextFile(file);
+    if (!content) Log::Warning("Cannot read the " + Lower(secret.label) + " file " + file.string());
+    return content;
 }
 
 void CheckWellFormed(const Secret& secret, const std::string& value, const std::string& source) {
