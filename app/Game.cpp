@@ -4,12 +4,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
+#include "app/LevelList.h"
+#include "app/SceneSearch.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,16 +28,8 @@
 #include "engine/services/Services.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
-#include "flow/SceneReference.h"
 
 namespace {
-
-template <typename T>
-T* FindInScene(engine::Scene& scene) {
-    for (auto* root : scene.Roots())
-        if (auto* found = root->GetComponentInChildren<T>(true)) return found;
-    return nullptr;
-}
 
 bool HasDisplay() {
     // SDL would otherwise fall back to a driver that shows nothing, and the player sees no window.
@@ -148,41 +140,19 @@ void Game::LoadMainScene() {
 }
 
 void Game::ApplyDemoLevelList() {
-    const auto path = engine::Content::Root() / "levels" / "demo.json";
-    std::ifstream in(path);
-    if (!in) throw StartupError("cannot read the demo level list " + path.string());
-    nlohmann::json list;
+    LevelList list;
     try {
-        list = nlohmann::json::parse(in);
-        std::vector<SceneReference> scenes;
-        for (const auto& entry : list.at("levelScenes")) {
-            SceneReference ref;
-            ref.scenePath = entry.get<std::string>();
-            scenes.push_back(ref);
-        }
-        LevelSystem* levels = nullptr;
-        for (auto* scene : engine::SceneManager::LoadedScenes())
-            if ((levels = FindInScene<LevelSystem>(*scene))) break;
-        if (!levels) levels = FindInScene<LevelSystem>(*engine::SceneManager::KeepAliveScene());
-        if (!levels) throw StartupError("the main scene has no LevelSystem for the demo level list");
-        // Before the first frame nothing has read the list yet, so swapping it is safe.
-        levels->scenes.clear();
-        for (const auto& ref : scenes)
-            levels->scenes.push_back(std::filesystem::path(ref.scenePath).stem().string());
-        levels->levelScenes = std::move(scenes);
-        levels->loop = list.at("loop").get<bool>();
-        levels->loopBackIndex = list.at("loopBackIndex").get<int>();
-        levels->progressOnLose = list.at("progressOnLose").get<bool>();
-    } catch (const nlohmann::json::exception& e) {
-        throw StartupError("the demo level list " + path.string() + " is faulty: " + e.what());
+        list = LevelList::Read(engine::Content::Root() / "levels" / "demo.json");
+    } catch (const std::runtime_error& e) {
+        throw StartupError(e.what());
     }
+    LevelSystem* levels = FindInLoadedScenes<LevelSystem>();
+    if (!levels) throw StartupError("the main scene has no LevelSystem for the demo level list");
+    levels->UseLevelList(std::move(list.levelScenes), list.loop, list.loopBackIndex, list.progressOnLose);
 }
 
 void Game::WatchOutcomes() {
-    GameStateMachine* flow = nullptr;
-    for (auto* scene : engine::SceneManager::LoadedScenes())
-        if ((flow = FindInScene<GameStateMachine>(*scene))) break;
-    if (!flow) flow = FindInScene<GameStateMachine>(*engine::SceneManager::KeepAliveScene());
+    GameStateMachine* flow = FindInLoadedScenes<GameStateMachine>();
     if (!flow) throw StartupError("the main scene has no GameStateMachine");
     flow->LevelSucceeded.AddListener([this] {
         ++summary_.outcomes;

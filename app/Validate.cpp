@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/GameTypes.h"
+#include "app/LevelList.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFile.h"
@@ -46,24 +46,22 @@ int ValidateLevelList(const std::filesystem::path& file, const std::string& relP
         errors << relPath << ": " << what << "\n";
         ++count;
     };
+    LevelList list;
     try {
-        const auto list = nlohmann::json::parse(ReadFile(file));
-        const auto& scenes = list.at("levelScenes");
-        if (!scenes.is_array() || scenes.empty()) fail("levelScenes: needs at least one scene");
-        for (std::size_t i = 0; i < scenes.size(); ++i) {
-            const std::string path = scenes[i].get<std::string>();
-            const std::string name = std::filesystem::path(path).stem().string();
-            if (!engine::Content::Resolve(path) || !engine::SceneManager::SceneExists(name))
-                fail("levelScenes[" + std::to_string(i) + "]: no scene file " + path);
-        }
-        const int loopBack = list.at("loopBackIndex").get<int>();
-        if (loopBack < 0 || loopBack >= static_cast<int>(scenes.size()))
-            fail("loopBackIndex: " + std::to_string(loopBack) + " is outside the list");
-        (void)list.at("loop").get<bool>();
-        (void)list.at("progressOnLose").get<bool>();
-    } catch (const nlohmann::json::exception& e) {
+        list = LevelList::Read(file);
+    } catch (const std::runtime_error& e) {
         fail(e.what());
+        return count;
     }
+    if (list.levelScenes.empty()) fail("levelScenes: needs at least one scene");
+    for (std::size_t i = 0; i < list.levelScenes.size(); ++i) {
+        const SceneReference& scene = list.levelScenes[i];
+        if (!engine::Content::Resolve(scene.scenePath) ||
+            !engine::SceneManager::SceneExists(scene.SceneName()))
+            fail("levelScenes[" + std::to_string(i) + "]: no scene file " + scene.scenePath);
+    }
+    if (list.loopBackIndex < 0 || list.loopBackIndex >= static_cast<int>(list.levelScenes.size()))
+        fail("loopBackIndex: " + std::to_string(list.loopBackIndex) + " is outside the list");
     return count;
 }
 

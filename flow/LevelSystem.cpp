@@ -27,10 +27,23 @@ void CheckLimits(std::int32_t level, std::int32_t scenesCount, std::int32_t loop
 
 }  // namespace
 
-void LevelSystem::Awake() {
+void LevelSystem::BuildSceneNames() {
     scenes.clear();
     scenes.reserve(levelScenes.size());
     for (const SceneReference& entry : levelScenes) scenes.push_back(GetNameOfScene(entry));
+}
+
+void LevelSystem::UseLevelList(std::vector<SceneReference> list, bool loopList, std::int32_t loopBack,
+                               bool progressOnLoss) {
+    levelScenes = std::move(list);
+    loop = loopList;
+    loopBackIndex = loopBack;
+    progressOnLose = progressOnLoss;
+    BuildSceneNames();
+}
+
+void LevelSystem::Awake() {
+    BuildSceneNames();
     _sceneLoadedSubscription = engine::SceneManager::sceneLoaded.Add(
         [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
 }
@@ -41,11 +54,7 @@ void LevelSystem::OnDestroy() {
 }
 
 std::string LevelSystem::GetNameOfScene(const SceneReference& sceneReference) const {
-    const std::string& path = sceneReference.scenePath;
-    std::size_t slash = path.find_last_of("/\\");
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::size_t dot = file.rfind('.');
-    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+    return sceneReference.SceneName();
 }
 
 std::int32_t LevelSystem::CalcLevelVariation(std::int32_t level, std::int32_t scenesCount,

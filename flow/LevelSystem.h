@@ -54,6 +54,10 @@ public:
     // Time scale back to 1, then the same level again once the old scene has gone.
     void Reload();
 
+    // Replaces the authored list (the app's --demo-levels), before anything has asked for a level.
+    void UseLevelList(std::vector<SceneReference> list, bool loopList, std::int32_t loopBack,
+                      bool progressOnLoss);
+
     void Awake() override;
     void OnDestroy() override;
     // The list's limits: at least one scene, distinct names that differ from this scene's own,
@@ -61,6 +65,7 @@ public:
     void OnValidate() override;
 
 private:
+    void BuildSceneNames();
     std::int32_t Progress();
     std::int32_t CalcLevelIndex(std::int32_t level, std::int32_t scenesCount, std::int32_t loopBackIndex);
     std::int32_t CalcLevelVariation(std::int32_t level, std::int32_t scenesCount,

@@ -11,6 +11,9 @@ public:
 
     operator std::string() const { return scenePath; }  // NOLINT: converts to text like a plain path
 
+    // The scene's name: the file name without its folders and extension ("Level1").
+    std::string SceneName() const;
+
     // Serialisation hooks of the platform; nothing to fix up either way.
     void OnBeforeSerialize();
     void OnAfterDeserialize();

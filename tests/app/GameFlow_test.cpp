@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "app/SceneSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -31,16 +32,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-template <typename T>
-T* Find() {
-    for (auto* scene : SceneManager::LoadedScenes())
-        for (auto* root : scene->Roots())
-            if (auto* found = root->GetComponentInChildren<T>(true)) return found;
-    for (auto* root : SceneManager::KeepAliveScene()->Roots())
-        if (auto* found = root->GetComponentInChildren<T>(true)) return found;
-    return nullptr;
-}
-
 class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,9 +59,9 @@ protected:
             });
         }
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
-        flow_ = Find<GameStateMachine>();
+        flow_ = FindInLoadedScenes<GameStateMachine>();
         ASSERT_NE(flow_, nullptr);
-        hud_ = Find<GamePlayView>();
+        hud_ = FindInLoadedScenes<GamePlayView>();
         ASSERT_NE(hud_, nullptr);
         Frames(3);  // start, then the level scene loads in the next frame
     }
@@ -108,17 +99,17 @@ TEST_F(GameFlow, FirstStartWithAnEmptyStoreShowsLevelOne) {
     EXPECT_TRUE(hud_->IsShown());
     EXPECT_TRUE(hud_->_buttonStart->sceneObject().ActiveInHierarchy());
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel1");
-    EXPECT_FALSE(Find<CoverView>()->IsShown());
+    EXPECT_FALSE(FindInLoadedScenes<CoverView>()->IsShown());
     for (const char* line : {"Initial", "Loading", "Exit Loading", "Starting"})
         EXPECT_TRUE(log_->Contains(line)) << line;
 }
 
 TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
     Boot();
-    Find<LevelSystem>()->progressOnLose = false;  // the demo list advances on losses too
+    FindInLoadedScenes<LevelSystem>()->progressOnLose = false;  // the demo list advances on losses too
     PlayToOutcome(GameState::Succeeded);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
-    EXPECT_TRUE(Find<LevelCompleteView>()->IsShown());
+    EXPECT_TRUE(FindInLoadedScenes<LevelCompleteView>()->IsShown());
     ContinueToNextLevel();
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
     EXPECT_EQ(LevelText(), "Level 2");
@@ -127,7 +118,7 @@ TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
 
     PlayToOutcome(GameState::Failed);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
-    EXPECT_TRUE(Find<LevelFailView>()->IsShown());
+    EXPECT_TRUE(FindInLoadedScenes<LevelFailView>()->IsShown());
     ContinueToNextLevel();
     EXPECT_EQ(LevelText(), "Level 2");
 
@@ -195,7 +186,7 @@ TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
     ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
     GameState seen = GameState::Initial;
     // Raised once Loading is entered, while the level scene is still on its way.
-    Find<GameStateMachine>()->LevelLoaded.AddListener([&] {
+    FindInLoadedScenes<GameStateMachine>()->LevelLoaded.AddListener([&] {
         runtime_->SetApplicationPaused(true);
         seen = GameStateMachine::CurrentState();
     });
