@@ -45,8 +45,7 @@ GameStateMachine::GameStateMachine() = default;
 GameStateMachine::~GameStateMachine() = default;
 
 GameStateMachine* GameStateMachine::Live() {
-    GameStateMachine* instance = Instance.Get();
-    return instance && !instance->_duplicate ? instance : nullptr;
+    return Instance.Get();
 }
 
 GameState GameStateMachine::CurrentState() {
@@ -78,7 +77,6 @@ void GameStateMachine::Awake() {
     _mainCamera = FindMainCamera(sceneObject().GetScene());
     if (Instance && Instance.Get() != this) {
         engine::Log::Warning("Instance already created Destroying this State Machine");
-        _duplicate = true;
         engine::Destroy(this);
         return;
     }

@@ -46,6 +46,7 @@ public:
     void OnApplicationPause(bool pauseStatus) override;
 
 private:
+    // The one instance, or nullptr before it exists and once it is destroyed.
     static GameStateMachine* Live();
     void AddStates();
     void BindViews();
@@ -77,5 +78,4 @@ private:
     engine::Ref<LevelCompleteView> _levelCompleteView;
     engine::Ref<GamePlayView> _gameplayView;
     engine::Ref<CoverView> _coverView;
-    bool _duplicate = false;
 };
