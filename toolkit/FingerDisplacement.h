@@ -25,7 +25,7 @@ public:
     float rotationFactor = 200;  // degrees per unit of tangential viewport movement
 
     static inline engine::Event<engine::Vector3> LinearDisplacement;  // (delta.x, delta.y, 0)
-    static inline engine::Event<float> RadialDispacement;              // degrees, anticlockwise positive
+    static inline engine::Event<float> RadialDispacement;             // degrees, anticlockwise positive
     static inline engine::Event<> FingerDown;
     static inline engine::Event<> FingerUp;
     // World position circled by the finger; sampled on screen when a press begins.

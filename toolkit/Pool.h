@@ -18,8 +18,8 @@ public:
     Pool(const engine::Ref<engine::ObjectTemplate>& prefab, engine::Transform* parent,
          std::int32_t outOfPoolLimit);
 
-    std::deque<engine::Ref<engine::SceneObject>> queue;        // idle, first in first out
-    std::vector<engine::Ref<engine::SceneObject>> outOfPool;   // handed out, oldest first
+    std::deque<engine::Ref<engine::SceneObject>> queue;       // idle, first in first out
+    std::vector<engine::Ref<engine::SceneObject>> outOfPool;  // handed out, oldest first
     engine::Ref<engine::ObjectTemplate> prefab;
     engine::Ref<engine::Transform> parent;  // where idle instances wait; remade if it is destroyed
     // With the queue empty and more than this many out, the oldest one out is handed out again.

@@ -144,8 +144,8 @@ void PrefabPoolSystem::CreatePrefabInPool(const Ref<ObjectTemplate>& prefab, std
 
 void PrefabPoolSystem::CreatePrefabInPool(Pool& pool, std::int32_t times) {
     for (std::int32_t i = 0; i < times; ++i) {
-        SceneObject* instance = engine::Instantiate(pool.prefab, engine::Vector3{}, engine::Quaternion::Identity(),
-                                                    &ParentOf(pool).sceneObject());
+        SceneObject* instance = engine::Instantiate(
+            pool.prefab, engine::Vector3{}, engine::Quaternion::Identity(), &ParentOf(pool).sceneObject());
         if (!instance) return;  // the engine has said why; more tries would say it again
         Disable(pool, *instance);
     }

@@ -52,13 +52,15 @@ std::vector<Vector3> GetTrajectoryPoints(Vector3 position, Vector3 velocity, Vec
                                          float durationOfTrajectory) {
     const float dt = engine::Time::FixedDeltaTime();
     if (!std::isfinite(durationOfTrajectory) || durationOfTrajectory < 0)
-        throw engine::ArgumentOutOfRangeException("GetTrajectoryPoints: durationOfTrajectory must be 0 or more, got " +
-                                                  engine::ToText(durationOfTrajectory));
+        throw engine::ArgumentOutOfRangeException(
+            "GetTrajectoryPoints: durationOfTrajectory must be 0 or more, got " +
+            engine::ToText(durationOfTrajectory));
     // In float, so that 0.1 s of 0.02 s steps is 5 steps, not 5.0000002 rounded up to 6.
     const float steps = std::ceil(durationOfTrajectory / dt);
     if (!(steps < static_cast<float>(std::numeric_limits<std::int32_t>::max())))
-        throw engine::ArgumentOutOfRangeException("GetTrajectoryPoints: " + engine::ToText(durationOfTrajectory) +
-                                                  " s is too many physics steps of " + engine::ToText(dt) + " s");
+        throw engine::ArgumentOutOfRangeException(
+            "GetTrajectoryPoints: " + engine::ToText(durationOfTrajectory) +
+            " s is too many physics steps of " + engine::ToText(dt) + " s");
     const auto n = static_cast<std::size_t>(steps);
     std::vector<Vector3> points;
     points.reserve(n + 1);

@@ -128,12 +128,12 @@ TEST_F(FingerFixture, AReleaseAndPressInOneFrameRaiseAllFourInOrder) {
 
 TEST_F(FingerFixture, TouchFramesReadOnlyTheFirstFinger) {
     Input::SetTouchSupported(true);
-    EXPECT_EQ(Frame(), (Calls{"Up"}));  // no finger: FingerUp every frame
+    EXPECT_EQ(Frame(), (Calls{"Up"}));                // no finger: FingerUp every frame
     EXPECT_EQ(Press(Px(0.3f, 0.3f)), (Calls{"Up"}));  // the mouse is not the pointer now
     Release(Px(0.3f, 0.3f));
 
     EXPECT_EQ(Touch(0, TouchPhase::Began, Px(0.7f, 0.5f)), (Calls{"Down"}));  // began is not a move
-    EXPECT_EQ(Frame(), kDrag);  // stationary counts as a move
+    EXPECT_EQ(Frame(), kDrag);                                                // stationary counts as a move
     EXPECT_EQ(radial.back(), 0);
     EXPECT_EQ(Touch(0, TouchPhase::Moved, Px(0.7f, 0.52f)), kDrag);
     EXPECT_NEAR(radial.back(), 4, 1e-3);
@@ -161,7 +161,13 @@ TEST_F(FingerFixture, RadialDisplacementTable) {
     const RadialCase cases[] = {
         {"worked example", 500, 500, {0.5f, 0.5f}, {0.7f, 0.5f}, {0.7f, 0.52f}, 4},
         {"clockwise is negative", 500, 500, {0.5f, 0.5f}, {0.7f, 0.5f}, {0.7f, 0.48f}, -4},
-        {"pivot off centre, finger above it moving left", 500, 500, {0.2f, 0.4f}, {0.2f, 0.8f}, {0.1f, 0.8f}, 20},
+        {"pivot off centre, finger above it moving left",
+         500,
+         500,
+         {0.2f, 0.4f},
+         {0.2f, 0.8f},
+         {0.1f, 0.8f},
+         20},
         // r = (-0.2, -0.1) normalised, d = (0, 0.01): 200 x 0.01 x 0.894427.
         {"heights count in view widths", 1000, 500, {0.5f, 0.5f}, {0.7f, 0.7f}, {0.7f, 0.72f}, 1.788854f},
         {"straight toward the pivot", 500, 500, {0.5f, 0.5f}, {0.7f, 0.5f}, {0.6f, 0.5f}, 0},

@@ -132,7 +132,7 @@ TEST_F(PoolFixture, HandingOutTable) {
             if (it == seen.end()) it = seen.insert(seen.end(), o);
             order.push_back(static_cast<int>(it - seen.begin()));
         }
-        EXPECT_EQ(order, c.handedOut) << c.what;
+        ASSERT_EQ(order, c.handedOut) << c.what;
         EXPECT_EQ(PoolProbe::awakes, c.created) << c.what;
         EXPECT_EQ(static_cast<int>(pool->outOfPool.size()), c.created) << c.what;  // each out once
         EXPECT_EQ(Out(*pool).back(), seen[static_cast<std::size_t>(c.handedOut.back())]) << c.what;
@@ -240,19 +240,38 @@ TEST_F(PoolFixture, ExtensionCallsBeforeASystemExistsLogAndDoNothing) {
     const std::vector<std::pair<const char*, std::function<bool()>>> calls = {
         {"CreatePool", [&] { return X::CreatePool(drop, 2, 1) == nullptr; }},
         {"GetFromPool", [&] { return X::GetFromPool(drop) == nullptr; }},
-        {"GetFromPool placed", [&] { return X::GetFromPool(drop, {1, 0, 0}, Quaternion::Identity()) == nullptr; }},
-        {"Disable with template", [&] { X::Disable(drop, *loose); return true; }},
-        {"Disable", [&] { X::Disable(*loose); return true; }},
-        {"ResetPool", [&] { X::ResetPool(drop); return true; }},
+        {"GetFromPool placed",
+         [&] {
+             return X::GetFromPool(drop, {1, 0, 0}, Quaternion::Identity()) == nullptr;
+         }},
+        {"Disable with template",
+         [&] {
+             X::Disable(drop, *loose);
+             return true;
+         }},
+        {"Disable",
+         [&] {
+             X::Disable(*loose);
+             return true;
+         }},
+        {"ResetPool",
+         [&] {
+             X::ResetPool(drop);
+             return true;
+         }},
         {"PoolExists", [&] { return !X::PoolExists(drop); }},
-        {"CreateMoreInstancesInPool", [&] { X::CreateMoreInstancesInPool(drop, 2); return true; }},
+        {"CreateMoreInstancesInPool",
+         [&] {
+             X::CreateMoreInstancesInPool(drop, 2);
+             return true;
+         }},
     };
     for (const auto& [what, call] : calls) {
         ScopedLogCapture log;
         EXPECT_TRUE(call()) << what;
         EXPECT_EQ(log->Lines().size(), 1u) << what;
-        EXPECT_TRUE(log->Contains("Prefab Pool System is not initialized. Please add the script to the scene.",
-                                  LogLevel::Error))
+        EXPECT_TRUE(log->Contains(
+            "Prefab Pool System is not initialized. Please add the script to the scene.", LogLevel::Error))
             << what;
         EXPECT_TRUE(loose->ActiveSelf()) << what;
     }

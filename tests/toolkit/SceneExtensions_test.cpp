@@ -33,10 +33,9 @@ TEST(LayerMaskHelpers, ContainsTakesTheLayerModulo32) {
         bool expected;
     };
     const Case cases[] = {
-        {1u << 3, 3, true},   {1u << 3, 4, false},        {1u << 3, 35, true},
-        {1u << 31, -1, true}, {1u << 31, 31, true},        {1u << 0, 32, true},
-        {1u << 0, 0, true},   {~(1u << 4), 4, false},      {0, 7, false},
-        {1u << 30, -2, true}, {0xffffffffu, -33, true},
+        {1u << 3, 3, true},   {1u << 3, 4, false},  {1u << 3, 35, true},      {1u << 31, -1, true},
+        {1u << 31, 31, true}, {1u << 0, 32, true},  {1u << 0, 0, true},       {~(1u << 4), 4, false},
+        {0, 7, false},        {1u << 30, -2, true}, {0xffffffffu, -33, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(X::Contains(LayerMask{c.mask}, c.layer), c.expected) << c.mask << " layer " << c.layer;
@@ -165,8 +164,8 @@ TEST(GetTrajectoryPoints, VelocityChangesBeforeEachMove) {
 
 TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
     Runtime rt;
-    for (float bad : {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                      1e30f}) {
+    for (float bad :
+         {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
         EXPECT_THROW(X::GetTrajectoryPoints({}, {}, {}, bad), ArgumentOutOfRangeException) << bad;
     }
 }
@@ -210,7 +209,7 @@ TEST_F(HierarchyFixture, ComponentLookupsUpTheHierarchyAndOnTheObject) {
     Tag* onRoot = root->AddComponent<Tag>();
     EXPECT_EQ(X::FindParentWithComponent<Tag>(a1->transform()), onRoot);
     Tag* onA1 = a1->AddComponent<Tag>();
-    EXPECT_EQ(X::FindParentWithComponent<Tag>(a1->transform()), onA1);  // itself first
+    EXPECT_EQ(X::FindParentWithComponent<Tag>(a1->transform()), onA1);    // itself first
     EXPECT_EQ(X::FindParentWithComponent<Tag>(b1->transform()), onRoot);  // switched off or not
     EXPECT_EQ(X::FindParentWithComponent<Camera>(a1->transform()), nullptr);
 
@@ -227,7 +226,8 @@ TEST(CollectionHelpers, ResultsInInputOrderAndNoResultForAnEmptyCallback) {
     EXPECT_EQ(visited, values);
 
     EXPECT_EQ(X::GetMembersWithCondition(values, [](int v) { return v > 4; }), (std::vector<int>{5, 8, 9}));
-    EXPECT_EQ(X::GetMembersWithCondition(std::vector<int>{}, [](int v) { return v > 4; }), std::vector<int>{});
+    EXPECT_EQ(X::GetMembersWithCondition(std::vector<int>{}, [](int v) { return v > 4; }),
+              std::vector<int>{});
     EXPECT_EQ(X::GetMembersWithCondition(values, MemberFunctionCondition<int>{}), std::nullopt);
 
     const int raw[] = {3, 1};
