@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -98,6 +99,7 @@ void Button::OnPointerUp(PointerEventData& e) {
 void Button::OnPointerClick(PointerEventData& e) {
     if (e.button != 0) return;
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    if (!clickSound.empty()) Audio::Play(clickSound);
     onClick.Invoke();
 }
 
