@@ -83,8 +83,14 @@ void Button::Update() {
     ApplyLook();
 }
 
+void Button::PlayClickSound() {
+    pressSounded_ = true;
+    if (!clickSound.empty()) Audio::Play(clickSound);
+}
+
 void Button::OnPointerDown(PointerEventData& e) {
     if (e.button != 0) return;
+    pressSounded_ = false;
     if (IsInteractable()) EventSystem::Current().SetSelectedGameObject(&sceneObject());
     isPointerDown_ = true;
     ApplyLook();
@@ -99,7 +105,7 @@ void Button::OnPointerUp(PointerEventData& e) {
 void Button::OnPointerClick(PointerEventData& e) {
     if (e.button != 0) return;
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
-    if (!clickSound.empty()) Audio::Play(clickSound);
+    if (!pressSounded_) PlayClickSound();
     onClick.Invoke();
 }
 

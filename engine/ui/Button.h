@@ -61,8 +61,13 @@ public:
     void OnPointerUp(PointerEventData& eventData) override;
     void OnPointerClick(PointerEventData& eventData) override;
 
+protected:
+    // Plays clickSound now, and not again at this press's click (for buttons that act on the press).
+    void PlayClickSound();
+
 private:
     bool isPointerDown_ = false;
+    bool pressSounded_ = false;
 };
 
 }  // namespace engine

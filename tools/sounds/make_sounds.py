@@ -127,7 +127,7 @@ def pour_trickle():
     loop = samples(2.0)
     blend = samples(0.15)
     raw = [rng.next() for _ in range(loop + blend)]
-    bed = highpass(lowpass(raw, 2600), 380)
+    bed = highpass(lowpass(lowpass(raw, 1800), 1800), 300)
     # The end runs into the start: the last `blend` samples are faded over the first ones.
     body = bed[:loop]
     for i in range(blend):
@@ -136,8 +136,8 @@ def pour_trickle():
     # Swells with whole cycles in the loop, so the seam has no step in loudness.
     for i in range(loop):
         t = i / RATE
-        body[i] *= 0.22 * (0.7 + 0.2 * math.sin(TAU * 3.0 * t) + 0.1 * math.sin(TAU * 5.0 * t + 1.0))
-    for _ in range(34):
+        body[i] *= 0.5 * (0.7 + 0.2 * math.sin(TAU * 3.0 * t) + 0.1 * math.sin(TAU * 5.0 * t + 1.0))
+    for _ in range(48):
         mix_into(body, bubble(rng, 480, 1350, 0.12, 0.32), at=int(rng.uniform(0, loop)), wrap=True)
     return normalise(body, 0.5)
 
@@ -212,7 +212,7 @@ def note(freq, seconds, decay, vibrato=0.0):
         phase += TAU * f / RATE
         tone = math.sin(phase) + 0.3 * math.sin(2 * phase) + 0.1 * math.sin(3 * phase)
         out.append(tone * attack_decay(t, 0.004, decay))
-    return out
+    return fade_edges(out, fade_out=0.04)  # a note cut off while still ringing would click
 
 
 def win_sting():
@@ -237,7 +237,7 @@ def fail_sting():
             phase += TAU * f / RATE
             tone = math.sin(phase) + math.sin(3 * phase) / 9.0 + math.sin(5 * phase) / 25.0
             notes.append(tone * attack_decay(t, 0.01, decay))
-        return notes
+        return fade_edges(notes, fade_out=0.04)
 
     mix_into(out, soft(392.00, 0.3, 0.14), gain=0.8)
     mix_into(out, soft(311.13, 0.3, 0.14), at=samples(0.18), gain=0.8)
