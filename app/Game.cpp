@@ -103,10 +103,11 @@ void Game::Start() {
 void Game::InstallAudio() {
     // Headless runs never open a sound device; --audio-out writes what would have been heard.
     engine::AudioOptions audio;
-    audio.output = options_.audioOut ? engine::AudioOptions::Output::File
-                   : options_.headless ? engine::AudioOptions::Output::Silent
-                                       : engine::AudioOptions::Output::Device;
-    if (options_.audioOut) audio.file = *options_.audioOut;
+    audio.output = options_.headless ? engine::AudioOptions::Output::Silent : engine::AudioOptions::Output::Device;
+    if (options_.audioOut) {
+        audio.output = engine::AudioOptions::Output::File;
+        audio.file = *options_.audioOut;
+    }
     audio.startMuted = options_.mute;
     audio.store = engine::PlayerStore::Get();
     try {

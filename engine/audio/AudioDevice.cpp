@@ -12,7 +12,8 @@ namespace {
 constexpr int kBufferFrames = 512;  // about 12 ms at 44.1 kHz: short enough to feel immediate
 
 void Callback(void* userdata, Uint8* stream, int bytes) {
-    static_cast<Mixer*>(userdata)->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+    static_cast<Mixer*>(userdata)->Render(reinterpret_cast<float*>(stream),
+                                          bytes / static_cast<int>(sizeof(float)));
 }
 
 }  // namespace
@@ -41,8 +42,15 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(Mixer& mixer) {
     const char* driver = SDL_GetCurrentAudioDriver();
     device->driver_ = driver ? driver : "";
     SDL_PauseAudioDevice(id, 0);
-    Log::Info("Audio: playing through " + device->driver_ + " at " + std::to_string(mixer.SampleRate()) + " Hz");
+    Log::Info("Audio: playing through " + device->driver_ + " at " + std::to_string(mixer.SampleRate()) +
+              " Hz");
     return device;
+}
+
+void AudioDevice::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 AudioDevice::~AudioDevice() {

@@ -20,12 +20,16 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     const std::string& DriverName() const { return driver_; }
+    // Paused, the callback is not called: voices hold where they are and the output is silent.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
 
 private:
     AudioDevice() = default;
 
     std::uint32_t device_ = 0;
     std::string driver_;
+    bool paused_ = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
@@ -59,13 +60,13 @@ void AudioModule::LoadSettings() {
         settings_ = RecordFromJson<AudioSettings>(text);
     } catch (const std::exception& e) {
         settings_ = AudioSettings{};
-        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" (" + text +
-                     ") cannot be read: " + e.what() + "; playing at full volume until it is changed");
+        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" (" +
+                     text + ") cannot be read: " + e.what() + "; playing at full volume until it is changed");
         return;
     }
     if (!(settings_.volume >= 0.0f && settings_.volume <= 1.0f)) {
-        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" has volume " +
-                     ToText(settings_.volume) + ", outside 0..1");
+        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey +
+                     "\" has volume " + ToText(settings_.volume) + ", outside 0..1");
         settings_.volume = std::clamp(settings_.volume, 0.0f, 1.0f);
     }
 }
@@ -103,7 +104,8 @@ Voice AudioModule::Play(std::string_view sound, const VoiceParams& params) {
 Voice AudioModule::Play(const Sound& sound, const VoiceParams& params) {
     if (finished_) return {};
     const VoiceId id = mixer_.Play(sound, params);
-    if (id != 0 && writer_) Log::Info("Audio: " + sound.Name() + " at " + ToFixed(RenderedSeconds(), 3) + " s");
+    if (id != 0 && writer_)
+        Log::Info("Audio: " + sound.Name() + " at " + ToFixed(RenderedSeconds(), 3) + " s");
     return Voice(id);
 }
 
@@ -123,7 +125,10 @@ void AudioModule::OnFrameBegin(Runtime&) {
     if (!device_ && !finished_) RenderUntil(clock_);
 }
 
-void AudioModule::OnFrameEnd(Runtime&) {
+void AudioModule::OnFrameEnd(Runtime& runtime) {
+    // A game sent to the background (minimised, focus lost) falls silent where it is, and goes on
+    // from there when it comes back.
+    if (device_) device_->SetPaused(runtime.ApplicationPaused());
     auto pressed = [](KeyCode key) { return key != KeyCode::None && Input::GetKeyDown(key); };
     if (pressed(options_.muteKey)) {
         ToggleMute();
@@ -151,7 +156,8 @@ void AudioModule::Finish() {
             RenderUntil(at);
         }
         if (writer_->Close())
-            Log::Info("Audio: wrote " + ToFixed(RenderedSeconds(), 2) + " s of sound to " + options_.file.string());
+            Log::Info("Audio: wrote " + ToFixed(RenderedSeconds(), 2) + " s of sound to " +
+                      options_.file.string());
     } catch (const std::exception& e) {
         Log::Error(std::string("Audio: cannot finish the audio file: ") + e.what());
     }

@@ -28,8 +28,8 @@ struct AudioOptions {
     Output output = Output::Silent;
     std::filesystem::path file;  // for Output::File
     int sampleRate = 44100;
-    bool startMuted = false;                    // this run only: the kept setting stays as it was
-    std::shared_ptr<KeyValueStore> store;       // where the setting is kept; null: not kept
+    bool startMuted = false;                      // this run only: the kept setting stays as it was
+    std::shared_ptr<KeyValueStore> store;         // where the setting is kept; null: not kept
     std::optional<std::filesystem::path> sounds;  // default: the content folder's sounds/
     KeyCode muteKey = KeyCode::M;
     KeyCode volumeDownKey = KeyCode::Minus;
@@ -39,7 +39,8 @@ struct AudioOptions {
 // The runtime's sound: the sound bank, the mixer and its output, the player's volume setting and
 // the keys that change it. Without a device the mix is rendered on the game thread at the start
 // of each frame, covering the frame before, so a sound asked for in a frame starts at that frame's
-// time in the file. A file run logs each sound it starts ("Audio: Drop at 1.25 s").
+// time in the file. A file run logs each sound it starts ("Audio: Drop at 1.250 s"). While the
+// application is paused the device falls silent and its voices hold.
 class AudioModule : public RuntimeModule {
 public:
     static constexpr int kVolumeSteps = 10;          // the volume keys move in tenths
@@ -91,8 +92,8 @@ private:
     std::unique_ptr<WavWriter> writer_;
     std::unique_ptr<AudioDevice> device_;  // last: stopped first, before what its callback reads
     std::vector<float> chunk_;
-    double clock_ = 0;            // real seconds of the frames begun
-    std::int64_t rendered_ = 0;   // samples mixed on the game thread
+    double clock_ = 0;           // real seconds of the frames begun
+    std::int64_t rendered_ = 0;  // samples mixed on the game thread
     bool finished_ = false;
 };
 

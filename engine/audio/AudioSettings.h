@@ -13,7 +13,8 @@ struct AudioSettings {
     bool muted = false;
 
     static constexpr auto Fields() {
-        return std::make_tuple(Field("volume", &AudioSettings::volume), Field("muted", &AudioSettings::muted));
+        return std::make_tuple(Field("volume", &AudioSettings::volume),
+                               Field("muted", &AudioSettings::muted));
     }
 };
 

@@ -262,7 +262,8 @@ void Mixer::Render(float* out, int frames) {
     for (int i = 0; i < kVoices; ++i)
         if (voices_[i].id != 0) MixVoice(i, out, frames);
 
-    const float target = muted_.load(std::memory_order_relaxed) ? 0.0f : masterVolume_.load(std::memory_order_relaxed);
+    const float target =
+        muted_.load(std::memory_order_relaxed) ? 0.0f : masterVolume_.load(std::memory_order_relaxed);
     if (!rendered_) {
         masterGain_ = target;  // nothing was heard yet, so nothing to glide from
         rendered_ = true;

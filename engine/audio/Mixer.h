@@ -30,7 +30,8 @@ class Mixer {
 public:
     static constexpr int kVoices = 32;
     static constexpr std::size_t kCommandCapacity = 1024;
-    static constexpr float kMasterRampSeconds = 0.01f;  // master volume and mute glide this long, so never click
+    static constexpr float kMasterRampSeconds =
+        0.01f;  // master volume and mute glide this long, so never click
     static constexpr float kMinPitch = 1.0f / 16.0f;
     static constexpr float kMaxPitch = 16.0f;
 
@@ -111,6 +112,7 @@ private:
     VoiceId nextId_ = 1;  // game thread
     bool warnedFull_ = false;
 
+    static_assert(std::atomic<float>::is_always_lock_free && std::atomic<VoiceId>::is_always_lock_free);
     std::atomic<float> masterVolume_{1.0f};
     std::atomic<bool> muted_{false};
     // What the game thread may see of the audio thread's voices.

@@ -29,8 +29,9 @@ Sound::Sound(std::string name, int sampleRate, std::vector<float> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)) {
     if (samples_.empty()) throw ArgumentException("the sound \"" + name_ + "\" has no samples");
     if (sampleRate_ < kMinRate || sampleRate_ > kMaxRate)
-        throw ArgumentException("the sound \"" + name_ + "\" has a sample rate of " + std::to_string(sampleRate_) +
-                                " Hz, outside " + std::to_string(kMinRate) + ".." + std::to_string(kMaxRate));
+        throw ArgumentException("the sound \"" + name_ + "\" has a sample rate of " +
+                                std::to_string(sampleRate_) + " Hz, outside " + std::to_string(kMinRate) +
+                                ".." + std::to_string(kMaxRate));
     // Out-of-range or not-a-number samples would ride through the mix into the output.
     for (float& s : samples_) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
 }
@@ -51,15 +52,16 @@ Sound Sound::LoadWav(const std::filesystem::path& file, std::string name) {
         Fail(file, std::string("is not a WAV file this game can read: ") + SDL_GetError());
     if (length == 0 || !wav.data) Fail(file, "has no samples");
     if (spec.freq < kMinRate || spec.freq > kMaxRate)
-        Fail(file, "has a sample rate of " + std::to_string(spec.freq) + " Hz, outside " + std::to_string(kMinRate) +
-                       ".." + std::to_string(kMaxRate));
+        Fail(file, "has a sample rate of " + std::to_string(spec.freq) + " Hz, outside " +
+                       std::to_string(kMinRate) + ".." + std::to_string(kMaxRate));
 
     // SDL turns whatever the file holds into mono floats at the file's own rate; the mixer resamples.
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) < 0)
         Fail(file, std::string("has a sample format that cannot be converted: ") + SDL_GetError());
     cvt.len = static_cast<int>(length);
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     std::memcpy(work.data(), wav.data, length);
     cvt.buf = work.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)

@@ -11,8 +11,8 @@ namespace engine {
 bool IsSoundName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name.front() == '.') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.';
     });
 }
 
@@ -26,7 +26,8 @@ const Sound* SoundBank::Find(std::string_view name) {
     if (auto it = sounds_.find(name); it != sounds_.end()) return it->second.get();
     std::unique_ptr<const Sound> sound;
     if (!IsSoundName(name)) {
-        Log::Error("Audio: \"" + std::string(name) + "\" is not a sound name (letters, digits, '_', '-', '.')");
+        Log::Error("Audio: \"" + std::string(name) +
+                   "\" is not a sound name (letters, digits, '_', '-', '.')");
     } else {
         try {
             sound = std::make_unique<const Sound>(Sound::LoadWav(FileOf(name), std::string(name)));

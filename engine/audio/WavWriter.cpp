@@ -55,9 +55,11 @@ std::array<std::uint8_t, kHeaderBytes> Header(int sampleRate, std::int64_t sampl
 
 }  // namespace
 
-WavWriter::WavWriter(const std::filesystem::path& file, int sampleRate) : file_(file), sampleRate_(sampleRate) {
+WavWriter::WavWriter(const std::filesystem::path& file, int sampleRate)
+    : file_(file), sampleRate_(sampleRate) {
     out_ = std::fopen(file.string().c_str(), "wb");
-    if (!out_) throw AudioException("cannot create the audio file " + file.string() + ": " + std::strerror(errno));
+    if (!out_)
+        throw AudioException("cannot create the audio file " + file.string() + ": " + std::strerror(errno));
     const auto header = Header(sampleRate_, 0);
     if (std::fwrite(header.data(), 1, header.size(), out_) != header.size()) {
         std::fclose(out_);
@@ -98,7 +100,8 @@ void WavWriter::Write(std::span<const float> samples) {
 bool WavWriter::Close() {
     if (!out_) return !failed_;
     const auto header = Header(sampleRate_, samples_);
-    bool ok = std::fseek(out_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), out_) == header.size();
+    bool ok = std::fseek(out_, 0, SEEK_SET) == 0 &&
+              std::fwrite(header.data(), 1, header.size(), out_) == header.size();
     ok = std::fclose(out_) == 0 && ok;
     out_ = nullptr;
     if (!ok) Failed(std::strerror(errno));

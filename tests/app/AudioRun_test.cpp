@@ -34,7 +34,8 @@ class AudioRun : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("fizz-audio-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("fizz-audio-run-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         engine::Log::AddSink(log_);
     }

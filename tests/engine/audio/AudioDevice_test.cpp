@@ -47,7 +47,13 @@ TEST(AudioDevice, TheCallbackPlaysWhatTheGameThreadAsksForUntilItEnds) {
         auto device = engine::AudioDevice::Open(mixer);
         ASSERT_NE(device, nullptr) << (log->Lines().empty() ? "" : log->Lines().back().text);
         EXPECT_EQ(device->DriverName(), "disk");
+        // Paused, nothing is played: the voice waits.
+        device->SetPaused(true);
         const engine::VoiceId voice = mixer.Play(beep);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(mixer.IsPlaying(voice));
+        EXPECT_EQ(mixer.ActiveVoices(), 0);
+        device->SetPaused(false);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (mixer.IsPlaying(voice) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

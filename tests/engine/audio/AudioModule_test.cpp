@@ -161,6 +161,21 @@ TEST_F(AudioModuleTest, WithoutAnAudioModuleTheFacadeDoesNothing) {
     EXPECT_TRUE(log->Lines().empty());
 }
 
+TEST_F(AudioModuleTest, WithoutASoundDeviceTheMixGoesOnSilentlyInStepWithTheFrames) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto* audio = Install(Options(AudioOptions::Output::Device));
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(audio->HasDevice());
+    EXPECT_TRUE(log->AnyContaining("Audio: no sound (", engine::LogLevel::Warning));
+    const engine::Voice loop = engine::Audio::PlayLoop("Beep");
+    for (int i = 0; i < 2000; ++i) {  // more requests than the ring holds, were nothing taking them
+        engine::Audio::Play("Beep");
+        runtime->Step(kFrame);
+    }
+    EXPECT_TRUE(loop.IsPlaying());
+    EXPECT_FALSE(log->AnyContaining("not keeping up", engine::LogLevel::Warning));
+}
+
 TEST_F(AudioModuleTest, AnOutputFileThatCannotBeCreatedStopsTheStart) {
     AudioOptions o = Options();
     o.file = dir.Path() / "no-such-folder" / "out.wav";
@@ -203,7 +218,8 @@ TEST_F(AudioModuleTest, AnUnreadableKeptSettingIsReportedAndKeptUntilChanged) {
         store->SetString(engine::AudioSettings::kStoreKey, kept);
         NewRun();
         auto* audio = Install(Options(AudioOptions::Output::Silent));
-        EXPECT_TRUE(log->AnyContaining("Audio: the kept sound setting \"AudioSettings\"", engine::LogLevel::Warning));
+        EXPECT_TRUE(
+            log->AnyContaining("Audio: the kept sound setting \"AudioSettings\"", engine::LogLevel::Warning));
         EXPECT_FLOAT_EQ(audio->MasterVolume(), 1.0f);
         EXPECT_FALSE(audio->IsMuted());
         runtime->StepFrames(3, kFrame);

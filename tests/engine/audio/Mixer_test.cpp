@@ -26,7 +26,8 @@ Sound Constant(float value, int count, int rate = kRate) {
 // Sample i holds i / count: the value read tells the position played.
 Sound Ramp(int count, int rate = kRate) {
     std::vector<float> s(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) s[static_cast<std::size_t>(i)] = static_cast<float>(i) / static_cast<float>(count);
+    for (int i = 0; i < count; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<float>(i) / static_cast<float>(count);
     return Sound("Ramp", rate, std::move(s));
 }
 
@@ -47,13 +48,14 @@ struct MixerTest : testing::Test {
 };
 
 TEST_F(MixerTest, SumsVoicesAndClampsTheSumBothWays) {
-    const Sound a = Constant(0.25f, 100), b = Constant(0.5f, 50), loud = Constant(0.9f, 100), low = Constant(-0.9f, 100);
+    const Sound a = Constant(0.25f, 100), b = Constant(0.5f, 50), loud = Constant(0.9f, 100),
+                low = Constant(-0.9f, 100);
     mixer.Play(a);
     VoiceParams half;
     half.volume = 0.5f;
     mixer.Play(b, half);
     auto out = Render(120);
-    EXPECT_FLOAT_EQ(out[0], 0.5f);    // 0.25 + 0.5 * 0.5
+    EXPECT_FLOAT_EQ(out[0], 0.5f);  // 0.25 + 0.5 * 0.5
     EXPECT_FLOAT_EQ(out[49], 0.5f);
     EXPECT_FLOAT_EQ(out[50], 0.25f);  // b has ended
     EXPECT_FLOAT_EQ(out[99], 0.25f);
@@ -112,9 +114,9 @@ TEST_F(MixerTest, AStoppingVoiceKeepsFadingWhateverVolumeIsAskedFor) {
 struct RateCase {
     int soundRate;
     float pitch;
-    int lastSample;        // the last output sample still sounding
-    int probe;             // an output sample ...
-    float probeValue;      // ... and the ramp's value there
+    int lastSample;    // the last output sample still sounding
+    int probe;         // an output sample ...
+    float probeValue;  // ... and the ramp's value there
 };
 
 class MixerPitch : public testing::TestWithParam<RateCase> {};

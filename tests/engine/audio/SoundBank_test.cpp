@@ -41,9 +41,8 @@ TEST(SoundBank, AMissingOrBrokenSoundIsOneErrorNamingTheFileThenSilence) {
     }
     ASSERT_EQ(log->Lines().size(), 2u);
     EXPECT_EQ(log->Lines()[0].level, engine::LogLevel::Error);
-    EXPECT_EQ(log->Lines()[0].text,
-              "Audio: cannot play \"Splash\": the sound file " + (dir.Path() / "Splash.wav").string() +
-                  " does not exist");
+    EXPECT_EQ(log->Lines()[0].text, "Audio: cannot play \"Splash\": the sound file " +
+                                        (dir.Path() / "Splash.wav").string() + " does not exist");
     EXPECT_NE(log->Lines()[1].text.find((dir.Path() / "Broken.wav").string() + " is not a WAV file"),
               std::string::npos)
         << log->Lines()[1].text;
@@ -60,7 +59,8 @@ TEST(SoundBank, NamesThatCouldLeaveTheFolderAreRefused) {
         EXPECT_EQ(bank.Find(name), nullptr) << name;
     }
     EXPECT_TRUE(log->AnyContaining("\"../Outside\" is not a sound name", engine::LogLevel::Error));
-    for (const char* name : {"Drop", "pour_trickle-2", "Win.Sting"}) EXPECT_TRUE(engine::IsSoundName(name)) << name;
+    for (const char* name : {"Drop", "pour_trickle-2", "Win.Sting"})
+        EXPECT_TRUE(engine::IsSoundName(name)) << name;
 }
 
 TEST(SoundBank, ValidationNamesEveryFileTheGameCouldNotPlay) {
@@ -69,15 +69,16 @@ TEST(SoundBank, ValidationNamesEveryFileTheGameCouldNotPlay) {
     std::filesystem::create_directories(sounds / "extra");
     auto check = [&](const std::string& rel, const std::vector<std::uint8_t>& bytes) {
         const auto file = dir.Path() / rel;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         std::ostringstream errors;
         const int count = engine::ValidateSoundFile(file, rel, errors);
         return std::make_pair(count, errors.str());
     };
     const auto good = WavBytes(1, 1, 22050, 16, Pcm16({1, 2}));
     EXPECT_EQ(check("sounds/Drop.wav", good), std::make_pair(0, std::string()));
-    for (const auto& [rel, bytes, fragment] : std::vector<std::tuple<std::string, std::vector<std::uint8_t>, std::string>>{
+    for (const auto& [rel, bytes, fragment] :
+         std::vector<std::tuple<std::string, std::vector<std::uint8_t>, std::string>>{
              {"sounds/Drop.ogg", good, "sounds/Drop.ogg: only .wav files are sounds"},
              {"sounds/extra/Drop.wav", good, "sounds/extra/Drop.wav: sounds are played by file name"},
              {"sounds/Bad Name.wav", good, "sounds/Bad Name.wav: a sound's name has only"},
@@ -94,8 +95,8 @@ TEST(SoundBank, ValidationNamesEveryFileTheGameCouldNotPlay) {
 TEST(GameSounds, EachReadsBackShortAndClickFree) {
     SoundBank bank(std::filesystem::path(FIZZ_CONTENT_DIR) / "sounds");
     engine::ScopedLogCapture log;
-    for (const char* name : {"PourTrickle", "Drop", "Splash", "TapShake", "ReactionFizz", "StarChime", "WinSting",
-                             "FailSting", "ButtonPress"}) {
+    for (const char* name : {"PourTrickle", "Drop", "Splash", "TapShake", "ReactionFizz", "StarChime",
+                             "WinSting", "FailSting", "ButtonPress"}) {
         SCOPED_TRACE(name);
         const engine::Sound* s = bank.Find(name);
         ASSERT_NE(s, nullptr) << (log->Lines().empty() ? "" : log->Lines().back().text);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioException.h"
-#include "engine/audio/WavWriter.h"
 #include "engine/audio/WavFixture.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -26,10 +26,14 @@ struct Decoded {
 TEST(SoundLoad, DecodesEachSampleFormatToMonoFloats) {
     TempFolder dir;
     const std::vector<Decoded> cases = {
-        {"16-bit mono", WavBytes(1, 1, 22050, 16, Pcm16({0, 16384, -32768, 32767})), 22050,
+        {"16-bit mono",
+         WavBytes(1, 1, 22050, 16, Pcm16({0, 16384, -32768, 32767})),
+         22050,
          {0.0f, 0.5f, -1.0f, 32767.0f / 32768.0f}},
         {"8-bit mono (unsigned)", WavBytes(1, 1, 8000, 8, {128, 192, 0}), 8000, {0.0f, 0.5f, -1.0f}},
-        {"16-bit stereo, mixed down", WavBytes(1, 2, 44100, 16, Pcm16({16384, 0, -16384, -16384})), 44100,
+        {"16-bit stereo, mixed down",
+         WavBytes(1, 2, 44100, 16, Pcm16({16384, 0, -16384, -16384})),
+         44100,
          {0.25f, -0.5f}},
         {"32-bit float", WavBytes(3, 1, 48000, 32, Float32({0.25f, -0.75f})), 48000, {0.25f, -0.75f}},
     };
@@ -39,7 +43,8 @@ TEST(SoundLoad, DecodesEachSampleFormatToMonoFloats) {
         EXPECT_EQ(s.Name(), "S");
         EXPECT_EQ(s.SampleRate(), c.rate);
         ASSERT_EQ(s.Samples().size(), c.samples.size());
-        for (std::size_t i = 0; i < c.samples.size(); ++i) EXPECT_NEAR(s.Samples()[i], c.samples[i], 1e-4f) << i;
+        for (std::size_t i = 0; i < c.samples.size(); ++i)
+            EXPECT_NEAR(s.Samples()[i], c.samples[i], 1e-4f) << i;
     }
 }
 
@@ -56,11 +61,15 @@ TEST(SoundLoad, AFaultyFileIsAnErrorNamingIt) {
     truncated.resize(30);
     const std::vector<Broken> cases = {
         {"missing", {}, false, "does not exist"},
-        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, true, "is not a WAV file this game can read"},
+        {"text",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+         true,
+         "is not a WAV file this game can read"},
         {"truncated header", truncated, true, "is not a WAV file this game can read"},
         {"no samples", WavBytes(1, 1, 22050, 16, {}), true, ""},
         {"rate too low", WavBytes(1, 1, 100, 16, Pcm16({1, 2})), true, ""},
-        {"unknown format", WavBytes(0x55, 1, 22050, 16, Pcm16({1, 2})), true, "is not a WAV file this game can read"},
+        {"unknown format", WavBytes(0x55, 1, 22050, 16, Pcm16({1, 2})), true,
+         "is not a WAV file this game can read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,8 +111,8 @@ TEST(WavWriter, WritesA16BitMonoFileThatReadsBackClampedAndRounded) {
     EXPECT_EQ(std::filesystem::file_size(file), 44u + 12u);
     const Sound s = Sound::LoadWav(file, "out");
     EXPECT_EQ(s.SampleRate(), 22050);
-    const std::vector<float> expected = {0.0f, 16384.0f / 32768.0f, -16384.0f / 32768.0f, 32767.0f / 32768.0f,
-                                         -32767.0f / 32768.0f, 0.0f};
+    const std::vector<float> expected = {
+        0.0f, 16384.0f / 32768.0f, -16384.0f / 32768.0f, 32767.0f / 32768.0f, -32767.0f / 32768.0f, 0.0f};
     ASSERT_EQ(s.Samples().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(s.Samples()[i], expected[i], 1e-4f) << i;
 }

@@ -23,7 +23,8 @@ struct ButtonSound : testing::Test {
         o.sampleRate = 8000;
         o.sounds = sounds.Path();
         rt.AddModule(std::make_unique<AudioModule>(std::move(o)));
-        button = MakeImage(&canvas->sceneObject(), "b", {0, 0}, {400, 400})->sceneObject().AddComponent<Button>();
+        button =
+            MakeImage(&canvas->sceneObject(), "b", {0, 0}, {400, 400})->sceneObject().AddComponent<Button>();
         button->onClick.AddListener([this] { ++clicks; });
         rt.Step(1.0f / 60.0f);
     }
@@ -33,7 +34,8 @@ struct ButtonSound : testing::Test {
         std::vector<std::string> names;
         for (const auto& line : log->Lines()) {
             const auto at = line.text.find(" at ");
-            if (line.text.rfind("Audio: ", 0) == 0 && at != std::string::npos) names.push_back(line.text.substr(7, at - 7));
+            if (line.text.rfind("Audio: ", 0) == 0 && at != std::string::npos)
+                names.push_back(line.text.substr(7, at - 7));
         }
         return names;
     }
