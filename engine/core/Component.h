@@ -59,6 +59,8 @@ public:
 protected:
     // For components with no per-frame work (transforms): keeps them out of the update lists.
     void ExcludeFromFrameCalls() { frameCalls_ = false; }
+    // Null until the component is attached.
+    SceneObject* Owner() const { return owner_; }
 
 private:
     friend class SceneObject;

@@ -63,6 +63,8 @@ void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->awoken_ = old->awoken_;
     transform_ = transform.get();
     components_.front() = std::move(transform);
+    // The children's cached poses hung from the old transform.
+    for (auto& child : children_) child->transform().MarkChanged();
 }
 
 bool SceneObject::ParentChainActive() const {
@@ -146,6 +148,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         newScene->roots_.push_back(std::move(self));
     }
     if (newScene != scene_) AssignSceneRecursive(newScene);
+    transform_->MarkChanged();
 
     if (worldPositionStays) {
         if (parent) {
