@@ -9,7 +9,7 @@
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
-#include "app/SceneSearch.h"
+#include "debug/DebugOptions.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -26,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
+#include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
 
@@ -69,6 +70,7 @@ void Game::Start() {
     }
     RegisterAllTypes();
     runtime_ = std::make_unique<engine::Runtime>();
+    InstallDebugOptions();
     engine::Input::SetTouchSupported(options_.touch);
 
     if (!options_.headless && !HasDisplay()) {
@@ -146,13 +148,13 @@ void Game::ApplyDemoLevelList() {
     } catch (const std::runtime_error& e) {
         throw StartupError(e.what());
     }
-    LevelSystem* levels = FindInLoadedScenes<LevelSystem>();
+    LevelSystem* levels = GameManager::Get<LevelSystem>();
     if (!levels) throw StartupError("the main scene has no LevelSystem for the demo level list");
     levels->UseLevelList(std::move(list.levelScenes), list.loop, list.loopBackIndex, list.progressOnLose);
 }
 
 void Game::WatchOutcomes() {
-    GameStateMachine* flow = FindInLoadedScenes<GameStateMachine>();
+    GameStateMachine* flow = GameStateMachine::Live();
     if (!flow) throw StartupError("the main scene has no GameStateMachine");
     flow->LevelSucceeded.AddListener([this] {
         ++summary_.outcomes;

@@ -1,6 +1,5 @@
 #include "app/GameTypes.h"
 
-#include "debug/DebugOptions.h"
 #include "debug/DebugTypes.h"
 
 #include "engine/anim/AnimTypes.h"
@@ -25,7 +24,6 @@ void RegisterAllTypes() {
         RegisterServiceTypes();
         RegisterFlowTypes();
         RegisterDebugTypes();
-        InstallDebugOptions();
         return true;
     }();
     (void)registered;

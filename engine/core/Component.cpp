@@ -6,13 +6,17 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (onEnableCalled_)
+        if (Runtime* rt = Runtime::Current()) rt->ForgetComponent(this);
+}
 
 Transform& Component::transform() const {
     return owner_->transform();
@@ -46,6 +50,15 @@ void Component::StopRoutine(RoutineHandle handle) {
 
 void Component::StopAllRoutines() {
     if (Runtime* rt = Runtime::Current()) rt->StopAllRoutines(*this);
+}
+
+void Component::JoinTrackedKind(std::uint32_t kind) {
+    for (std::size_t i = 0; i < trackedCount_; ++i)
+        if (tracked_[i].kind == kind) return;
+    if (trackedCount_ == kMaxTrackedKinds)
+        throw InvalidOperationException("A component type can be tracked under at most " +
+                                        std::to_string(kMaxTrackedKinds) + " kinds");
+    tracked_[trackedCount_++].kind = kind;
 }
 
 void Component::NoteDefaultHook(std::uint8_t hook) {

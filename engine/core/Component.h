@@ -61,6 +61,9 @@ protected:
     void ExcludeFromFrameCalls() { frameCalls_ = false; }
     // Null until the component is attached.
     SceneObject* Owner() const { return owner_; }
+    // Called by TrackedComponent's constructor: the runtime lists this component under `kind`
+    // while it is enabled.
+    void JoinTrackedKind(std::uint32_t kind);
 
 private:
     friend class SceneObject;
@@ -80,6 +83,14 @@ private:
     std::uint8_t frameHooks_ = kUpdateHook | kLateUpdateHook | kFixedUpdateHook | kGuiHook;
     std::uint64_t creationOrder_ = 0;
     std::int64_t updateSlot_ = -1;  // index in the runtime's list of live behaviours
+    // The tracked lists this component joins while enabled, and its place in each.
+    struct Membership {
+        std::uint32_t kind = 0;
+        std::int32_t slot = -1;
+    };
+    static constexpr std::size_t kMaxTrackedKinds = 3;
+    Membership tracked_[kMaxTrackedKinds];
+    std::uint8_t trackedCount_ = 0;
 };
 
 }  // namespace engine

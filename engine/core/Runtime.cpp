@@ -45,6 +45,7 @@ Runtime::~Runtime() {
     routines_.clear();
     while (!scenes_.empty()) DestroyScene(scenes_.back().get());
     modules_.clear();
+    states_.clear();
     g_current = previous_;
 }
 
@@ -119,10 +120,32 @@ void Runtime::MoveToScene(SceneObject* root, Scene* scene) {
     root->RefreshActive(scene->IsLive());
 }
 
+SceneObject* Runtime::FindWithTag(std::string_view tag, bool includeInactive) const {
+    std::vector<const SceneObject*> stack;
+    auto search = [&](const Scene& scene) -> SceneObject* {
+        const auto roots = scene.Roots();
+        for (auto r = roots.rbegin(); r != roots.rend(); ++r) stack.push_back(*r);
+        while (!stack.empty()) {
+            const SceneObject* o = stack.back();
+            stack.pop_back();
+            if (o->IsDestroyed() || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            if (o->Tag() == tag) return const_cast<SceneObject*>(o);
+            for (std::size_t i = o->ChildCount(); i-- > 0;) stack.push_back(o->Child(i));
+        }
+        return nullptr;
+    };
+    for (const auto& s : scenes_)
+        if (s.get() != keepAlive_ && s->IsLoaded())
+            if (SceneObject* found = search(*s)) return found;
+    return keepAlive_ ? search(*keepAlive_) : nullptr;
+}
+
 // --- lifecycle ---
 
 void Runtime::EnableComponent(Component* c) {
     c->onEnableCalled_ = true;
+    for (std::size_t i = 0; i < c->trackedCount_; ++i)
+        registry_.List(c->tracked_[i].kind).Add(c, &c->tracked_[i].slot);
     if (c->frameCalls_) {
         c->updateSlot_ = static_cast<std::int64_t>(behaviours_.size());
         behaviours_.push_back(c);
@@ -141,7 +164,20 @@ void Runtime::DisableComponent(Component* c) {
         c->updateSlot_ = -1;
         behavioursHaveHoles_ = true;
     }
+    for (std::size_t i = 0; i < c->trackedCount_; ++i) registry_.List(c->tracked_[i].kind).Remove(&c->tracked_[i].slot);
     Guard(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void Runtime::ForgetComponent(Component* c) {
+    if (!c->onEnableCalled_) return;
+    c->onEnableCalled_ = false;
+    if (c->updateSlot_ >= 0) {
+        behaviours_[static_cast<std::size_t>(c->updateSlot_)] = nullptr;
+        SetSlotFlags(static_cast<std::size_t>(c->updateSlot_), 0);
+        c->updateSlot_ = -1;
+        behavioursHaveHoles_ = true;
+    }
+    for (std::size_t i = 0; i < c->trackedCount_; ++i) registry_.List(c->tracked_[i].kind).Remove(&c->tracked_[i].slot);
 }
 
 void Runtime::LogException(Component* c, const char* hook, const char* what) {

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RuntimeModule.h"
@@ -50,6 +52,21 @@ public:
     std::vector<Scene*> Scenes() const;
     // Moves a root object (with its hierarchy) into another scene.
     void MoveToScene(SceneObject* root, Scene* scene);
+    // The first object with `tag`, depth first through the loaded scenes in load order (the
+    // keep-alive scene last); switched-off objects only when asked. A search: not for every frame.
+    SceneObject* FindWithTag(std::string_view tag, bool includeInactive = false) const;
+
+    // Enabled components of the tracked type T (or objects tracked by hand), in joining order.
+    template <typename T>
+    TrackedRange<T> Tracked() {
+        return registry_.All<T>();
+    }
+    ComponentRegistry& Registry() { return registry_; }
+
+    // Per-run state of a static facade (a main-camera override, a panel's open flag): made on
+    // first use, gone with the runtime. Not for modules, which the application installs.
+    template <typename T>
+    T& State();
 
     // Modules.
     template <typename T>
@@ -98,6 +115,9 @@ private:
 
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
+    // A component freed while still enabled (its object went in the middle of switching off):
+    // leaves every list without further callbacks.
+    void ForgetComponent(Component* c);
     void RunStartPhase();
     void RunFixedSteps(float delta);
     void ResumeRoutines(bool physicsPhase);
@@ -116,6 +136,15 @@ private:
     Scene* keepAlive_ = nullptr;
     int nextSceneHandle_ = 1;
     std::vector<std::unique_ptr<RuntimeModule>> modules_;
+    ComponentRegistry registry_;
+    struct StateSlot {
+        virtual ~StateSlot() = default;
+    };
+    template <typename T>
+    struct StateOf : StateSlot {
+        T value{};
+    };
+    std::vector<std::unique_ptr<StateSlot>> states_;  // by detail::KindOf<T>()
 
     std::vector<Component*> behaviours_;  // enabled components of active objects, by enabling order
     // Per slot: the frame hooks still worth calling (none before Start or once marked for
@@ -144,6 +173,14 @@ private:
 }  // namespace engine
 
 #include "engine/core/Component.h"
+
+template <typename T>
+T& engine::Runtime::State() {
+    const auto kind = detail::KindOf<T>();
+    if (kind >= states_.size()) states_.resize(kind + 1);
+    if (!states_[kind]) states_[kind] = std::make_unique<StateOf<T>>();
+    return static_cast<StateOf<T>&>(*states_[kind]).value;
+}
 
 template <typename F>
 void engine::Runtime::Guard(Component* c, const char* hook, F&& f) {

@@ -38,6 +38,11 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
     return raw;
 }
 
+SceneObject* SceneObject::FindWithTag(std::string_view tag, bool includeInactive) {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->FindWithTag(tag, includeInactive) : nullptr;
+}
+
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;

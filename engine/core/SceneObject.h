@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +19,8 @@ class SceneObject : public Object {
 public:
     // Created in the runtime's active scene, or under `parent`.
     static SceneObject* Create(std::string name, SceneObject* parent = nullptr);
+    // The current runtime's first object with `tag` (see Runtime::FindWithTag); nullptr if none.
+    static SceneObject* FindWithTag(std::string_view tag, bool includeInactive = false);
     ~SceneObject() override;
 
     Transform& transform() const { return *transform_; }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ struct Particle {
 // exactly across frames (10 per second for 1 s gives 10 whatever the frame times), plus
 // `burstCount` at the start of each cycle. Random draws go through engine::Random, so a seeded run
 // repeats itself.
-class ParticleEmitter : public Component {
+class ParticleEmitter : public TrackedComponent<ParticleEmitter> {
 public:
     // Main.
     float duration = 5;  // seconds of one cycle

@@ -220,7 +220,7 @@ struct DrawItem {
     int queue;
     int sortingOrder;
     float depth;  // distance along the camera's forward
-    std::uint64_t sequence;
+    std::size_t sequence;  // place in the visible list: the enabling order
     Texture* batchTexture;
 };
 
@@ -241,7 +241,8 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
     Vector3 camFwd = camera ? camera->transform().Forward() : Vector3{0, 0, 1};
     std::vector<DrawItem> items;
     items.reserve(data.visibleRenderers.size());
-    for (Renderer* r : data.visibleRenderers) {
+    for (std::size_t index = 0; index < data.visibleRenderers.size(); ++index) {
+        Renderer* r = data.visibleRenderers[index];
         if (!filter.layerMask.Contains(r->Layer())) continue;
         Material* own = r->EffectiveMaterial();
         Shader* ownShader = own ? own->GetShader() : nullptr;
@@ -251,7 +252,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         const int ownPass = ownShader->FindPass(drawing.shaderTags);
         if (ownPass < 0) continue;
         DrawItem it{
-            r, own, ownShader, ownPass, queue, r->sortingOrder, 0, r->EnableSequence(), r->BatchTexture()};
+            r, own, ownShader, ownPass, queue, r->sortingOrder, 0, index, r->BatchTexture()};
         if (drawing.overrideMaterial) {
             it.material = drawing.overrideMaterial;
             it.shader = drawing.overrideMaterial->GetShader();

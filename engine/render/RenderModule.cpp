@@ -31,10 +31,8 @@ RenderModule& RenderModule::Get(Runtime& runtime) {
 void RenderModule::OnRender(Runtime& runtime) {
     if (!GraphicsDevice::Available()) return;
     std::vector<const ParticleEmitter*> emitters;
-    for (Scene* scene : runtime.Scenes())
-        for (SceneObject* root : scene->Roots())
-            for (ParticleEmitter* e : root->GetComponentsInChildren<ParticleEmitter>())
-                if (e->Enabled() && e->ParticleCount() > 0) emitters.push_back(e);
+    for (ParticleEmitter* e : runtime.Tracked<ParticleEmitter>())
+        if (e->ParticleCount() > 0) emitters.push_back(e);
     pipeline_.SetParticleEmitters(std::move(emitters));
     Profiler::BeginFrame();
     GraphicsDevice::ResetDrawCalls();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
@@ -140,15 +141,14 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
     cd.cameraTargetDescriptor = {camera.PixelWidth(), camera.PixelHeight(), RenderTextureFormat::RGBA8, 24};
     cd.view = camera.WorldToCameraMatrix();
     cd.projection = camera.ProjectionMatrix();
-    for (Renderer* r : Renderer::Enabled())
-        if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
-            data.visibleRenderers.push_back(r);
+    // Enabling order: draws that tie on every sorting key keep it.
+    if (Runtime* rt = Runtime::Current())
+        for (Renderer* r : rt->Tracked<Renderer>())
+            if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
+                data.visibleRenderers.push_back(r);
     for (const ParticleEmitter* e : emitters_)
         if ((static_cast<std::uint32_t>(camera.cullingMask) >> (e->sceneObject().Layer() & 31)) & 1u)
             data.particleEmitters.push_back(e);
-    // Enabling order, so that draws do not depend on how the registry was compacted.
-    std::sort(data.visibleRenderers.begin(), data.visibleRenderers.end(),
-              [](const Renderer* a, const Renderer* b) { return a->EnableSequence() < b->EnableSequence(); });
 
     renderer_.Reset();
     bool anyFeature = false;

@@ -13,15 +13,6 @@
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> r;
-    return r;
-}
-std::vector<std::int64_t*>& Slots() {
-    static std::vector<std::int64_t*> s;
-    return s;
-}
-std::uint64_t g_sequence = 0;
 
 Bounds BoundsOf(const Matrix4x4& m, Vector3 lo, Vector3 hi) {
     Vector3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
@@ -45,37 +36,8 @@ Bounds MeshBounds(const Mesh* mesh, const Matrix4x4& m) {
 }
 }  // namespace
 
-Renderer::Renderer() {}
-
-Renderer::~Renderer() {
-    if (slot_ >= 0) OnDisable();
-}
-
-const std::vector<Renderer*>& Renderer::Enabled() {
-    return Registry();
-}
-
-void Renderer::OnEnable() {
-    if (slot_ >= 0) return;
-    sequence_ = ++g_sequence;
-    slot_ = static_cast<std::int64_t>(Registry().size());
-    Registry().push_back(this);
-    Slots().push_back(&slot_);
-}
-
-void Renderer::OnDisable() {
-    if (slot_ < 0) return;
-    auto& r = Registry();
-    auto& s = Slots();
-    auto i = static_cast<std::size_t>(slot_);
-    // Swap-remove; draw order comes from sorting, ties broken by the enabling sequence.
-    r[i] = r.back();
-    s[i] = s.back();
-    *s[i] = static_cast<std::int64_t>(i);
-    r.pop_back();
-    s.pop_back();
-    slot_ = -1;
-}
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     owned_ = std::move(m);

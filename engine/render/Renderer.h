@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -20,8 +20,9 @@ struct Bounds {
 };
 
 // Base of everything the cameras draw: a shared material (or the renderer's own copy of it),
-// a sorting order for the transparent queue, the scene object's layer for culling.
-class Renderer : public Component {
+// a sorting order for the transparent queue, the scene object's layer for culling. The runtime
+// lists the enabled ones (runtime.Tracked<Renderer>()), in enabling order.
+class Renderer : public TrackedComponent<Renderer> {
 public:
     Renderer();
     ~Renderer() override;
@@ -57,21 +58,12 @@ public:
     // The shared material (authored as a material asset); empty draws with the kind's default.
     Ref<Material> material;
 
-    // Enabled renderers of active objects, in enabling order.
-    static const std::vector<Renderer*>& Enabled();
-    std::uint64_t EnableSequence() const { return sequence_; }
-
-    void OnEnable() override;
-    void OnDisable() override;
-
 protected:
     virtual Material* DefaultMaterial() const = 0;
 
 private:
     std::shared_ptr<Material> owned_;
     Material* instance_ = nullptr;
-    std::int64_t slot_ = -1;
-    std::uint64_t sequence_ = 0;
 };
 
 }  // namespace engine

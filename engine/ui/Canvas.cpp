@@ -40,11 +40,9 @@ void Canvas::Awake() {
     EnsureRectTransform(sceneObject());
 }
 void Canvas::OnEnable() {
-    EventSystem::Current().AddCanvas(this);
+    EventSystem::Current();
 }
-void Canvas::OnDisable() {
-    if (EventSystem* es = EventSystem::Find()) es->RemoveCanvas(this);
-}
+void Canvas::OnDisable() {}
 
 namespace {
 void WalkObject(const SceneObject& o, Canvas::WalkState state,
@@ -124,8 +122,14 @@ void Canvas::BuildDrawList(std::vector<UiDrawItem>& out) const {
 }
 
 std::vector<Canvas*> Canvas::ActiveRootCanvases() {
-    EventSystem* es = EventSystem::Find();
-    return es ? es->Canvases() : std::vector<Canvas*>{};
+    std::vector<Canvas*> out;
+    Runtime* rt = Runtime::Current();
+    if (!rt) return out;
+    for (Canvas* c : rt->Tracked<Canvas>())
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
 }
 
 std::vector<UiDrawItem> Canvas::BuildAllDrawLists() {

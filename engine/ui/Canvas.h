@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Image.h"
@@ -49,7 +49,7 @@ struct UiDrawItem {
 // ScaleWithScreenSize a canvas unit is a pixel of the reference resolution, and the scale factor
 // blends the width and height ratios of the screen to it (logarithmically, by matchWidthOrHeight:
 // 0 follows the width, 1 the height).
-class Canvas : public Component {
+class Canvas : public TrackedComponent<Canvas> {
 public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};  // portrait

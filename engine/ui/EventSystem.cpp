@@ -23,27 +23,9 @@ EventSystem& EventSystem::Current() {
     return *Runtime::Current()->AddModule(std::make_unique<EventSystem>());
 }
 
-void EventSystem::AddCanvas(Canvas* canvas) {
-    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
-    canvases_.emplace_back(canvas);
-}
-
-void EventSystem::RemoveCanvas(Canvas* canvas) {
-    std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
-}
-
-std::vector<Canvas*> EventSystem::Canvases() const {
-    std::vector<Canvas*> out;
-    for (const auto& c : canvases_)
-        if (c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c.Get());
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
-}
-
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
     std::vector<RaycastResult> hits;
-    for (Canvas* c : Canvases()) {
+    for (Canvas* c : Canvas::ActiveRootCanvases()) {
         int depth = 0;
         c->Walk([&](const Graphic& g, const Canvas::WalkState& s) {
             int d = depth++;
@@ -131,7 +113,7 @@ void EventSystem::RefreshLook(SceneObject* object) {
 
 void EventSystem::UpdateHover(bool touching, Vector2 mousePosition) {
     SceneObject* now = nullptr;
-    if (!touching && !canvases_.empty()) {
+    if (!touching) {
         auto hits = RaycastAll(mousePosition);
         if (!hits.empty()) now = FindHandler<Button>(hits.front().gameObject.Get()).first;
     }

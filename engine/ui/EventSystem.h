@@ -51,10 +51,6 @@ public:
     // Whether a pointer is held down on something right now.
     bool IsPointerPressed(int pointerId) const;
 
-    // Canvases register themselves while enabled.
-    void AddCanvas(Canvas* canvas);
-    void RemoveCanvas(Canvas* canvas);
-    std::vector<Canvas*> Canvases() const;
 
 private:
     struct PointerState {
@@ -72,7 +68,6 @@ private:
     std::map<int, PointerState> pointers_;
     Ref<SceneObject> selected_;
     Ref<SceneObject> hovered_;
-    std::vector<Ref<Canvas>> canvases_;
     mutable int uiLayer_ = kUnresolved;
     static constexpr int kUnresolved = -2;
 };

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
-#include "app/SceneSearch.h"
+#include "support/SceneSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -24,6 +24,8 @@
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
+
+using fizz::test::FindInLoadedScenes;
 
 using namespace engine;
 using Tovani::SaveLoadSystem::SaveLoadSystem;
