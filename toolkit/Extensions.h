@@ -2,15 +2,43 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/RenderingTypes.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+class Camera;
+class Renderer;
+}  // namespace engine
+
+namespace Tovani::Extensions {
+
+// Callbacks of the helpers below; each may hold several targets, called in the order added (for a
+// result, the last target's counts).
+template <typename T>
+using MemberFunction = engine::Delegate<void(T)>;
+template <typename T>
+using MemberFunctionCondition = engine::Delegate<bool(T)>;
+template <typename T1, typename T2>
+using MemberInVariableOut = engine::Delegate<T2(T1)>;
+template <typename T>
+using ApplyToRB = engine::Delegate<void(T&)>;
+
+}  // namespace Tovani::Extensions
 
 // The maker's grab bag of small helpers; each takes the value it extends as its first argument.
 namespace Tovani::Extensions::Extension {
@@ -89,6 +117,93 @@ void LogAllMembers(const T (&array)[N]) {
     LogAllMembers(std::span<const T>(array, N));
 }
 
-// ---- Scene and collection helpers live below this line -------------------------------------------
+// ---- Layer, pointer and view helpers -------------------------------------------------------------
+
+// Whether the mask has the layer's bit; the layer number is taken modulo 32 (so -1 is layer 31).
+bool Contains(engine::LayerMask layerMask, int layer);
+// Replaces the whole mask with the bit of the named layer. A name no layer has gives layer -1,
+// hence bit 31 alone.
+void Set(engine::LayerMask& layerMask, std::string_view name);
+
+// Whether the mouse, where the platform reports it, is over an element on the layer "UI"
+// (ray-cast through the current runtime's UI event system).
+bool IsPointerOverUIElement();
+// Whether one of the results belongs to an object on the layer "UI".
+bool IsPointerOverUIElement(std::span<const engine::RaycastResult> eventSystemRaysastResults);
+
+// Whether the renderer's world bounding box touches the camera's view frustum.
+bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camera);
+
+// Where a body starting at `position` with `velocity` will be, predicted one fixed physics step at
+// a time under `gravity` (velocity first, then position): ceil(durationOfTrajectory / step) + 1
+// points, the first being `position`. Throws engine::ArgumentOutOfRangeException for a negative
+// or non-finite duration.
+std::vector<engine::Vector3> GetTrajectoryPoints(engine::Vector3 position, engine::Vector3 velocity,
+                                                 engine::Vector3 gravity, float durationOfTrajectory);
+
+// ---- Generic helpers (each does nothing, or returns nothing, when its callback is empty) -------
+
+// Calls `function` on the transforms of the active objects of the hierarchy, parents before
+// children; `trans` itself only with rootAsWell. An inactive `trans` has no active hierarchy.
+void ApplyToAllChildren(engine::Transform& trans, const MemberFunction<engine::Transform&>& function,
+                        bool rootAsWell);
+
+// Calls `function` with the T on comp's scene object, if it has one.
+template <typename T>
+void ApplyIfNotNull(const engine::Component& comp, const std::type_identity_t<ApplyToRB<T>>& function) {
+    if (function.Empty()) return;
+    if (T* found = comp.sceneObject().GetComponent<T>()) function(*found);
+}
+
+// The first T on the transform's object or, walking up, on one of its parents; nullptr if none.
+template <typename T>
+T* FindParentWithComponent(const engine::Transform& transform) {
+    for (engine::SceneObject* o = &transform.sceneObject(); o; o = o->Parent())
+        if (T* found = o->GetComponent<T>()) return found;
+    return nullptr;
+}
+
+// Calls `functionToApply` on every element, in index order.
+template <typename T>
+void ApplyToAll(std::span<const T> array, const std::type_identity_t<MemberFunction<T>>& functionToApply) {
+    if (functionToApply.Empty()) return;
+    for (const T& member : array) functionToApply(member);
+}
+template <typename T>
+void ApplyToAll(const std::vector<T>& array, const std::type_identity_t<MemberFunction<T>>& functionToApply) {
+    ApplyToAll(std::span<const T>(array), functionToApply);
+}
+
+// The elements for which `functionToCheck` holds, in input order.
+template <typename T>
+std::optional<std::vector<T>> GetMembersWithCondition(
+    std::span<const T> array, const std::type_identity_t<MemberFunctionCondition<T>>& functionToCheck) {
+    if (functionToCheck.Empty()) return std::nullopt;
+    std::vector<T> kept;
+    for (const T& member : array)
+        if (functionToCheck(member)) kept.push_back(member);
+    return kept;
+}
+template <typename T>
+std::optional<std::vector<T>> GetMembersWithCondition(
+    const std::vector<T>& list, const std::type_identity_t<MemberFunctionCondition<T>>& functionToCheck) {
+    return GetMembersWithCondition(std::span<const T>(list), functionToCheck);
+}
+
+// `getVariable` of each element, in order.
+template <typename T1, typename T2>
+std::optional<std::vector<T2>> GetVariablesOfMembers(
+    std::span<const T1> array, const std::type_identity_t<MemberInVariableOut<T1, T2>>& getVariable) {
+    if (getVariable.Empty()) return std::nullopt;
+    std::vector<T2> values;
+    values.reserve(array.size());
+    for (const T1& member : array) values.push_back(getVariable(member));
+    return values;
+}
+template <typename T1, typename T2>
+std::optional<std::vector<T2>> GetVariablesOfMembers(
+    const std::vector<T1>& list, const std::type_identity_t<MemberInVariableOut<T1, T2>>& getVariable) {
+    return GetVariablesOfMembers<T1, T2>(std::span<const T1>(list), getVariable);
+}
 
 }  // namespace Tovani::Extensions::Extension

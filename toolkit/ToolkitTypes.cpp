@@ -7,7 +7,9 @@
 #include "toolkit/ButtonType.h"
 #include "toolkit/CollisionEvents.h"
 #include "toolkit/DestroyParticleOnEnd.h"
+#include "toolkit/FingerDisplacement.h"
 #include "toolkit/InvokeOnButtonPress.h"
+#include "toolkit/PrefabPoolSystem.h"
 #include "toolkit/TovaniButton.h"
 
 void RegisterToolkitTypes() {
@@ -92,6 +94,9 @@ void RegisterToolkitTypes() {
         .Field("actions", &Tovani::InvokeOnButtonPress::actions);
     r.Component<Tovani::CollisionEvents>("CollisionEvents");
     r.Component<Tovani::Util::DestroyParticleOnEnd>("DestroyParticleOnEnd");
+    r.Component<Tovani::FingerDisplacement>("FingerDisplacement")
+        .Field("rotationFactor", &Tovani::FingerDisplacement::rotationFactor);
+    r.Component<PrefabPool::PrefabPoolSystem>("PrefabPoolSystem");
     auto button = r.Component<TovaniButton>("TovaniButton");
     engine::AddButtonFields(button).Field("onPointerDown", &TovaniButton::onPointerDown);
 }

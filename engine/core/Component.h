@@ -27,6 +27,8 @@ public:
     // Enabled, and its scene object active in the hierarchy.
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    // Destruction asked for at the end of this frame: it is as good as gone.
+    bool IsPendingDestroy() const { return pendingDestroy_; }
 
     template <typename T>
     T* GetComponent() const;

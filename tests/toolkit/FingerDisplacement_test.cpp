@@ -1,0 +1,214 @@
+#include "toolkit/FingerDisplacement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
+using namespace engine;
+using Tovani::FingerDisplacement;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// An orthographic main camera looking at the origin, a finger component, and a journal of the
+// callbacks raised in the last frame.
+struct FingerFixture : ::testing::Test {
+    Runtime rt;
+    Camera* camera = nullptr;
+    FingerDisplacement* finger = nullptr;
+    Calls calls;
+    std::vector<Vector3> linear;
+    std::vector<float> radial;
+    Event<>::Id upId = 0, downId = 0;
+    Event<Vector3>::Id linearId = 0;
+    Event<float>::Id radialId = 0;
+    int screenW = Screen::Width(), screenH = Screen::Height();
+
+    void SetUp() override {
+        Screen::SetSize(500, 500);
+        SceneObject* cam = SceneObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({0, 0, -10});
+        camera = cam->AddComponent<Camera>();
+        camera->orthographic = true;
+        finger = SceneObject::Create("Finger")->AddComponent<FingerDisplacement>();
+        FingerDisplacement::Pivot = {0, 0, 0};  // the middle of the view
+        upId = FingerDisplacement::FingerUp.Add([this] { calls.push_back("Up"); });
+        downId = FingerDisplacement::FingerDown.Add([this] { calls.push_back("Down"); });
+        linearId = FingerDisplacement::LinearDisplacement.Add([this](Vector3 v) {
+            calls.push_back("Linear");
+            linear.push_back(v);
+        });
+        radialId = FingerDisplacement::RadialDispacement.Add([this](float a) {
+            calls.push_back("Radial");
+            radial.push_back(a);
+        });
+    }
+    void TearDown() override {
+        FingerDisplacement::FingerUp.Remove(upId);
+        FingerDisplacement::FingerDown.Remove(downId);
+        FingerDisplacement::LinearDisplacement.Remove(linearId);
+        FingerDisplacement::RadialDispacement.Remove(radialId);
+        FingerDisplacement::Pivot = {0.5f, 0.5f, 0};
+        Input::SetTouchSupported(false);
+        Screen::SetSize(screenW, screenH);
+    }
+
+    // One frame; returns the callbacks it raised.
+    Calls Frame() {
+        calls.clear();
+        rt.Step(1.0f / 60.0f);
+        return calls;
+    }
+    Calls Press(Vector2 px) {
+        Input::Module().QueueMouseButton(0, true, px);
+        return Frame();
+    }
+    Calls MoveTo(Vector2 px) {
+        Input::Module().QueueMouseMove(px);
+        return Frame();
+    }
+    Calls Release(Vector2 px) {
+        Input::Module().QueueMouseButton(0, false, px);
+        return Frame();
+    }
+    Calls Touch(int id, TouchPhase phase, Vector2 px) {
+        Input::Module().QueueTouch(id, phase, px);
+        return Frame();
+    }
+    // Screen pixel of a viewport point.
+    Vector2 Px(float vx, float vy) const {
+        return {vx * static_cast<float>(Screen::Width()), vy * static_cast<float>(Screen::Height())};
+    }
+};
+
+const Calls kNone{};
+const Calls kDrag{"Linear", "Radial"};
+
+TEST_F(FingerFixture, MouseFramesRaiseDownAndDragTogetherAndUpOnce) {
+    EXPECT_EQ(Frame(), kNone);  // no button: nothing, not even FingerUp
+
+    // The button already counts as held in the frame it goes down.
+    EXPECT_EQ(Press(Px(0.7f, 0.5f)), (Calls{"Down", "Linear", "Radial"}));
+    EXPECT_EQ(linear.back(), Vector3(0, 0, 0));
+    EXPECT_EQ(radial.back(), 0);
+
+    EXPECT_EQ(MoveTo(Px(0.7f, 0.52f)), kDrag);
+    EXPECT_NEAR(linear.back().x, 0, 1e-5);
+    EXPECT_NEAR(linear.back().y, 0.02f, 1e-5);
+    EXPECT_EQ(linear.back().z, 0);
+    EXPECT_NEAR(radial.back(), 4, 1e-3);  // to the right of the pivot, moving up: anticlockwise
+    EXPECT_NEAR(finger->viewport.y, 0.52f, 1e-5);
+    EXPECT_NEAR(finger->delta.y, 0.02f, 1e-5);
+
+    EXPECT_EQ(Release(Px(0.7f, 0.52f)), (Calls{"Up"}));
+    EXPECT_EQ(finger->viewport, Vector2(0, 0));
+    EXPECT_EQ(finger->delta, Vector2(0, 0));
+    EXPECT_EQ(Frame(), kNone);
+    EXPECT_EQ(Frame(), kNone);
+}
+
+TEST_F(FingerFixture, AReleaseAndPressInOneFrameRaiseAllFourInOrder) {
+    Press(Px(0.2f, 0.2f));
+    Input::Module().QueueMouseButton(0, false, Px(0.2f, 0.2f));
+    Input::Module().QueueMouseButton(0, true, Px(0.8f, 0.8f));
+    EXPECT_EQ(Frame(), (Calls{"Up", "Down", "Linear", "Radial"}));
+    EXPECT_EQ(linear.back(), Vector3(0, 0, 0));  // measured from the new press
+}
+
+TEST_F(FingerFixture, TouchFramesReadOnlyTheFirstFinger) {
+    Input::SetTouchSupported(true);
+    EXPECT_EQ(Frame(), (Calls{"Up"}));                // no finger: FingerUp every frame
+    EXPECT_EQ(Press(Px(0.3f, 0.3f)), (Calls{"Up"}));  // the mouse is not the pointer now
+    Release(Px(0.3f, 0.3f));
+
+    EXPECT_EQ(Touch(0, TouchPhase::Began, Px(0.7f, 0.5f)), (Calls{"Down"}));  // began is not a move
+    EXPECT_EQ(Frame(), kDrag);                                                // stationary counts as a move
+    EXPECT_EQ(radial.back(), 0);
+    EXPECT_EQ(Touch(0, TouchPhase::Moved, Px(0.7f, 0.52f)), kDrag);
+    EXPECT_NEAR(radial.back(), 4, 1e-3);
+
+    // A second finger, wherever it goes, changes nothing.
+    EXPECT_EQ(Touch(1, TouchPhase::Began, Px(0.1f, 0.9f)), kDrag);
+    EXPECT_EQ(Touch(1, TouchPhase::Moved, Px(0.9f, 0.1f)), kDrag);
+    EXPECT_EQ(Touch(1, TouchPhase::Ended, Px(0.9f, 0.1f)), kDrag);
+    EXPECT_NEAR(linear.back().y, 0.02f, 1e-5);
+    EXPECT_EQ(radial.back(), 0);
+
+    EXPECT_EQ(Touch(0, TouchPhase::Ended, Px(0.7f, 0.52f)), kNone);  // the ending frame is silent
+    EXPECT_EQ(Frame(), (Calls{"Up"}));
+    EXPECT_EQ(Frame(), (Calls{"Up"}));
+}
+
+struct RadialCase {
+    const char* what;
+    int screenW, screenH;
+    Vector2 pivot, last, current;  // viewport
+    float expected;                // degrees
+};
+
+TEST_F(FingerFixture, RadialDisplacementTable) {
+    const RadialCase cases[] = {
+        {"worked example", 500, 500, {0.5f, 0.5f}, {0.7f, 0.5f}, {0.7f, 0.52f}, 4},
+        {"clockwise is negative", 500, 500, {0.5f, 0.5f}, {0.7f, 0.5f}, {0.7f, 0.48f}, -4},
+        {"pivot off centre, finger above it moving left",
+         500,
+         500,
+         {0.2f, 0.4f},
+         {0.2f, 0.8f},
+         {0.1f, 0.8f},
+         20},
+        // r = (-0.2, -0.1) normalised, d = (0, 0.01): 200 x 0.01 x 0.894427.
+        {"heights count in view widths", 1000, 500, {0.5f, 0.5f}, {0.7f, 0.7f}, {0.7f, 0.72f}, 1.788854f},
+        {"straight toward the pivot", 500, 500, {0.5f, 0.5f}, {0.7f, 0.5f}, {0.6f, 0.5f}, 0},
+        {"finger on the pivot", 500, 500, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.52f}, 0},
+    };
+    for (const RadialCase& c : cases) {
+        Screen::SetSize(c.screenW, c.screenH);
+        FingerDisplacement::Pivot = camera->ViewportToWorldPoint({c.pivot.x, c.pivot.y, 10});
+        Press(Px(c.last.x, c.last.y));
+        FingerDisplacement::Pivot = {100, 100, 0};  // sampled at the press: moving it now changes nothing
+        EXPECT_EQ(MoveTo(Px(c.current.x, c.current.y)), kDrag) << c.what;
+        EXPECT_NEAR(radial.back(), c.expected, 1e-3) << c.what;
+        EXPECT_NEAR(finger->angle, c.expected, 1e-3) << c.what;
+        Release(Px(c.current.x, c.current.y));
+    }
+}
+
+TEST_F(FingerFixture, ANaNAngleRaisesNothingAndKeepsTheLastPosition) {
+    Press(Px(0.7f, 0.5f));
+    finger->rotationFactor = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(MoveTo(Px(0.7f, 0.52f)), (Calls{"Linear"}));
+    EXPECT_TRUE(std::isnan(finger->angle));
+
+    finger->rotationFactor = 200;
+    EXPECT_EQ(MoveTo(Px(0.7f, 0.54f)), kDrag);
+    EXPECT_NEAR(radial.back(), 8, 1e-3);  // both moves, from the position before the NaN
+}
+
+TEST_F(FingerFixture, WithoutAMainCameraOnlyFingerUpWorksAndOneErrorIsLogged) {
+    ScopedLogCapture log;
+    camera->SetEnabled(false);
+    EXPECT_EQ(Press(Px(0.7f, 0.5f)), kNone);
+    EXPECT_EQ(MoveTo(Px(0.7f, 0.52f)), kNone);
+    EXPECT_EQ(Release(Px(0.7f, 0.52f)), (Calls{"Up"}));
+    Press(Px(0.7f, 0.5f));
+    EXPECT_EQ(log->Count("FingerDisplacement on 'Finger': there is no main camera; finger input is ignored "
+                         "until one exists"),
+              1);
+
+    camera->SetEnabled(true);
+    EXPECT_EQ(MoveTo(Px(0.7f, 0.52f)), kDrag);
+}
+
+}  // namespace

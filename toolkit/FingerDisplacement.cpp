@@ -1,0 +1,79 @@
+#include "toolkit/FingerDisplacement.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "toolkit/Pointer.h"
+
+namespace Tovani {
+
+using engine::Camera;
+using engine::Vector2;
+using engine::Vector3;
+
+void FingerDisplacement::Update() {
+    _currentCamera = Camera::Main();
+    delta = {};
+    viewport = {};
+    angle = 0;
+
+    if (Pointer::Up()) {
+        _currentPosition = {};
+        _downPosition = {};
+        FingerUp();
+    }
+    const bool down = Pointer::Down();
+    const bool move = Pointer::Move();
+    if (!down && !move) return;
+
+    Camera* camera = _currentCamera.Get();
+    if (!camera) {
+        if (!_reportedNoCamera)
+            engine::Log::Error("FingerDisplacement on '" + sceneObject().Name() +
+                               "': there is no main camera; finger input is ignored until one exists");
+        _reportedNoCamera = true;
+        return;
+    }
+    _reportedNoCamera = false;
+
+    if (down) Press(*camera);
+    if (move) Drag(*camera);
+}
+
+void FingerDisplacement::Press(const Camera& camera) {
+    const Vector3 p = camera.ScreenToViewportPoint(Pointer::Position());
+    _downPosition = p;
+    _currentPosition = p;
+    _lastFramePosition = p;
+    FingerDown();
+    // After FingerDown, so that a listener may move the pivot for this drag.
+    Vector3 pivot = camera.WorldToViewportPoint(Pivot);
+    pivot.z = 0;
+    _currentPivot = pivot;
+}
+
+void FingerDisplacement::Drag(const Camera& camera) {
+    const Vector3 p = camera.ScreenToViewportPoint(Pointer::Position());
+    _currentPosition = p;
+    viewport = {p.x, p.y};
+    delta = {p.x - _downPosition.x, p.y - _downPosition.y};
+    LinearDisplacement(Vector3{delta.x, delta.y, 0});
+
+    // Heights divided by the aspect: both axes count in view widths, so circles stay circles.
+    const float a = camera.Aspect();
+    const Vector3& last = _lastFramePosition;
+    const Vector3& cur = _currentPosition;
+    const Vector3& piv = _currentPivot;
+    const Vector3 r = Vector3{piv.x - last.x, piv.y / a - last.y / a, 0}.Normalized();
+    const Vector2 d{cur.x - last.x, cur.y / a - last.y / a};
+    // The movement across the finger-to-pivot line: anticlockwise about the pivot is positive.
+    angle = rotationFactor * (d.x * r.y - d.y * r.x);
+    if (std::isnan(angle)) return;  // keep the last good position; the next frame catches up
+
+    _lastFramePosition = _currentPosition;
+    RadialDispacement(angle);
+}
+
+}  // namespace Tovani

@@ -1,0 +1,89 @@
+// The layer, pointer, view and hierarchy helpers of Tovani::Extensions::Extension.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layers.h"
+#include "engine/ui/EventSystem.h"
+#include "toolkit/Extensions.h"
+
+namespace Tovani::Extensions::Extension {
+
+using engine::Vector3;
+
+namespace {
+// Shift counts wrap at 32, as a 32-bit shift instruction takes them.
+std::uint32_t Bit(int layer) {
+    return 1u << (static_cast<std::uint32_t>(layer) & 31u);
+}
+}  // namespace
+
+bool Contains(engine::LayerMask layerMask, int layer) {
+    return (layerMask.value & Bit(layer)) != 0;
+}
+
+void Set(engine::LayerMask& layerMask, std::string_view name) {
+    layerMask.value = Bit(engine::Layers::NameToLayer(name));
+}
+
+bool IsPointerOverUIElement() {
+    return IsPointerOverUIElement(engine::EventSystem::Current().RaycastAll(engine::Input::MousePosition()));
+}
+
+bool IsPointerOverUIElement(std::span<const engine::RaycastResult> eventSystemRaysastResults) {
+    const int ui = engine::Layers::NameToLayer(engine::EventSystem::kUiLayerName);
+    for (const engine::RaycastResult& result : eventSystemRaysastResults)
+        if (result.gameObject && result.gameObject->Layer() == ui) return true;
+    return false;
+}
+
+bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camera) {
+    return camera.IsVisible(renderer.WorldBounds());
+}
+
+std::vector<Vector3> GetTrajectoryPoints(Vector3 position, Vector3 velocity, Vector3 gravity,
+                                         float durationOfTrajectory) {
+    const float dt = engine::Time::FixedDeltaTime();
+    if (!std::isfinite(durationOfTrajectory) || durationOfTrajectory < 0)
+        throw engine::ArgumentOutOfRangeException(
+            "GetTrajectoryPoints: durationOfTrajectory must be 0 or more, got " +
+            engine::ToText(durationOfTrajectory));
+    // In float, so that 0.1 s of 0.02 s steps is 5 steps, not 5.0000002 rounded up to 6.
+    const float steps = std::ceil(durationOfTrajectory / dt);
+    if (!(steps < static_cast<float>(std::numeric_limits<std::int32_t>::max())))
+        throw engine::ArgumentOutOfRangeException(
+            "GetTrajectoryPoints: " + engine::ToText(durationOfTrajectory) +
+            " s is too many physics steps of " + engine::ToText(dt) + " s");
+    const auto n = static_cast<std::size_t>(steps);
+    std::vector<Vector3> points;
+    points.reserve(n + 1);
+    points.push_back(position);
+    for (std::size_t i = 0; i < n; ++i) {
+        velocity += gravity * dt;
+        position += velocity * dt;
+        points.push_back(position);
+    }
+    return points;
+}
+
+void ApplyToAllChildren(engine::Transform& trans, const MemberFunction<engine::Transform&>& function,
+                        bool rootAsWell) {
+    if (function.Empty()) return;
+    // Collected first, so that the callback may rearrange the hierarchy.
+    const std::vector<engine::Transform*> all =
+        trans.sceneObject().GetComponentsInChildren<engine::Transform>(false);
+    std::vector<engine::Ref<engine::Transform>> live(all.begin(), all.end());
+    for (const auto& t : live) {
+        if (!t || (t.Get() == &trans && !rootAsWell)) continue;
+        function(*t);
+    }
+}
+
+}  // namespace Tovani::Extensions::Extension
