@@ -20,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Display.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Content.h"
@@ -72,6 +73,7 @@ void Game::Start() {
     runtime_ = std::make_unique<engine::Runtime>();
     InstallDebugOptions();
     engine::Input::SetTouchSupported(options_.touch);
+    runtime_->AddModule(std::make_unique<engine::PhysicsWorld>());
 
     if (!options_.headless && !HasDisplay()) {
         throw StartupError("no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless");

@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
         engine::RegisterSceneTypes();
         engine::RegisterAnimTypes();
         engine::RegisterFxTypes();
+        engine::RegisterPhysicsTypes();
         engine::RegisterUiTypes();
         engine::RegisterRenderTypes();
         RegisterToolkitTypes();
