@@ -27,6 +27,9 @@ public:
     // Enabled, and its scene object active in the hierarchy.
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    // Started, enabled on an active object and not destroyed this frame: what the frame hooks
+    // reach. Modules that drive components in a phase of their own check it.
+    bool IsUpdating() const { return started_ && onEnableCalled_ && !pendingDestroy_; }
 
     template <typename T>
     T* GetComponent() const;

@@ -44,13 +44,57 @@ Runtime::~Runtime() {
     }
     routines_.clear();
     while (!scenes_.empty()) DestroyScene(scenes_.back().get());
-    modules_.clear();
+    // Later modules may lean on earlier ones (rendering on input): they go first.
+    for (auto& phase : phases_) phase.clear();
+    modulesByKind_.clear();
+    while (!modules_.empty()) modules_.pop_back();
     states_.clear();
     g_current = previous_;
 }
 
 Runtime* Runtime::Current() {
     return g_current;
+}
+
+std::string_view ToString(Phase phase) {
+    switch (phase) {
+        case Phase::Input: return "Input";
+        case Phase::PointerRouting: return "PointerRouting";
+        case Phase::Physics: return "Physics";
+        case Phase::SceneLoading: return "SceneLoading";
+        case Phase::Animation: return "Animation";
+        case Phase::Rendering: return "Rendering";
+        case Phase::Gui: return "Gui";
+        case Phase::Haptics: return "Haptics";
+        case Phase::Audio: return "Audio";
+        case Phase::FrameEnd: return "FrameEnd";
+    }
+    return "";
+}
+
+// --- modules ---
+
+void Runtime::InstallModule(std::unique_ptr<RuntimeModule> module, Phase phase, std::size_t kind) {
+    if (kind < modulesByKind_.size() && modulesByKind_[kind])
+        throw InvalidOperationException("A module of this type is installed already (phase " +
+                                        std::string(ToString(phase)) + ")");
+    if (kind >= modulesByKind_.size()) modulesByKind_.resize(kind + 1, nullptr);
+    modulesByKind_[kind] = module.get();
+    phases_[static_cast<std::size_t>(phase)].push_back(module.get());
+    modules_.push_back(std::move(module));
+}
+
+void Runtime::RunPhase(Phase phase) {
+    auto& list = phases_[static_cast<std::size_t>(phase)];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        try {
+            list[i]->Run(*this);
+        } catch (const std::exception& e) {
+            Log::Error(std::string(e.what()) + " (" + std::string(ToString(phase)) + " module)");
+        } catch (...) {
+            Log::Error("unknown error (" + std::string(ToString(phase)) + " module)");
+        }
+    }
 }
 
 // --- scenes ---
@@ -445,7 +489,7 @@ void Runtime::RunFixedSteps(float delta) {
         clock.fixedTime += step;
         clock.inFixedStep = true;
         DispatchFrameHook(Component::kFixedUpdateHook, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
-        for (auto& m : modules_) m->OnPhysicsStep(*this, clock.fixedDeltaTime);
+        RunPhase(Phase::Physics);
         ++physicsSteps_;
         ResumeRoutines(true);
         clock.inFixedStep = false;
@@ -464,21 +508,24 @@ void Runtime::Step(float realSeconds) {
     clock.smoothDeltaTime += (delta - clock.smoothDeltaTime) * 0.2f;
     clock.time += delta;
 
-    for (auto& m : modules_) m->OnFrameBegin(*this);
+    RunPhase(Phase::Input);
     RunStartPhase();
+    RunPhase(Phase::PointerRouting);
     RunFixedSteps(delta);
 
     DispatchFrameHook(Component::kUpdateHook, "Update", [](Component* c) { c->Update(); });
     ResumeRoutines(false);
 
-    for (auto& m : modules_) m->OnAfterUpdate(*this);
-
+    RunPhase(Phase::SceneLoading);
+    RunPhase(Phase::Animation);
     DispatchFrameHook(Component::kLateUpdateHook, "LateUpdate", [](Component* c) { c->LateUpdate(); });
-    for (auto& m : modules_) m->OnRender(*this);
-    for (auto& m : modules_) m->OnGui(*this);
+    RunPhase(Phase::Rendering);
+    RunPhase(Phase::Gui);
     ProcessDestroys();
     Compact();
-    for (auto& m : modules_) m->OnFrameEnd(*this);
+    RunPhase(Phase::Haptics);
+    RunPhase(Phase::Audio);
+    RunPhase(Phase::FrameEnd);
 }
 
 void Runtime::StepFrames(int count, float realSeconds) {

@@ -4,15 +4,34 @@
 
 #include <memory>
 
+#include "engine/platform/Display.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 namespace {
-bool g_available = false;
-std::uint32_t g_generation = 1;
+// What the device made, and the context generation it made it in.
+std::uint32_t g_bound = 0;
 unsigned g_vao = 0;
 std::unique_ptr<Texture> g_white, g_black;
+
+void Release() {
+    if (g_vao && g_bound == Display::ContextGeneration()) glDeleteVertexArrays(1, &g_vao);
+    g_vao = 0;
+    g_white.reset();
+    g_black.reset();
+}
+
+// A new context: what was made in the old one went with it.
+void Bind() {
+    const std::uint32_t generation = Display::ContextGeneration();
+    if (g_bound == generation) return;
+    g_vao = 0;
+    g_white.reset();
+    g_black.reset();
+    g_bound = generation;
+    if (Display* d = Display::Current()) d->OnClose(Release);
+}
 
 GLenum ToGl(CompareFunction f) {
     switch (f) {
@@ -72,44 +91,32 @@ GLenum ToGl(StencilOp op) {
 }
 }  // namespace
 
-void GraphicsDevice::Initialise() {
-    ++g_generation;
-    g_available = true;
-    g_vao = 0;
-    g_white.reset();
-    g_black.reset();
-}
-
-void GraphicsDevice::Shutdown() {
-    if (g_available && g_vao) glDeleteVertexArrays(1, &g_vao);
-    g_vao = 0;
-    g_white.reset();
-    g_black.reset();
-    g_available = false;
-    ++g_generation;
-}
-
 bool GraphicsDevice::Available() {
-    return g_available;
+    if (!Display::Current()) return false;
+    Bind();
+    return true;
 }
 std::uint32_t GraphicsDevice::Generation() {
-    return g_generation;
+    return Display::ContextGeneration();
 }
 std::int64_t GraphicsDevice::DrawCalls() {
     return drawCalls_;
 }
 
 unsigned GraphicsDevice::FullScreenVao() {
+    Bind();
     if (!g_vao) glGenVertexArrays(1, &g_vao);
     return g_vao;
 }
 
 Texture& GraphicsDevice::WhiteTexture() {
+    Bind();
     if (!g_white) g_white = Texture::FromPixels(1, 1, {255, 255, 255, 255});
     return *g_white;
 }
 
 Texture& GraphicsDevice::BlackTexture() {
+    Bind();
     if (!g_black) g_black = Texture::FromPixels(1, 1, {0, 0, 0, 0});
     return *g_black;
 }

@@ -7,12 +7,12 @@ namespace engine {
 
 class Texture;
 
-// The GL context's shared state. GL objects made by the render types carry the generation they were
-// made in: once the context is gone their handles are dropped (not deleted) and made again on use.
+// The GL context's shared state, over the display's context. GL objects made by the render types
+// carry the generation they were made in: once the context is gone their handles are dropped (not
+// deleted) and made again on use.
 class GraphicsDevice {
 public:
-    static void Initialise();  // called by Display once its context is current
-    static void Shutdown();
+    // Whether a display's context is there to draw into.
     static bool Available();
     static std::uint32_t Generation();
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 
 namespace engine {
 
@@ -66,6 +66,7 @@ bool Gui::Initialise(Display& display) {
         return false;
     }
     g_active = true;
+    display.OnClose(Gui::Shutdown);
     return true;
 }
 

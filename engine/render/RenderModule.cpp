@@ -10,7 +10,7 @@
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugOptionsPanel.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Shader.h"
@@ -23,12 +23,7 @@ namespace engine {
 RenderModule::RenderModule() : ui_(std::make_unique<UiRenderer>()) {}
 RenderModule::~RenderModule() = default;
 
-RenderModule& RenderModule::Get(Runtime& runtime) {
-    if (auto* m = runtime.GetModule<RenderModule>()) return *m;
-    return *runtime.AddModule(std::make_unique<RenderModule>());
-}
-
-void RenderModule::OnRender(Runtime& runtime) {
+void RenderModule::Run(Runtime& runtime) {
     if (!GraphicsDevice::Available()) return;
     std::vector<const ParticleEmitter*> emitters;
     for (ParticleEmitter* e : runtime.Tracked<ParticleEmitter>())
@@ -74,8 +69,15 @@ void RenderModule::OnRender(Runtime& runtime) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderModule::OnGui(Runtime& runtime) {
-    const bool gui = guiEnabled && GraphicsDevice::Available() && Display::Current() &&
+void GuiModule::OnPlatformEvent(const SDL_Event& event, const Display&, EventClaims& claims) {
+    bool mouse = false, keys = false;
+    Gui::ProcessEvent(event, mouse, keys);
+    claims.mouse = claims.mouse || mouse;
+    claims.keyboard = claims.keyboard || keys;
+}
+
+void GuiModule::Run(Runtime& runtime) {
+    const bool gui = drawEnabled && GraphicsDevice::Available() && Display::Current() &&
                      (Gui::Active() || Gui::Initialise(*Display::Current()));
     if (gui) Gui::BeginFrame();
     // OnGUI runs even without a display, so that its bookkeeping (styles, rectangles) still happens.

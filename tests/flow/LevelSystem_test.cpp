@@ -17,6 +17,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameManager.h"
+#include "support/Modules.h"
 
 using namespace engine;
 
@@ -63,7 +64,7 @@ protected:
     }
 
     ScopedLogCapture log;
-    Runtime runtime;
+    fizz::test::HeadlessRuntime runtime;
 };
 
 TEST_F(LevelSystemTest, SceneNamesAreTheFileNamesWithoutFoldersOrExtension) {

@@ -4,11 +4,12 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "support/Modules.h"
 
 using namespace engine;
 
 TEST(CollisionEventsForwarding, OnlyTheCallbacksThatAreSetHearTheirNotifications) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     auto* events = SceneObject::Create("body")->AddComponent<Tovani::CollisionEvents>();
     auto* other = SceneObject::Create("other")->AddComponent<Collider>();
     Collision contact;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -215,4 +216,57 @@ TEST(RuntimeApplication, PauseAndResumeReachActiveEnabledComponentsOnly) {
     rt.SetApplicationPaused(true);
     rt.SetApplicationPaused(false);
     EXPECT_EQ(j.lines, (Lines{"on.Pause", "on.Resume"}));
+}
+
+namespace {
+// Notes its phase in the journal each time it runs.
+template <Phase P>
+struct PhaseProbe : RuntimeModule {
+    static constexpr Phase kPhase = P;
+    explicit PhaseProbe(Journal& j) : journal(j) {}
+    void Run(Runtime&) override { journal.Add(std::string(ToString(P))); }
+    Journal& journal;
+};
+struct Failing : RuntimeModule {
+    static constexpr Phase kPhase = Phase::Input;
+    void Run(Runtime&) override { throw std::runtime_error("no device"); }
+};
+}  // namespace
+
+TEST(RuntimePhases, ModulesRunInTheirPhasesAroundTheComponentHooksWhateverTheInstallOrder) {
+    Journal j;
+    Runtime rt;
+    // Installed back to front: the phase decides when a module runs, not the order of installation.
+    rt.Install<PhaseProbe<Phase::FrameEnd>>(j);
+    rt.Install<PhaseProbe<Phase::Audio>>(j);
+    rt.Install<PhaseProbe<Phase::Haptics>>(j);
+    rt.Install<PhaseProbe<Phase::Gui>>(j);
+    rt.Install<PhaseProbe<Phase::Rendering>>(j);
+    rt.Install<PhaseProbe<Phase::Animation>>(j);
+    rt.Install<PhaseProbe<Phase::SceneLoading>>(j);
+    rt.Install<PhaseProbe<Phase::Physics>>(j);
+    rt.Install<PhaseProbe<Phase::PointerRouting>>(j);
+    rt.Install<PhaseProbe<Phase::Input>>(j);
+    AddRecorder(SceneObject::Create("o"), j, "c");
+    j.Clear();
+    rt.Step(0.04f);  // two physics steps
+    EXPECT_EQ(j.lines, (Lines{"Input", "c.Start", "PointerRouting", "c.FixedUpdate", "Physics", "c.FixedUpdate",
+                              "Physics", "c.Update", "SceneLoading", "Animation", "c.LateUpdate", "Rendering", "Gui",
+                              "Haptics", "Audio", "FrameEnd"}));
+    EXPECT_NE(rt.Module<PhaseProbe<Phase::Gui>>(), nullptr);
+    EXPECT_EQ(rt.Module<PhaseProbe<Phase::Input>>()->journal.lines.size(), j.lines.size());
+}
+
+TEST(RuntimePhases, AModuleIsInstalledOnceAndOneThatThrowsIsLoggedWhileTheFrameGoesOn) {
+    ScopedLogCapture log;
+    Journal j;
+    Runtime rt;
+    EXPECT_EQ(rt.Module<Failing>(), nullptr);
+    rt.Install<Failing>();
+    rt.Install<PhaseProbe<Phase::Input>>(j);
+    EXPECT_THROW(rt.Install<Failing>(), InvalidOperationException);
+    rt.Step(0.01f);
+    EXPECT_EQ(j.lines, (Lines{"Input"}));
+    ASSERT_EQ(log->Lines().size(), 1u);
+    EXPECT_NE(log->Lines()[0].text.find("no device (Input module)"), std::string::npos);
 }

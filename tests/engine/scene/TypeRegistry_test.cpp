@@ -8,6 +8,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTestTypes.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -59,7 +60,7 @@ TEST(TypeRegistryTest, BaseClassFieldsAndMethodsWorkFromFiles) {
     RegisterSceneTestTypes();
     Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Scene* scene = SceneManager::LoadSceneNow("Derived");
     ASSERT_NE(scene, nullptr);
     auto* d = scene->Root(0)->GetComponent<TestDerived>();
