@@ -346,7 +346,7 @@ void Runtime::DispatchFrameHook(std::uint8_t hook, const char* name, Call call) 
     for (std::size_t i = 0; i < n; ++i) {
         if (!(hookFlags_[i] & hook)) continue;
         Component* c = behaviours_[i];
-        Guard(c, name, [&] { call(c); });  // a default hook clears its own flag
+        Guard(c, name, [&] { call(c); });
     }
 }
 

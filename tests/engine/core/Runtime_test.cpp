@@ -270,3 +270,24 @@ TEST(RuntimePhases, AModuleIsInstalledOnceAndOneThatThrowsIsLoggedWhileTheFrameG
     ASSERT_EQ(log->Lines().size(), 1u);
     EXPECT_NE(log->Lines()[0].text.find("no device (Input module)"), std::string::npos);
 }
+
+TEST(RuntimeHooks, OnlyOverriddenFrameHooksAreCalledAndCallingTheBaseKeepsThemComing) {
+    struct Counting : Component {
+        int updates = 0;
+        void Update() override {
+            Component::Update();  // a subclass calling its base must not switch itself off
+            ++updates;
+        }
+    };
+    struct Late : Counting {
+        int lates = 0;
+        void LateUpdate() override { ++lates; }
+    };
+    Runtime rt;
+    auto* counting = SceneObject::Create("c")->AddComponent<Counting>();
+    auto* late = SceneObject::Create("l")->AddComponent<Late>();  // inherits Update, adds LateUpdate
+    rt.StepFrames(3, 0.01f);
+    EXPECT_EQ(counting->updates, 3);
+    EXPECT_EQ(late->updates, 3);
+    EXPECT_EQ(late->lates, 3);
+}
