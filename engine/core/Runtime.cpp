@@ -33,7 +33,6 @@ struct Runtime::RoutineEntry {
 
 Runtime::Runtime() : previous_(g_current) {
     g_current = this;
-    detail::Clock() = detail::TimeState{};
     activeScene_ = CreateScene("Untitled");
 }
 
@@ -246,7 +245,7 @@ void Runtime::ScheduleDestroy(Object* target, bool isSceneObject, float delay) {
         }
     }
     pendingDestroy_.push_back(
-        {Ref<Object>(target), isSceneObject, detail::Clock().time + std::max(0.0f, delay)});
+        {Ref<Object>(target), isSceneObject, clock_.time + std::max(0.0f, delay)});
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -293,7 +292,7 @@ void Runtime::DestroyObjectNow(SceneObject* o) {
 
 void Runtime::ProcessDestroys() {
     if (pendingDestroy_.empty()) return;
-    double now = detail::Clock().time;
+    double now = clock_.time;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (auto& p : pendingDestroy_) (p.dueTime <= now + kTimeSlack ? due : later).push_back(std::move(p));
@@ -368,7 +367,8 @@ RoutineHandle Runtime::StartRoutine(Component& host, Routine routine) {
     routines_.push_back(std::move(entry));
     RoutineHandle handle{raw->id};
     Resume(*raw);
-    return handle;
+    // One that ended inside this call is not running: nothing is there to stop.
+    return raw->finished ? RoutineHandle{} : handle;
 }
 
 void Runtime::Resume(RoutineEntry& e) {
@@ -393,7 +393,7 @@ void Runtime::Resume(RoutineEntry& e) {
         return;
     }
     e.wait = promise.wait;
-    const auto& clock = detail::Clock();
+    const auto& clock = clock_;
     if (e.wait == WaitKind::PhysicsStep) {
         e.stamp = physicsSteps_;
     } else {
@@ -436,7 +436,7 @@ std::size_t Runtime::RunningRoutineCount() const {
 }
 
 void Runtime::ResumeRoutines(bool physicsPhase) {
-    const auto& clock = detail::Clock();
+    const auto& clock = clock_;
     std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *routines_[i];
@@ -480,7 +480,7 @@ void Runtime::RunStartPhase() {
 }
 
 void Runtime::RunFixedSteps(float delta) {
-    auto& clock = detail::Clock();
+    auto& clock = clock_;
     if (clock.timeScale <= 0 || delta <= 0) return;
     accumulator_ += delta;
     double step = clock.fixedDeltaTime;
@@ -498,7 +498,7 @@ void Runtime::RunFixedSteps(float delta) {
 }
 
 void Runtime::Step(float realSeconds) {
-    auto& clock = detail::Clock();
+    auto& clock = clock_;
     if (realSeconds < 0) realSeconds = 0;
     ++clock.frameCount;
     clock.unscaledDeltaTime = realSeconds;
@@ -533,10 +533,10 @@ void Runtime::StepFrames(int count, float realSeconds) {
 }
 
 void Runtime::StepSeconds(float gameSeconds, float realSeconds) {
-    double end = detail::Clock().time + gameSeconds;
+    double end = clock_.time + gameSeconds;
     do {
         Step(realSeconds);
-    } while (detail::Clock().time + kTimeSlack < end && detail::Clock().timeScale > 0);
+    } while (clock_.time + kTimeSlack < end && clock_.timeScale > 0);
 }
 
 void Runtime::Compact() {

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RuntimeModule.h"
+#include "engine/core/detail/TimeState.h"
 
 namespace engine {
 
@@ -170,6 +171,8 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroy_;
 
+    friend detail::TimeState& detail::Clock();
+    detail::TimeState clock_;  // read through engine::Time
     double accumulator_ = 0;
     std::int64_t physicsSteps_ = 0;
     std::uint64_t creationCounter_ = 0;

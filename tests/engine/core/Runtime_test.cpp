@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/TrackedComponent.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -290,4 +291,45 @@ TEST(RuntimeHooks, OnlyOverriddenFrameHooksAreCalledAndCallingTheBaseKeepsThemCo
     EXPECT_EQ(counting->updates, 3);
     EXPECT_EQ(late->updates, 3);
     EXPECT_EQ(late->lates, 3);
+}
+
+namespace {
+struct Watched : TrackedComponent<Watched> {};
+struct Setting {
+    int value = 0;
+};
+}  // namespace
+
+TEST(RuntimeOwnership, TwoRuntimesOneAfterTheOtherShareNothing) {
+    Journal j;
+    {
+        Runtime first;
+        first.Install<PhaseProbe<Phase::Input>>(j);
+        Time::SetTimeScale(0.5f);
+        Time::SetFixedDeltaTime(0.01f);
+        first.StepFrames(10, 0.1f);
+        SceneObject::Create("w")->AddComponent<Watched>();
+        first.State<Setting>().value = 7;
+        KeepAlive(SceneObject::Create("kept"));
+        ASSERT_GT(Time::Seconds(), 0);
+        ASSERT_GT(first.PhysicsStepCount(), 0);
+    }
+    Runtime second;
+    EXPECT_EQ(Time::FrameCount(), 0);
+    EXPECT_EQ(Time::Seconds(), 0);
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
+    EXPECT_EQ(second.PhysicsStepCount(), 0);
+    EXPECT_TRUE(second.Tracked<Watched>().empty());
+    EXPECT_EQ(second.State<Setting>().value, 0);
+    EXPECT_EQ(second.Module<PhaseProbe<Phase::Input>>(), nullptr);
+    EXPECT_EQ(second.Scenes().size(), 1u);  // its own empty scene, no keep-alive one
+    second.Step(0.02f);
+    EXPECT_EQ(second.PhysicsStepCount(), 1);  // the first one's accumulator did not carry over
+}
+
+TEST(RuntimeOwnership, WithoutARuntimeTheClockStandsStill) {
+    Time::SetTimeScale(3);
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(Time::FrameCount(), 0);
 }
