@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/platform/Display.h"
 #include "engine/render/Texture.h"
@@ -20,6 +22,16 @@ void Release() {
     g_vao = 0;
     g_white.reset();
     g_black.reset();
+}
+
+bool HasDebugGroups() {
+    static std::uint32_t checkedGeneration = 0;
+    static bool has = false;
+    if (checkedGeneration != Display::ContextGeneration()) {
+        checkedGeneration = Display::ContextGeneration();
+        has = Display::Current() && epoxy_has_gl_extension("GL_KHR_debug");
+    }
+    return has;
 }
 
 // A new context: what was made in the old one went with it.
@@ -119,6 +131,44 @@ Texture& GraphicsDevice::BlackTexture() {
     Bind();
     if (!g_black) g_black = Texture::FromPixels(1, 1, {0, 0, 0, 0});
     return *g_black;
+}
+
+void GraphicsDevice::BindWindow(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void GraphicsDevice::ClearWindow(Color color) {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GraphicsDevice::SetViewport(int x, int y, int width, int height) {
+    glViewport(x, y, width, height);
+}
+
+void GraphicsDevice::SetScissor(std::optional<Rect> r) {
+    if (!r) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(std::floor(r->x)), static_cast<GLint>(std::floor(r->y)),
+              static_cast<GLsizei>(std::ceil(r->width)), static_cast<GLsizei>(std::ceil(r->height)));
+}
+
+void GraphicsDevice::PushDebugGroup(std::string_view name) {
+    if (!HasDebugGroups()) return;
+    const std::string text(name);
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, text.c_str());
+}
+
+void GraphicsDevice::PopDebugGroup() {
+    if (HasDebugGroups()) glPopDebugGroup();
 }
 
 void GraphicsDevice::ApplyState(const RenderState& s) {

@@ -23,7 +23,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/anim/AnimationCurve.h"
+#include "engine/core/AnimationCurve.h"
 #include "engine/core/AuthoredEvent.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
