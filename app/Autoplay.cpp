@@ -49,7 +49,7 @@ TovaniButton* AutoplayModule::Target() const {
     }
 }
 
-void AutoplayModule::OnFrameEnd(engine::Runtime&) {
+void AutoplayModule::Run(engine::Runtime&) {
     // A tap is a press on one frame and a release on the next, where the press was.
     if (pressed_) {
         Release(pressedAt_);

@@ -9,8 +9,9 @@ class TovaniButton;
 // taps take. It waits a little before each tap, as a person would.
 class AutoplayModule : public engine::RuntimeModule {
 public:
+    static constexpr engine::Phase kPhase = engine::Phase::FrameEnd;
     explicit AutoplayModule(bool touch) : touch_(touch) {}
-    void OnFrameEnd(engine::Runtime& runtime) override;
+    void Run(engine::Runtime& runtime) override;
     int Taps() const { return taps_; }
 
     static constexpr float kReactionSeconds = 0.1f;  // game seconds a button is seen before its tap

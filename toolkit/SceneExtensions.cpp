@@ -34,7 +34,9 @@ void Set(engine::LayerMask& layerMask, std::string_view name) {
 }
 
 bool IsPointerOverUIElement() {
-    return IsPointerOverUIElement(engine::EventSystem::Current().RaycastAll(engine::Input::MousePosition()));
+    const engine::EventSystem* events = engine::EventSystem::Find();
+    if (!events) return false;
+    return IsPointerOverUIElement(events->RaycastAll(engine::Input::MousePosition()));
 }
 
 bool IsPointerOverUIElement(std::span<const engine::RaycastResult> eventSystemRaysastResults) {

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VirtualCamera.h"
@@ -49,6 +50,7 @@ void RegisterAnimatableProperties() {
     RegisterMaterialBinding<SpriteRenderer>("SpriteRenderer");
     RegisterMaterialBinding<MeshRenderer>("MeshRenderer");
     RegisterMaterialBinding<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    RegisterMaterialBinding<ParticleRenderer>("ParticleRenderer");
 }
 }  // namespace
 
@@ -126,6 +128,8 @@ void RegisterRenderTypes() {
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("sprite", &SpriteRenderer::sprite);
+    auto particles = r.Component<ParticleRenderer>("ParticleRenderer");
+    RendererFields(particles);
     auto mesh = r.Component<MeshRenderer>("MeshRenderer");
     RendererFields(mesh).Field("primitive", &MeshRenderer::primitive);
     auto skinned = r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -61,7 +61,7 @@ void Button::ApplyLook() {
 }
 
 void Button::Select() {
-    if (IsInteractable()) EventSystem::Current().SetSelectedGameObject(&sceneObject());
+    if (EventSystem* es = EventSystem::Find(); es && IsInteractable()) es->SetSelectedGameObject(&sceneObject());
 }
 
 void Button::Awake() {
@@ -84,7 +84,7 @@ void Button::Update() {
 
 void Button::OnPointerDown(PointerEventData& e) {
     if (e.button != 0) return;
-    if (IsInteractable()) EventSystem::Current().SetSelectedGameObject(&sceneObject());
+    if (EventSystem* es = EventSystem::Find(); es && IsInteractable()) es->SetSelectedGameObject(&sceneObject());
     isPointerDown_ = true;
     ApplyLook();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Runtime.h"
+#include "support/Modules.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -56,7 +57,7 @@ TEST(LayerMaskHelpers, SetReplacesTheMaskWithTheNamedLayersBit) {
 }
 
 struct UiFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     int ui = Layers::NameToLayer("UI");
     Canvas* canvas = fizz::test::MakeCanvas();
 
@@ -100,7 +101,7 @@ TEST_F(UiFixture, TheMouseIsOverAUIElementOnlyWhereOneIsHit) {
 }
 
 TEST(IsVisibleFrom, TheBoundingBoxMustTouchTheFrustum) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Screen::SetSize(500, 500);
     SceneObject* cam = SceneObject::Create("Camera");
     cam->transform().SetPosition({0, 0, -10});
@@ -131,7 +132,7 @@ TEST(IsVisibleFrom, TheBoundingBoxMustTouchTheFrustum) {
 }
 
 TEST(GetTrajectoryPoints, OnePointPerStartedPhysicsStepAfterTheStart) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ASSERT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
     struct Case {
         float duration;
@@ -143,7 +144,7 @@ TEST(GetTrajectoryPoints, OnePointPerStartedPhysicsStepAfterTheStart) {
 }
 
 TEST(GetTrajectoryPoints, VelocityChangesBeforeEachMove) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     const Vector3 p0{1, 2, 0.5f}, v0{3, 4, 0}, g{0, -10, 0};
     std::vector<Vector3> points = X::GetTrajectoryPoints(p0, v0, g, 1.01f);
     ASSERT_EQ(points.size(), 52u);
@@ -163,7 +164,7 @@ TEST(GetTrajectoryPoints, VelocityChangesBeforeEachMove) {
 }
 
 TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     for (float bad :
          {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
         EXPECT_THROW(X::GetTrajectoryPoints({}, {}, {}, bad), ArgumentOutOfRangeException) << bad;
@@ -172,7 +173,7 @@ TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
 
 // Root > A > A1, Root > B (switched off) > B1.
 struct HierarchyFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     SceneObject* root = SceneObject::Create("Root");
     SceneObject* a = SceneObject::Create("A", root);
     SceneObject* a1 = SceneObject::Create("A1", a);

@@ -7,12 +7,13 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
 
 TEST(TovaniButtonPress, RaisesOnPointerDownOnEveryPressAfterTheStandardHandling) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     Canvas* canvas = MakeCanvas();
     auto* button = MakeImage(&canvas->sceneObject(), "b", {0, 0}, {400, 400})
