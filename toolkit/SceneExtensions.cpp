@@ -8,6 +8,8 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
@@ -46,6 +48,23 @@ bool IsPointerOverUIElement(std::span<const engine::RaycastResult> eventSystemRa
     return false;
 }
 
+namespace {
+bool HitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit, std::uint32_t mask) {
+    const engine::Vector2 mouse = engine::Input::MousePosition();
+    const Vector3 nearPoint = camera.ScreenToWorldPoint({mouse.x, mouse.y, camera.nearClipPlane});
+    const Vector3 beyond = camera.ScreenToWorldPoint({mouse.x, mouse.y, camera.nearClipPlane + 1});
+    return engine::Physics::GetRayIntersection(nearPoint, beyond - nearPoint, hit, engine::Physics::kUnlimited, mask);
+}
+}  // namespace
+
+bool GetHitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit, engine::LayerMask layer) {
+    return HitFromMouse(camera, hit, layer.value);
+}
+
+bool GetHitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit) {
+    return HitFromMouse(camera, hit, engine::Physics::DefaultRaycastLayers());
+}
+
 bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camera) {
     return camera.IsVisible(renderer.WorldBounds());
 }
@@ -73,6 +92,12 @@ std::vector<Vector3> GetTrajectoryPoints(Vector3 position, Vector3 velocity, Vec
         points.push_back(position);
     }
     return points;
+}
+
+std::vector<Vector3> GetTrajectoryPoints(const engine::Body& body, Vector3 gravity, float durationOfTrajectory) {
+    const engine::Vector2 p = body.Position(), v = body.Velocity();
+    return GetTrajectoryPoints({p.x, p.y, body.transform().Position().z}, {v.x, v.y, 0}, gravity,
+                               durationOfTrajectory);
 }
 
 void ApplyToAllChildren(engine::Transform& trans, const MemberFunction<engine::Transform&>& function,

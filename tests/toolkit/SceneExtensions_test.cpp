@@ -13,6 +13,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Layers.h"
@@ -163,6 +166,23 @@ TEST(GetTrajectoryPoints, VelocityChangesBeforeEachMove) {
     Time::SetFixedDeltaTime(0.02f);
 }
 
+TEST(GetTrajectoryPoints, ABodyStartsFromItsSimulatedPositionAndVelocity) {
+    fizz::test::HeadlessRuntime rt;
+    rt.Install<PhysicsWorld>(PhysicsSettings{});
+    SceneObject* o = SceneObject::Create("Thrown");
+    o->transform().SetPosition({1, 2, 0.5f});
+    auto* body = o->AddComponent<Body>();
+    o->AddComponent<BoxCollider>();
+    body->SetVelocity({3, 4});
+    const auto points = X::GetTrajectoryPoints(*body, {0, -10, 0}, 1.01f);
+    EXPECT_EQ(points, X::GetTrajectoryPoints({1, 2, 0.5f}, {3, 4, 0}, {0, -10, 0}, 1.01f));
+    // Where the body will really be, step for step, under the same gravity.
+    PhysicsWorld::Current()->SetGravity({0, -10});
+    rt.StepFrames(10, 0.02f);
+    EXPECT_NEAR(o->transform().Position().x, points[10].x, 1e-4f);
+    EXPECT_NEAR(o->transform().Position().y, points[10].y, 1e-4f);
+}
+
 TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
     fizz::test::HeadlessRuntime rt;
     for (float bad :
@@ -237,6 +257,40 @@ TEST(CollectionHelpers, ResultsInInputOrderAndNoResultForAnEmptyCallback) {
     EXPECT_EQ(texts, (std::vector<std::string>{"6", "2"}));
     EXPECT_EQ((X::GetVariablesOfMembers<int, std::string>(values, MemberInVariableOut<int, std::string>{})),
               std::nullopt);
+}
+
+// A camera looking at two crates; the mouse picks one through the physics ray cast.
+TEST(GetHitFromMouse, TheCamerasRayThroughTheMouseFindsTheNearestCollider) {
+    fizz::test::HeadlessRuntime rt;
+    rt.Install<PhysicsWorld>(PhysicsSettings{});
+    Screen::SetSize(500, 500);
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->orthographic = true;
+    SceneObject* near = SceneObject::Create("Near crate");
+    near->transform().SetPosition({1, 1, 0});
+    near->AddComponent<BoxCollider>();
+    SceneObject* behind = SceneObject::Create("Crate behind");
+    behind->transform().SetPosition({1, 1, 4});
+    behind->SetLayer(2);
+    behind->AddComponent<BoxCollider>();
+
+    auto pointAt = [&](Vector3 world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        Input::Module().QueueMouseMove({s.x, s.y});
+        rt.Step(1.0f / 60.0f);
+    };
+    RaycastHit hit;
+    pointAt({1.2f, 0.8f, 0});
+    ASSERT_TRUE(X::GetHitFromMouse(*camera, hit));
+    EXPECT_EQ(&hit.collider->sceneObject(), near);
+    EXPECT_NEAR(hit.distance, 10 - camera->nearClipPlane, 1e-3f) << "from the near plane, where the ray starts";
+    ASSERT_TRUE(X::GetHitFromMouse(*camera, hit, LayerMask::Of(2))) << "only the layer asked for";
+    EXPECT_EQ(&hit.collider->sceneObject(), behind);
+    EXPECT_FALSE(X::GetHitFromMouse(*camera, hit, LayerMask::Of(5)));
+    pointAt({3, 3, 0});
+    EXPECT_FALSE(X::GetHitFromMouse(*camera, hit)) << "nothing there";
 }
 
 }  // namespace
