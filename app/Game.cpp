@@ -24,6 +24,7 @@
 #include "engine/platform/Display.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/platform/PlatformEvents.h"
+#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
@@ -94,6 +95,7 @@ void Game::Start() {
         }
     }
     InstallModules();
+    if (display_) engine::PhysicsDebugView::Create();
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
@@ -153,6 +155,11 @@ void Game::OpenStore() {
 }
 
 void Game::LoadMainScene() {
+    if (options_.scene) {
+        if (!engine::SceneManager::LoadSceneNow(*options_.scene))
+            throw StartupError("the scene " + *options_.scene + " did not load (the log above says why)");
+        return;
+    }
     engine::Scene* main = engine::SceneManager::LoadSceneNow(kMainScene);
     if (!main) {
         throw StartupError("the main scene " + (engine::Content::Root() / "scenes" / "Main.json").string() +

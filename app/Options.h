@@ -20,6 +20,7 @@ struct AppOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
     std::optional<std::string> screenshot;  // PNG of the last frame
+    std::optional<std::string> scene;       // run this scene of content/scenes instead of the game
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.
