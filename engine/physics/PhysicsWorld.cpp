@@ -621,10 +621,8 @@ void PhysicsWorld::Write(Body& b) {
     const b2Transform& xf = b.b2_->GetTransform();
     const float angle = b.b2_->GetAngle();
     const Vector3 now = t.Position();
-    bool tilted = false;
     if (now.x != xf.p.x || now.y != xf.p.y) t.SetPosition({xf.p.x, xf.p.y, b.z_});
-    if (AngleOf(t.Rotation(), tilted) != angle || tilted != b.tilted_)
-        t.SetRotation(detail::WithAngle(t.Rotation(), angle, b.tilted_));
+    if (angle != b.seenAngle_) t.SetRotation(detail::WithAngle(t.Rotation(), angle, b.tilted_));
     b.stamp_ = t.ChangeStamp();
     b.local_ = t.LocalPosition();
     b.localRotation_ = t.LocalRotation();
