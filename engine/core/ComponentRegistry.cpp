@@ -15,6 +15,7 @@ void TrackedList::Add(void* item, std::int32_t* slot) {
                   std::any_of(pending_.begin(), pending_.end(), [&](const Entry& e) { return e.item == item; })))
         return;
     ++live_;
+    ++revision_;
     if (iterating_ > 0) {
         if (slot) *slot = PendingSlot(pending_.size());
         pending_.push_back({item, slot});
@@ -29,6 +30,7 @@ void TrackedList::Remove(std::int32_t* slot) {
     const std::int32_t s = *slot;
     *slot = kNoSlot;
     --live_;
+    ++revision_;
     if (s >= 0) {
         items_[static_cast<std::size_t>(s)] = {nullptr, nullptr};
         ++holes_;
@@ -49,6 +51,7 @@ void TrackedList::Remove(void* item) {
         }
         e = {nullptr, nullptr};
         --live_;
+        ++revision_;
         ++holes_;
         if (iterating_ == 0 && holes_ > live_) Compact();
         return;
@@ -61,6 +64,7 @@ void TrackedList::Remove(void* item) {
         }
         e = {nullptr, nullptr};
         --live_;
+        ++revision_;
         return;
     }
 }

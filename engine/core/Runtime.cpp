@@ -187,8 +187,7 @@ SceneObject* Runtime::FindWithTag(std::string_view tag, bool includeInactive) co
 
 void Runtime::EnableComponent(Component* c) {
     c->onEnableCalled_ = true;
-    for (std::size_t i = 0; i < c->trackedCount_; ++i)
-        registry_.List(c->tracked_[i].kind).Add(c, &c->tracked_[i].slot);
+    for (auto* m = c->tracked_; m; m = m->next) registry_.List(m->kind).Add(c, &m->slot);
     if (c->frameCalls_) {
         c->updateSlot_ = static_cast<std::int64_t>(behaviours_.size());
         behaviours_.push_back(c);
@@ -207,7 +206,7 @@ void Runtime::DisableComponent(Component* c) {
         c->updateSlot_ = -1;
         behavioursHaveHoles_ = true;
     }
-    for (std::size_t i = 0; i < c->trackedCount_; ++i) registry_.List(c->tracked_[i].kind).Remove(&c->tracked_[i].slot);
+    for (auto* m = c->tracked_; m; m = m->next) registry_.List(m->kind).Remove(&m->slot);
     Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -220,7 +219,7 @@ void Runtime::ForgetComponent(Component* c) {
         c->updateSlot_ = -1;
         behavioursHaveHoles_ = true;
     }
-    for (std::size_t i = 0; i < c->trackedCount_; ++i) registry_.List(c->tracked_[i].kind).Remove(&c->tracked_[i].slot);
+    for (auto* m = c->tracked_; m; m = m->next) registry_.List(m->kind).Remove(&m->slot);
 }
 
 void Runtime::LogException(Component* c, const char* hook, const char* what) {
