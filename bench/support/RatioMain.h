@@ -63,7 +63,8 @@ inline int RunRatio(int argc, char** argv, const char* baseline, const char* mea
 
     PairReporter reporter;
     std::vector<double> ratios;
-    const std::string baseSpec = std::string("^") + baseline + "$", measuredSpec = std::string("^") + measured + "$";
+    const std::string baseSpec = std::string("^") + baseline + "(/|$)";
+    const std::string measuredSpec = std::string("^") + measured + "(/|$)";
     for (int round = 0; round < rounds; ++round) {
         const bool baseFirst = round % 2 == 0;
         benchmark::RunSpecifiedBenchmarks(&reporter, baseFirst ? baseSpec : measuredSpec);
