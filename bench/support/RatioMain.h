@@ -29,7 +29,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0) last_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            if (!r.error_occurred && r.iterations > 0)
+                last_[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
     double Take(const std::string& name) {
         const auto it = last_.find(name);
@@ -81,8 +82,8 @@ inline int RunRatio(int argc, char** argv, const char* baseline, const char* mea
     std::sort(sorted.begin(), sorted.end());
     const std::size_t k = sorted.size();
     const double median = k % 2 ? sorted[k / 2] : (sorted[k / 2 - 1] + sorted[k / 2]) / 2;
-    std::printf("%s / %s, %zu paired rounds: lowest %.2f, highest %.2f\n", measured, baseline, k, sorted.front(),
-                sorted.back());
+    std::printf("%s / %s, %zu paired rounds: lowest %.2f, highest %.2f\n", measured, baseline, k,
+                sorted.front(), sorted.back());
     std::printf("ratio: %.2f\n", median);
     return 0;
 }

@@ -101,8 +101,10 @@ private:
     static constexpr std::uint8_t FrameHooksOf() {
         std::uint8_t hooks = 0;
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdateHook;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdateHook;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+            hooks |= kLateUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            hooks |= kFixedUpdateHook;
         if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) hooks |= kGuiHook;
         return hooks;
     }

@@ -11,8 +11,9 @@ detail::TrackedKind detail::NewTrackedKind() {
 
 void TrackedList::Add(void* item, std::int32_t* slot) {
     if (!item) return;
-    if (!slot && (std::any_of(items_.begin(), items_.end(), [&](const Entry& e) { return e.item == item; }) ||
-                  std::any_of(pending_.begin(), pending_.end(), [&](const Entry& e) { return e.item == item; })))
+    if (!slot &&
+        (std::any_of(items_.begin(), items_.end(), [&](const Entry& e) { return e.item == item; }) ||
+         std::any_of(pending_.begin(), pending_.end(), [&](const Entry& e) { return e.item == item; })))
         return;
     ++live_;
     ++revision_;

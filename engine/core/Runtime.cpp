@@ -57,16 +57,26 @@ Runtime* Runtime::Current() {
 
 std::string_view ToString(Phase phase) {
     switch (phase) {
-        case Phase::Input: return "Input";
-        case Phase::PointerRouting: return "PointerRouting";
-        case Phase::Physics: return "Physics";
-        case Phase::SceneLoading: return "SceneLoading";
-        case Phase::Animation: return "Animation";
-        case Phase::Rendering: return "Rendering";
-        case Phase::Gui: return "Gui";
-        case Phase::Haptics: return "Haptics";
-        case Phase::Audio: return "Audio";
-        case Phase::FrameEnd: return "FrameEnd";
+        case Phase::Input:
+            return "Input";
+        case Phase::PointerRouting:
+            return "PointerRouting";
+        case Phase::Physics:
+            return "Physics";
+        case Phase::SceneLoading:
+            return "SceneLoading";
+        case Phase::Animation:
+            return "Animation";
+        case Phase::Rendering:
+            return "Rendering";
+        case Phase::Gui:
+            return "Gui";
+        case Phase::Haptics:
+            return "Haptics";
+        case Phase::Audio:
+            return "Audio";
+        case Phase::FrameEnd:
+            return "FrameEnd";
     }
     return "";
 }
@@ -243,8 +253,7 @@ void Runtime::ScheduleDestroy(Object* target, bool isSceneObject, float delay) {
             RefreshHookFlags(c);
         }
     }
-    pendingDestroy_.push_back(
-        {Ref<Object>(target), isSceneObject, clock_.time + std::max(0.0f, delay)});
+    pendingDestroy_.push_back({Ref<Object>(target), isSceneObject, clock_.time + std::max(0.0f, delay)});
 }
 
 void Runtime::DestroyComponentNow(Component* c) {

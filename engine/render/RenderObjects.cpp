@@ -13,8 +13,9 @@ public:
         const ObjectFilterSettings& f = owner_.filterSettings;
         DrawingSettings drawing;
         drawing.shaderTags = f.ShaderTags();
-        drawing.sorting = f.renderQueueType == RenderQueueType::Transparent ? SortingCriteria::CommonTransparent
-                                                                            : SortingCriteria::CommonOpaque;
+        drawing.sorting = f.renderQueueType == RenderQueueType::Transparent
+                              ? SortingCriteria::CommonTransparent
+                              : SortingCriteria::CommonOpaque;
         drawing.overrideMaterial = owner_.overrideMaterial.Get();
         drawing.overrideMaterialPassIndex = owner_.overrideMaterialPassIndex;
         const FilteringSettings filter(f.QueueRange(), LayerMask{static_cast<std::uint32_t>(f.layerMask)});

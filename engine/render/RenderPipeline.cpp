@@ -158,7 +158,8 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
     // Enabling order: draws that tie on every sorting key keep it.
     if (Runtime* rt = Runtime::Current())
         for (Renderer* r : rt->Tracked<Renderer>())
-            if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
+            if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) &&
+                r->IsVisible())
                 data.visibleRenderers.push_back(r);
 
     renderer_.Reset();

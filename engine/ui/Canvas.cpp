@@ -40,7 +40,6 @@ void Canvas::Awake() {
     EnsureRectTransform(sceneObject());
 }
 
-
 namespace {
 void WalkObject(const SceneObject& o, Canvas::WalkState state,
                 const std::function<void(const Graphic&, const Canvas::WalkState&)>& visit) {

@@ -18,7 +18,6 @@ EventSystem* EventSystem::Find() {
     return rt ? rt->Module<EventSystem>() : nullptr;
 }
 
-
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
     std::vector<RaycastResult> hits;
     for (Canvas* c : Canvas::ActiveRootCanvases()) {
@@ -109,7 +108,8 @@ void EventSystem::RefreshLook(SceneObject* object) {
 
 std::uint64_t EventSystem::UiRevision(Runtime& rt) const {
     std::uint64_t r = rt.Registry().Revision<Graphic>() * 1000003u + rt.Registry().Revision<Canvas>();
-    r = r * 31u + static_cast<std::uint64_t>(Screen::Width()) * 65599u + static_cast<std::uint64_t>(Screen::Height());
+    r = r * 31u + static_cast<std::uint64_t>(Screen::Width()) * 65599u +
+        static_cast<std::uint64_t>(Screen::Height());
     for (Graphic* g : rt.Tracked<Graphic>()) r += g->transform().ChangeStamp();
     return r;
 }

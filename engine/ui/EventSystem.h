@@ -53,7 +53,6 @@ public:
     // Whether a pointer is held down on something right now.
     bool IsPointerPressed(int pointerId) const;
 
-
 private:
     struct PointerState {
         Ref<SceneObject> press;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Color.h"
-#include "engine/core/TrackedComponent.h"
 #include "engine/core/Rect.h"
+#include "engine/core/TrackedComponent.h"
 
 namespace engine {
 

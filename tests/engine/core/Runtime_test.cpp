@@ -251,9 +251,9 @@ TEST(RuntimePhases, ModulesRunInTheirPhasesAroundTheComponentHooksWhateverTheIns
     AddRecorder(SceneObject::Create("o"), j, "c");
     j.Clear();
     rt.Step(0.04f);  // two physics steps
-    EXPECT_EQ(j.lines, (Lines{"Input", "c.Start", "PointerRouting", "c.FixedUpdate", "Physics", "c.FixedUpdate",
-                              "Physics", "c.Update", "SceneLoading", "Animation", "c.LateUpdate", "Rendering", "Gui",
-                              "Haptics", "Audio", "FrameEnd"}));
+    EXPECT_EQ(j.lines, (Lines{"Input", "c.Start", "PointerRouting", "c.FixedUpdate", "Physics",
+                              "c.FixedUpdate", "Physics", "c.Update", "SceneLoading", "Animation",
+                              "c.LateUpdate", "Rendering", "Gui", "Haptics", "Audio", "FrameEnd"}));
     EXPECT_NE(rt.Module<PhaseProbe<Phase::Gui>>(), nullptr);
     EXPECT_EQ(rt.Module<PhaseProbe<Phase::Input>>()->journal.lines.size(), j.lines.size());
 }

@@ -14,8 +14,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderObjects.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Resources.h"
@@ -297,7 +297,8 @@ TEST_F(PipelineTest, AnAuthoredFeatureDrawsWhatItsFilterPicksThroughItsOverrideM
     Frame();
     EXPECT_TRUE(Near(At(50, 100), kGreen));
     const auto& samples = Profiler::ThisFrame();
-    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](const ProfileSample& p) { return p.name == "Highlights"; }));
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                            [](const ProfileSample& p) { return p.name == "Highlights"; }));
     feature.isActive = false;  // the pipeline's own step does not draw layer 4
     Frame();
     EXPECT_TRUE(Near(At(50, 100), kBlue));
@@ -312,7 +313,8 @@ TEST_F(PipelineTest, AnAuthoredFeatureDrawsWhatItsFilterPicksThroughItsOverrideM
 TEST(PipelineAsset, FeaturesAndTheirFieldsComeFromContentAndAWrongKindIsRefused) {
     RegisterSceneTypes();
     RegisterRenderTypes();
-    const auto root = std::filesystem::temp_directory_path() / ("fizz_pipeline_test_" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("fizz_pipeline_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "resources");
     std::filesystem::create_directories(root / "assets");
     std::ofstream(root / "project.json") << R"({ "tags": ["Untagged"], "layers": ["Default"] })";
