@@ -32,7 +32,8 @@ View* ShownView(UISystem& ui) {
 }  // namespace
 
 TovaniButton* AutoplayModule::Target() const {
-    UISystem* ui = GameManager::Get<UISystem>();
+    if (!ui_) ui_ = GameManager::Get<UISystem>();
+    UISystem* ui = ui_.Get();
     if (!ui) return nullptr;
     switch (GameStateMachine::CurrentState()) {
         case GameState::Starting:

@@ -2,7 +2,10 @@
 #include "engine/core/RuntimeModule.h"
 #include "engine/core/Vector2.h"
 
+#include "engine/core/Object.h"
+
 class TovaniButton;
+class UISystem;
 
 // A scripted player for demos and tests: it taps the HUD's start button and the outcome views'
 // backgrounds with the mouse (or a finger), through the same input and pointer routing a person's
@@ -21,6 +24,7 @@ private:
     void Press(engine::Vector2 at);
     void Release(engine::Vector2 at);
 
+    mutable engine::Ref<UISystem> ui_;  // found once, not searched for every frame
     bool touch_;
     bool pressed_ = false;
     engine::Vector2 pressedAt_;

@@ -10,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "debug/DebugOptions.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,16 +23,17 @@
 #include "engine/io/UserData.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Display.h"
-#include "engine/anim/AnimationController.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneModule.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
+#include "engine/ui/EventSystem.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
@@ -113,7 +115,11 @@ void Game::InstallModules() {
     rt.Install<SceneModule>();
     rt.Install<AnimationModule>();
     if (display_) {
-        rt.Install<RenderModule>();
+        // The features the cameras run are content; without the asset the pipeline's own steps draw.
+        if (auto pipeline = Resources::Load<RenderPipelineAsset>(RenderModule::kPipelineResource))
+            rt.Install<RenderModule>(*pipeline);
+        else
+            rt.Install<RenderModule>();
         auto& gui = rt.Install<GuiModule>();
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
         pump->Listen(input);

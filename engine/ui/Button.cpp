@@ -61,7 +61,8 @@ void Button::ApplyLook() {
 }
 
 void Button::Select() {
-    if (EventSystem* es = EventSystem::Find(); es && IsInteractable()) es->SetSelectedGameObject(&sceneObject());
+    if (EventSystem* es = EventSystem::Find(); es && IsInteractable())
+        es->SetSelectedGameObject(&sceneObject());
 }
 
 void Button::Awake() {
@@ -84,7 +85,8 @@ void Button::Update() {
 
 void Button::OnPointerDown(PointerEventData& e) {
     if (e.button != 0) return;
-    if (EventSystem* es = EventSystem::Find(); es && IsInteractable()) es->SetSelectedGameObject(&sceneObject());
+    if (EventSystem* es = EventSystem::Find(); es && IsInteractable())
+        es->SetSelectedGameObject(&sceneObject());
     isPointerDown_ = true;
     ApplyLook();
 }

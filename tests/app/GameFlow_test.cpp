@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
-#include "support/SceneSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -19,12 +18,13 @@
 #include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
+#include "support/Modules.h"
+#include "support/SceneSearch.h"
 #include "ui/CoverView.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
-#include "support/Modules.h"
 
 using fizz::test::FindInLoadedScenes;
 
