@@ -151,7 +151,8 @@ struct BridgeScene {
     }
     int InCup() const {
         int n = 0;
-        for (const SceneObject* p : pieces) n += InsideCup(p->transform().Position().x, p->transform().Position().y);
+        for (const SceneObject* p : pieces)
+            n += InsideCup(p->transform().Position().x, p->transform().Position().y);
         return n;
     }
 };
@@ -224,7 +225,8 @@ struct RawScene {
         }
         b2BodyDef cupDef;
         b2Body* cup = world.CreateBody(&cupDef);
-        const b2Vec2 outline[] = {{kCupLeft, kCupRim}, {kCupLeft, kCupBottom}, {kCupRight, kCupBottom}, {kCupRight, kCupRim}};
+        const b2Vec2 outline[] = {
+            {kCupLeft, kCupRim}, {kCupLeft, kCupBottom}, {kCupRight, kCupBottom}, {kCupRight, kCupRim}};
         for (int i = 0; i < 3; ++i) {
             b2EdgeShape edge;
             edge.SetTwoSided(outline[i], outline[i + 1]);
