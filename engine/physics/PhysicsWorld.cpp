@@ -17,7 +17,6 @@
 namespace engine {
 
 using detail::AngleOf;
-using detail::BodyOf;
 using detail::ColliderOf;
 using detail::FromB2;
 using detail::ToB2;

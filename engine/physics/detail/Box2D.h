@@ -10,7 +10,6 @@
 
 namespace engine {
 
-class Body;
 class Collider;
 
 namespace detail {
@@ -29,10 +28,6 @@ inline Vector2 FromB2(const b2Vec2& v) {
 inline Collider* ColliderOf(const b2Fixture* f) {
     // Box2D offers user data through non-const accessors only.
     return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
-}
-// nullptr for the static body of a collider without a Body.
-inline Body* BodyOf(const b2Body* b) {
-    return reinterpret_cast<Body*>(const_cast<b2Body*>(b)->GetUserData().pointer);
 }
 
 // Radians about z of a world rotation; `tilted` tells whether it also turns about x or y.
