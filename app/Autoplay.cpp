@@ -32,7 +32,8 @@ View* ShownView(UISystem& ui) {
 }  // namespace
 
 TovaniButton* AutoplayModule::Target() const {
-    UISystem* ui = GameManager::Get<UISystem>();
+    if (!ui_) ui_ = GameManager::Get<UISystem>();
+    UISystem* ui = ui_.Get();
     if (!ui) return nullptr;
     switch (GameStateMachine::CurrentState()) {
         case GameState::Starting:
@@ -49,7 +50,7 @@ TovaniButton* AutoplayModule::Target() const {
     }
 }
 
-void AutoplayModule::OnFrameEnd(engine::Runtime&) {
+void AutoplayModule::Run(engine::Runtime&) {
     // A tap is a press on one frame and a release on the next, where the press was.
     if (pressed_) {
         Release(pressedAt_);

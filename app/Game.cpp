@@ -9,7 +9,8 @@
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
-#include "app/SceneSearch.h"
+#include "debug/DebugOptions.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioException.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Application.h"
@@ -22,12 +23,20 @@
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
-#include "engine/render/Display.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneModule.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
+#include "engine/ui/EventSystem.h"
+#include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
 
@@ -71,7 +80,7 @@ void Game::Start() {
     }
     RegisterAllTypes();
     runtime_ = std::make_unique<engine::Runtime>();
-    engine::Input::SetTouchSupported(options_.touch);
+    InstallDebugOptions();
 
     if (!options_.headless && !HasDisplay()) {
         throw StartupError("no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless");
@@ -80,7 +89,6 @@ void Game::Start() {
     if (!options_.headless || options_.screenshot) {
         engine::DisplayOptions display;
         display.headless = options_.headless;
-        display.touch = options_.touch;
         display.pace = !options_.headless;
         display.vsync = !options_.headless;
         display_ = engine::Display::Open(display);
@@ -89,12 +97,9 @@ void Game::Start() {
                                    ? "cannot create an off-screen OpenGL context"
                                    : "cannot open the game window (no display? try --headless)");
         }
-        runtime_->AddModule(std::make_unique<engine::RenderModule>());
     }
-    InstallAudio();
-    if (options_.autoplay) {
-        autoplay_ = runtime_->AddModule(std::make_unique<AutoplayModule>(options_.touch));
-    }
+    InstallModules();
+    if (display_) engine::PhysicsDebugView::Create();
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
@@ -111,10 +116,36 @@ void Game::InstallAudio() {
     audio.startMuted = options_.mute;
     audio.store = engine::PlayerStore::Get();
     try {
-        runtime_->AddModule(std::make_unique<engine::AudioModule>(std::move(audio)));
+        runtime_->Install<engine::AudioModule>(std::move(audio));
     } catch (const engine::AudioException& e) {
         throw StartupError(e.what());
     }
+}
+
+// Every module of the run, once, in frame order (the phases are listed in RuntimeModule.h).
+void Game::InstallModules() {
+    using namespace engine;
+    Runtime& rt = *runtime_;
+    EventPump* pump = display_ ? &rt.Install<EventPump>(*display_) : nullptr;
+    auto& input = rt.Install<InputModule>();
+    input.SetTouchMode(options_.touch);
+    rt.Install<EventSystem>();
+    rt.Install<PhysicsWorld>();
+    rt.Install<SceneModule>();
+    rt.Install<AnimationModule>();
+    if (display_) {
+        // The features the cameras run are content; without the asset the pipeline's own steps draw.
+        if (auto pipeline = Resources::Load<RenderPipelineAsset>(RenderModule::kPipelineResource))
+            rt.Install<RenderModule>(*pipeline);
+        else
+            rt.Install<RenderModule>();
+        auto& gui = rt.Install<GuiModule>();
+        pump->Listen(gui);  // first: what the GUI takes, the game does not get
+        pump->Listen(input);
+    }
+    rt.Install<HapticsModule>();
+    InstallAudio();
+    if (options_.autoplay) autoplay_ = &rt.Install<AutoplayModule>(options_.touch);
 }
 
 void Game::OpenDataFolder() {
@@ -150,6 +181,11 @@ void Game::OpenStore() {
 }
 
 void Game::LoadMainScene() {
+    if (options_.scene) {
+        if (!engine::SceneManager::LoadSceneNow(*options_.scene))
+            throw StartupError("the scene " + *options_.scene + " did not load (the log above says why)");
+        return;
+    }
     engine::Scene* main = engine::SceneManager::LoadSceneNow(kMainScene);
     if (!main) {
         throw StartupError("the main scene " + (engine::Content::Root() / "scenes" / "Main.json").string() +
@@ -166,13 +202,13 @@ void Game::ApplyDemoLevelList() {
     } catch (const std::runtime_error& e) {
         throw StartupError(e.what());
     }
-    LevelSystem* levels = FindInLoadedScenes<LevelSystem>();
+    LevelSystem* levels = GameManager::Get<LevelSystem>();
     if (!levels) throw StartupError("the main scene has no LevelSystem for the demo level list");
     levels->UseLevelList(std::move(list.levelScenes), list.loop, list.loopBackIndex, list.progressOnLose);
 }
 
 void Game::WatchOutcomes() {
-    GameStateMachine* flow = FindInLoadedScenes<GameStateMachine>();
+    GameStateMachine* flow = GameStateMachine::Live();
     if (!flow) throw StartupError("the main scene has no GameStateMachine");
     flow->LevelSucceeded.AddListener([this] {
         ++summary_.outcomes;
@@ -192,9 +228,7 @@ bool Game::ShouldStop() const {
 }
 
 void Game::StepFrame() {
-    if (display_) display_->PumpEvents(*runtime_);
     runtime_->Step(nextFrameSeconds_);
-    engine::Haptics::Update(nextFrameSeconds_);
     ++summary_.frames;
     summary_.gameSeconds = engine::Time::Seconds();
     if (display_) {

@@ -1,10 +1,10 @@
 #include "app/GameTypes.h"
 
-#include "debug/DebugOptions.h"
 #include "debug/DebugTypes.h"
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/fx/FxTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -18,6 +18,7 @@ void RegisterAllTypes() {
         engine::RegisterSceneTypes();
         engine::RegisterAnimTypes();
         engine::RegisterFxTypes();
+        engine::RegisterPhysicsTypes();
         engine::RegisterUiTypes();
         engine::RegisterRenderTypes();
         RegisterToolkitTypes();
@@ -25,7 +26,6 @@ void RegisterAllTypes() {
         RegisterServiceTypes();
         RegisterFlowTypes();
         RegisterDebugTypes();
-        InstallDebugOptions();
         return true;
     }();
     (void)registered;

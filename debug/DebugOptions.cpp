@@ -32,7 +32,6 @@ void DebugOptions::BindLevelControl(std::function<void(int)> goToLevel, std::fun
 }
 
 void InstallDebugOptions() {
-    if (g_current) return;
-    g_current = std::make_unique<DebugOptions>();
+    if (!g_current) g_current = std::make_unique<DebugOptions>();
     engine::DebugOptionsPanel::AddOptionsContainer(g_current.get());
 }

@@ -20,5 +20,6 @@ public:
     static void BindLevelControl(std::function<void(int)> goToLevel, std::function<int()> currentLevel);
 };
 
-// Program start: creates DebugOptions::Current and registers it with the panel. Runs once.
+// Program start, once the runtime exists: creates DebugOptions::Current (once per program) and
+// registers it with the current runtime's panel (once per runtime).
 void InstallDebugOptions();

@@ -22,25 +22,6 @@ using Tovani::SaveLoadSystem::SaveLoadSystem;
 
 engine::Ref<GameStateMachine> GameStateMachine::Instance;
 
-namespace {
-
-engine::SceneObject* FindTagged(engine::SceneObject* object, const std::string& tag) {
-    if (object->CompareTag(tag)) return object;
-    for (std::size_t i = 0; i < object->ChildCount(); ++i)
-        if (auto* found = FindTagged(object->Child(i), tag)) return found;
-    return nullptr;
-}
-
-// The main scene's camera object: the first object tagged "MainCamera", switched on or not.
-engine::SceneObject* FindMainCamera(const engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (auto* root : scene->Roots())
-        if (auto* found = FindTagged(root, "MainCamera")) return found;
-    return nullptr;
-}
-
-}  // namespace
-
 GameStateMachine::GameStateMachine() = default;
 GameStateMachine::~GameStateMachine() = default;
 
@@ -74,7 +55,7 @@ Tovani::Utils::FSM<GameState>::StateCallback* GameStateMachine::ExitedState() {
 }
 
 void GameStateMachine::Awake() {
-    _mainCamera = FindMainCamera(sceneObject().GetScene());
+    _mainCamera = engine::SceneObject::FindWithTag("MainCamera", true);
     if (Instance && Instance.Get() != this) {
         engine::Log::Warning("Instance already created Destroying this State Machine");
         engine::Destroy(this);

@@ -45,9 +45,10 @@ public:
     void Update() override;
     void OnApplicationPause(bool pauseStatus) override;
 
-private:
     // The one instance, or nullptr before it exists and once it is destroyed.
     static GameStateMachine* Live();
+
+private:
     void AddStates();
     void BindViews();
     void RaiseEventOf(GameState state);

@@ -6,13 +6,17 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (onEnableCalled_)
+        if (Runtime* rt = Runtime::Current()) rt->ForgetComponent(this);
+}
 
 Transform& Component::transform() const {
     return owner_->transform();
@@ -48,9 +52,19 @@ void Component::StopAllRoutines() {
     if (Runtime* rt = Runtime::Current()) rt->StopAllRoutines(*this);
 }
 
-void Component::NoteDefaultHook(std::uint8_t hook) {
-    frameHooks_ &= static_cast<std::uint8_t>(~hook);
-    if (Runtime* rt = Runtime::Current()) rt->RefreshHookFlags(this);
+void Component::JoinTracked(detail::TrackedMembership& membership) {
+    membership.next = tracked_;
+    tracked_ = &membership;
+}
+
+void Component::LeaveTracked(detail::TrackedMembership& membership) {
+    if (onEnableCalled_ && membership.slot != -1)
+        if (Runtime* rt = Runtime::Current()) rt->registry_.List(membership.kind).Remove(&membership.slot);
+    for (detail::TrackedMembership** link = &tracked_; *link; link = &(*link)->next) {
+        if (*link != &membership) continue;
+        *link = membership.next;
+        break;
+    }
 }
 
 std::string Component::TypeName() const {

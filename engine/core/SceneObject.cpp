@@ -38,6 +38,11 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
     return raw;
 }
 
+SceneObject* SceneObject::FindWithTag(std::string_view tag, bool includeInactive) {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->FindWithTag(tag, includeInactive) : nullptr;
+}
+
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner_ = this;
@@ -63,6 +68,8 @@ void SceneObject::ReplaceTransform(std::unique_ptr<Transform> transform) {
     transform->awoken_ = old->awoken_;
     transform_ = transform.get();
     components_.front() = std::move(transform);
+    // The children's cached poses hung from the old transform.
+    for (auto& child : children_) child->transform().MarkChanged();
 }
 
 bool SceneObject::ParentChainActive() const {
@@ -146,6 +153,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         newScene->roots_.push_back(std::move(self));
     }
     if (newScene != scene_) AssignSceneRecursive(newScene);
+    transform_->MarkChanged();
 
     if (worldPositionStays) {
         if (parent) {

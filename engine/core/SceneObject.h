@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +19,8 @@ class SceneObject : public Object {
 public:
     // Created in the runtime's active scene, or under `parent`.
     static SceneObject* Create(std::string name, SceneObject* parent = nullptr);
+    // The current runtime's first object with `tag` (see Runtime::FindWithTag); nullptr if none.
+    static SceneObject* FindWithTag(std::string_view tag, bool includeInactive = false);
     ~SceneObject() override;
 
     Transform& transform() const { return *transform_; }
@@ -107,6 +110,7 @@ T* engine::SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = component.get();
+    static_cast<Component*>(raw)->frameHooks_ = Component::FrameHooksOf<T>();
     if constexpr (std::is_base_of_v<Transform, T>) {
         ReplaceTransform(std::move(component));
         return raw;
@@ -120,7 +124,7 @@ template <typename T>
 T* engine::SceneObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -130,7 +134,7 @@ std::vector<T*> engine::SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
         if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     return out;
 }
@@ -140,7 +144,7 @@ void engine::SceneObject::CollectInChildren(std::vector<T*>& out, bool includeIn
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
         if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = ComponentCast<T>(c.get())) {
             out.push_back(t);
             if (firstOnly) return;
         }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 
 namespace engine {
@@ -21,7 +21,8 @@ struct Particle {
 };
 
 // Emits and moves particles on the CPU, in game time (the time scale applies; a disabled emitter
-// or one on an inactive object does not advance). Drawing is the renderer's: it reads Particles().
+// or one on an inactive object does not advance). Drawing is a ParticleRenderer's on the same
+// object (engine/render): it reads Particles().
 //
 // A cycle lasts `duration`; a looping emitter starts the next cycle at once, a one-shot one stops
 // emitting at the end of its cycle and is alive until its last particle dies, at the latest
@@ -29,7 +30,7 @@ struct Particle {
 // exactly across frames (10 per second for 1 s gives 10 whatever the frame times), plus
 // `burstCount` at the start of each cycle. Random draws go through engine::Random, so a seeded run
 // repeats itself.
-class ParticleEmitter : public Component {
+class ParticleEmitter : public TrackedComponent<ParticleEmitter> {
 public:
     // Main.
     float duration = 5;  // seconds of one cycle

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
@@ -13,50 +14,34 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> c;
-    return c;
-}
-Ref<Camera> g_main;
-std::uint64_t g_sequence = 0;
+// The run's SetMain choice.
+struct MainCameraChoice {
+    Ref<Camera> camera;
+};
 }  // namespace
 
-Camera::~Camera() {
-    if (registered_) OnDisable();
-}
-
-void Camera::OnEnable() {
-    if (registered_) return;
-    registered_ = true;
-    sequence_ = ++g_sequence;
-    Cameras().push_back(this);
-}
-
-void Camera::OnDisable() {
-    if (!registered_) return;
-    registered_ = false;
-    std::erase(Cameras(), this);
-}
-
 Camera* Camera::Main() {
-    if (Camera* c = g_main.Get(); c && c->IsActiveAndEnabled()) return c;
-    for (Camera* c : Cameras())
+    Runtime* rt = Runtime::Current();
+    if (!rt) return nullptr;
+    if (Camera* c = rt->State<MainCameraChoice>().camera.Get(); c && c->IsActiveAndEnabled()) return c;
+    for (Camera* c : rt->Tracked<Camera>())
         if (c->sceneObject().CompareTag("MainCamera") && c->IsActiveAndEnabled()) return c;
     return nullptr;
 }
 
 void Camera::SetMain(Camera* camera) {
-    g_main = camera;
+    if (Runtime* rt = Runtime::Current()) rt->State<MainCameraChoice>().camera = camera;
 }
 
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : Cameras())
+    Runtime* rt = Runtime::Current();
+    if (!rt) return out;
+    for (Camera* c : rt->Tracked<Camera>())
         if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
-        if (a->depth != b->depth) return a->depth < b->depth;
-        return a->sequence_ < b->sequence_;
-    });
+    // Stable: at equal depth, the enabling order.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 

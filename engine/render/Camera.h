@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Rect.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/RenderingTypes.h"
 
@@ -26,10 +26,9 @@ struct Plane {
 
 // Looks along its transform's forward (+z). Viewport coordinates run 0..1 from the bottom left of
 // the camera's rectangle; their z is the distance in world units in front of the camera.
-class Camera : public Component {
+class Camera : public TrackedComponent<Camera> {
 public:
     Camera() { ExcludeFromFrameCalls(); }
-    ~Camera() override;
 
     bool orthographic = false;
     float orthographicSize = 5;  // half the view height in world units
@@ -71,13 +70,6 @@ public:
     // Left, right, bottom, top, near, far.
     std::array<Plane, 6> FrustumPlanes() const;
     bool IsVisible(const Bounds& bounds) const;
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    bool registered_ = false;
-    std::uint64_t sequence_ = 0;
 };
 
 }  // namespace engine

@@ -11,61 +11,72 @@
 namespace engine {
 
 namespace {
-std::vector<DebugOptionsContainer*>& Containers() {
-    static std::vector<DebugOptionsContainer*> c;
-    return c;
+struct PanelState {
+    bool open = false;
+    KeyCode key = KeyCode::F1;
+};
+PanelState* State() {
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->State<PanelState>() : nullptr;
 }
-bool g_open = false;
-KeyCode g_key = KeyCode::F1;
 }  // namespace
 
 void DebugOptionsPanel::AddOptionsContainer(DebugOptionsContainer* container) {
-    if (!container) return;
-    auto& c = Containers();
-    if (std::find(c.begin(), c.end(), container) == c.end()) c.push_back(container);
+    if (Runtime* rt = Runtime::Current()) rt->Registry().Track(container);
 }
 
 void DebugOptionsPanel::RemoveOptionsContainer(DebugOptionsContainer* container) {
-    std::erase(Containers(), container);
+    if (Runtime* rt = Runtime::Current()) rt->Registry().Untrack(container);
 }
+
 void DebugOptionsPanel::ClearContainers() {
-    Containers().clear();
+    Runtime* rt = Runtime::Current();
+    if (!rt) return;
+    for (DebugOptionsContainer* c : rt->Tracked<DebugOptionsContainer>().ToVector())
+        rt->Registry().Untrack(c);
 }
 
 std::map<std::string, std::vector<DebugAction>> DebugOptionsPanel::ActionsByCategory() {
     std::map<std::string, std::vector<DebugAction>> out;
-    for (auto* c : Containers())
+    Runtime* rt = Runtime::Current();
+    if (!rt) return out;
+    for (auto* c : rt->Tracked<DebugOptionsContainer>())
         for (auto& a : c->DebugActions()) out[a.category].push_back(std::move(a));
     return out;
 }
 
 bool DebugOptionsPanel::Invoke(std::string_view category, std::string_view name) {
-    for (auto* c : Containers())
+    Runtime* rt = Runtime::Current();
+    if (!rt) return false;
+    std::function<void()> chosen;
+    for (auto* c : rt->Tracked<DebugOptionsContainer>())
         for (auto& a : c->DebugActions())
-            if (a.category == category && a.name == name) {
-                if (a.invoke) a.invoke();
-                return true;
-            }
-    return false;
+            if (!chosen && a.category == category && a.name == name) chosen = a.invoke ? a.invoke : [] {};
+    if (!chosen) return false;
+    chosen();  // after the iteration: an action may register or remove containers
+    return true;
 }
 
 bool DebugOptionsPanel::IsOpen() {
-    return g_open;
+    PanelState* s = State();
+    return s && s->open;
 }
 void DebugOptionsPanel::SetOpen(bool open) {
-    g_open = open;
+    if (PanelState* s = State()) s->open = open;
 }
 KeyCode DebugOptionsPanel::ToggleKey() {
-    return g_key;
+    PanelState* s = State();
+    return s ? s->key : KeyCode::F1;
 }
 void DebugOptionsPanel::SetToggleKey(KeyCode key) {
-    g_key = key;
+    if (PanelState* s = State()) s->key = key;
 }
 
 void DebugOptionsPanel::Draw() {
-    if (Runtime::Current() && Runtime::Current()->GetModule<InputModule>() && Input::GetKeyDown(g_key))
-        g_open = !g_open;
-    if (!g_open || !Gui::InFrame()) return;
+    PanelState* state = State();
+    if (!state) return;
+    if (Input::GetKeyDown(state->key)) state->open = !state->open;
+    if (!state->open || !Gui::InFrame()) return;
     ImGui::SetNextWindowPos(ImVec2(20, 80), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(300, 0), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -87,7 +98,7 @@ void DebugOptionsPanel::Draw() {
     } else {
         ImGui::End();
     }
-    if (!open) g_open = false;
+    if (!open) state->open = false;
 }
 
 }  // namespace engine

@@ -26,9 +26,12 @@ public:
 
 // The in-game panel listing the registered containers' operations by category. Opened and closed
 // with `ToggleKey()` (F1 by default), drawn in the GUI pass; a button per operation runs it.
+// Containers, the open flag and the key belong to the current runtime; without one the calls do
+// nothing and the panel lists nothing.
 class DebugOptionsPanel {
 public:
-    // The container must outlive its registration (RemoveOptionsContainer or the end of the run).
+    // Registered with the current runtime (its registry lists them, in registration order). The
+    // container must outlive its registration (RemoveOptionsContainer or the end of the run).
     static void AddOptionsContainer(DebugOptionsContainer* container);
     static void RemoveOptionsContainer(DebugOptionsContainer* container);
     static void ClearContainers();

@@ -1,13 +1,12 @@
 #include "engine/render/RenderPipeline.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -67,7 +66,6 @@ public:
             FilteringSettings filter(opaque_ ? RenderQueueRange::Opaque() : RenderQueueRange::Transparent(),
                                      *mask_);
             context.DrawRenderers(data, drawing, filter);
-            if (!opaque_) context.DrawParticles(data, *mask_);
         }
         context.ExecuteCommandList(*cmd);
         CommandListPool::Release(cmd);
@@ -95,11 +93,7 @@ public:
             t->SetName("_CameraDepthTexture");
         }
         Profiler::Begin(profilingName);
-        const unsigned src = cam->Framebuffer(), dst = t->Framebuffer();  // made before binding either
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
-        glBlitFramebuffer(0, 0, cam->Width(), cam->Height(), 0, 0, t->Width(), t->Height(),
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        context.CopyDepth(*cam, *t);
         Shader::SetGlobalTexture("_CameraDepthTexture", t.get());
         Profiler::End(profilingName);
         context.BindTarget(context.CurrentTarget());
@@ -121,15 +115,36 @@ RenderPipeline::RenderPipeline() {
 
 RenderPipeline::~RenderPipeline() = default;
 
+void RenderPipeline::Use(const RenderPipelineAsset& asset) {
+    opaqueLayerMask = LayerMask{static_cast<std::uint32_t>(asset.opaqueLayerMask)};
+    transparentLayerMask = LayerMask{static_cast<std::uint32_t>(asset.transparentLayerMask)};
+    requireDepthTexture = asset.requireDepthTexture;
+    for (const Ref<RenderFeature>& f : asset.features) {
+        if (!f) continue;
+        features_.push_back(f);
+        f->Create();
+    }
+}
+
 RenderFeature* RenderPipeline::AddFeature(std::unique_ptr<RenderFeature> feature) {
     RenderFeature* raw = feature.get();
-    features_.push_back(std::move(feature));
+    if (!raw) return nullptr;
+    owned_.push_back(std::move(feature));
+    features_.emplace_back(raw);
     raw->Create();
     return raw;
 }
 
 void RenderPipeline::RemoveFeature(RenderFeature* feature) {
-    std::erase_if(features_, [&](const auto& f) { return f.get() == feature; });
+    std::erase_if(features_, [&](const Ref<RenderFeature>& f) { return f.Get() == feature; });
+    std::erase_if(owned_, [&](const auto& f) { return f.get() == feature; });
+}
+
+std::vector<RenderFeature*> RenderPipeline::Features() const {
+    std::vector<RenderFeature*> out;
+    for (const Ref<RenderFeature>& f : features_)
+        if (f) out.push_back(f.Get());
+    return out;
 }
 
 void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
@@ -140,20 +155,17 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
     cd.cameraTargetDescriptor = {camera.PixelWidth(), camera.PixelHeight(), RenderTextureFormat::RGBA8, 24};
     cd.view = camera.WorldToCameraMatrix();
     cd.projection = camera.ProjectionMatrix();
-    for (Renderer* r : Renderer::Enabled())
-        if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
-            data.visibleRenderers.push_back(r);
-    for (const ParticleEmitter* e : emitters_)
-        if ((static_cast<std::uint32_t>(camera.cullingMask) >> (e->sceneObject().Layer() & 31)) & 1u)
-            data.particleEmitters.push_back(e);
-    // Enabling order, so that draws do not depend on how the registry was compacted.
-    std::sort(data.visibleRenderers.begin(), data.visibleRenderers.end(),
-              [](const Renderer* a, const Renderer* b) { return a->EnableSequence() < b->EnableSequence(); });
+    // Enabling order: draws that tie on every sorting key keep it.
+    if (Runtime* rt = Runtime::Current())
+        for (Renderer* r : rt->Tracked<Renderer>())
+            if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) &&
+                r->IsVisible())
+                data.visibleRenderers.push_back(r);
 
     renderer_.Reset();
     bool anyFeature = false;
-    for (auto& f : features_) {
-        if (!f->isActive) continue;
+    for (const Ref<RenderFeature>& f : features_) {
+        if (!f || !f->isActive) continue;
         anyFeature = true;
         f->AddRenderPasses(renderer_, data);
     }
@@ -205,14 +217,7 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
         context.SetViewProjection(cd.view, cd.projection);
         p->Execute(context, data);
         // A separately attached depth must not stay on the colour target's framebuffer.
-        if (p->HasConfiguredTarget() && p->HasSeparateDepth()) {
-            auto* rt = dynamic_cast<RenderTexture*>(context.Resolve(p->ConfiguredColor()));
-            if (rt && !rt->IsWindow()) {
-                glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                                       rt->DepthHandle(), 0);
-            }
-        }
+        if (p->HasConfiguredTarget() && p->HasSeparateDepth()) context.RestoreOwnDepth(p->ConfiguredColor());
     }
 
     CommandList* cleanup = CommandListPool::Get("CameraCleanup");

@@ -5,6 +5,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleRenderer.h"
+#include "engine/render/PhysicsDebugView.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VirtualCamera.h"
@@ -49,6 +53,7 @@ void RegisterAnimatableProperties() {
     RegisterMaterialBinding<SpriteRenderer>("SpriteRenderer");
     RegisterMaterialBinding<MeshRenderer>("MeshRenderer");
     RegisterMaterialBinding<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    RegisterMaterialBinding<ParticleRenderer>("ParticleRenderer");
 }
 }  // namespace
 
@@ -92,6 +97,20 @@ void RegisterRenderTypes() {
     r.Struct<MaterialFloat>("MaterialFloat")
         .Field("name", &MaterialFloat::name)
         .Field("value", &MaterialFloat::value);
+    r.Asset<RenderFeature>("RenderFeature")
+        .Field("name", &RenderFeature::name)
+        .Field("isActive", &RenderFeature::isActive);
+    r.Asset<RenderObjects>("RenderObjects")
+        .Inherits<RenderFeature>()
+        .Field("event", &RenderObjects::event)
+        .Field("filterSettings", &RenderObjects::filterSettings)
+        .Field("overrideMaterial", &RenderObjects::overrideMaterial)
+        .Field("overrideMaterialPassIndex", &RenderObjects::overrideMaterialPassIndex);
+    r.Asset<RenderPipelineAsset>("RenderPipelineAsset")
+        .Field("features", &RenderPipelineAsset::features)
+        .Field("opaqueLayerMask", &RenderPipelineAsset::opaqueLayerMask)
+        .Field("transparentLayerMask", &RenderPipelineAsset::transparentLayerMask)
+        .Field("requireDepthTexture", &RenderPipelineAsset::requireDepthTexture);
     r.Asset<Material>("Material")
         .Field("shader", &Material::shader)
         .Field("renderQueue", &Material::renderQueue)
@@ -126,6 +145,11 @@ void RegisterRenderTypes() {
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("sprite", &SpriteRenderer::sprite);
+    auto particles = r.Component<ParticleRenderer>("ParticleRenderer");
+    RendererFields(particles);
+    auto lines = r.Component<LineRenderer>("LineRenderer");
+    RendererFields(lines).Field("width", &LineRenderer::width);
+    r.Component<PhysicsDebugView>("PhysicsDebugView").Field("shown", &PhysicsDebugView::shown);
     auto mesh = r.Component<MeshRenderer>("MeshRenderer");
     RendererFields(mesh).Field("primitive", &MeshRenderer::primitive);
     auto skinned = r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -5,7 +5,9 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -13,15 +15,6 @@
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> r;
-    return r;
-}
-std::vector<std::int64_t*>& Slots() {
-    static std::vector<std::int64_t*> s;
-    return s;
-}
-std::uint64_t g_sequence = 0;
 
 Bounds BoundsOf(const Matrix4x4& m, Vector3 lo, Vector3 hi) {
     Vector3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
@@ -45,37 +38,8 @@ Bounds MeshBounds(const Mesh* mesh, const Matrix4x4& m) {
 }
 }  // namespace
 
-Renderer::Renderer() {}
-
-Renderer::~Renderer() {
-    if (slot_ >= 0) OnDisable();
-}
-
-const std::vector<Renderer*>& Renderer::Enabled() {
-    return Registry();
-}
-
-void Renderer::OnEnable() {
-    if (slot_ >= 0) return;
-    sequence_ = ++g_sequence;
-    slot_ = static_cast<std::int64_t>(Registry().size());
-    Registry().push_back(this);
-    Slots().push_back(&slot_);
-}
-
-void Renderer::OnDisable() {
-    if (slot_ < 0) return;
-    auto& r = Registry();
-    auto& s = Slots();
-    auto i = static_cast<std::size_t>(slot_);
-    // Swap-remove; draw order comes from sorting, ties broken by the enabling sequence.
-    r[i] = r.back();
-    s[i] = s.back();
-    *s[i] = static_cast<std::int64_t>(i);
-    r.pop_back();
-    s.pop_back();
-    slot_ = -1;
-}
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     owned_ = std::move(m);
@@ -112,7 +76,7 @@ int Renderer::Layer() const {
     return sceneObject().Layer();
 }
 
-void Renderer::AppendBatch(std::vector<RenderVertex>&, std::vector<std::uint32_t>&) const {}
+void Renderer::AppendBatch(std::vector<RenderVertex>&, std::vector<std::uint32_t>&, const Camera*) const {}
 void Renderer::DrawNow(Shader&, int, const Material*) {}
 
 // Sprites.
@@ -133,8 +97,8 @@ Bounds SpriteRenderer::WorldBounds() const {
                     {size.x / 2, size.y / 2, 0});
 }
 
-void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices,
-                                 std::vector<std::uint32_t>& indices) const {
+void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                 const Camera*) const {
     const Matrix4x4 m = transform().LocalToWorldMatrix();
     const float hx = size.x / 2, hy = size.y / 2;
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -164,6 +128,70 @@ void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices,
         vertices.push_back(v);
     }
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Particles.
+
+Material* ParticleRenderer::DefaultParticleMaterial() {
+    static std::shared_ptr<Material> m;
+    if (!m || !m->GetShader()) {
+        m = Material::Create("Sprite");
+        m->SetRenderQueue(kDefaultQueue);
+    }
+    return m.get();
+}
+
+Bounds ParticleRenderer::WorldBounds() const {
+    const ParticleEmitter* e = Emitter();
+    if (!e || e->ParticleCount() == 0) return {transform().Position(), {}};
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Particle& p : e->Particles()) {
+        const float r = p.size / 2;
+        lo = {std::min(lo.x, p.position.x - r), std::min(lo.y, p.position.y - r),
+              std::min(lo.z, p.position.z - r)};
+        hi = {std::max(hi.x, p.position.x + r), std::max(hi.y, p.position.y + r),
+              std::max(hi.z, p.position.z + r)};
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+void ParticleRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                   const Camera* camera) const {
+    const ParticleEmitter* e = Emitter();
+    if (!camera || !e || e->ParticleCount() == 0) return;  // discs face a camera
+    const Transform& eye = camera->transform();
+    const Vector3 right = eye.Right(), up = eye.Up(), camPos = eye.Position(), fwd = eye.Forward();
+    struct Item {
+        const Particle* p;
+        float depth;
+    };
+    std::vector<Item> order;
+    order.reserve(e->ParticleCount());
+    for (const Particle& p : e->Particles()) order.push_back({&p, Vector3::Dot(p.position - camPos, fwd)});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const Item& it : order) {
+        const Particle& p = *it.p;
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const auto& c : corners) {
+            RenderVertex v{};
+            const Vector3 w = p.position + right * (c[0] * p.size / 2) + up * (c[1] * p.size / 2);
+            v.position[0] = w.x;
+            v.position[1] = w.y;
+            v.position[2] = w.z;
+            v.uv[0] = (c[0] + 1) / 2;
+            v.uv[1] = (c[1] + 1) / 2;
+            v.color[0] = p.color.r;
+            v.color[1] = p.color.g;
+            v.color[2] = p.color.b;
+            v.color[3] = p.color.a;
+            v.extra[0] = static_cast<float>(static_cast<int>(SpriteShape::Circle));
+            v.extra[2] = 1;
+            vertices.push_back(v);
+        }
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
 }
 
 // Meshes.

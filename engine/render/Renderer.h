@@ -3,13 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
 
+class Camera;
 class Texture;
 
 // World-space axis-aligned box.
@@ -19,9 +20,11 @@ struct Bounds {
     Vector3 Max() const { return center + extents; }
 };
 
-// Base of everything the cameras draw: a shared material (or the renderer's own copy of it),
-// a sorting order for the transparent queue, the scene object's layer for culling.
-class Renderer : public Component {
+// Base of everything the cameras draw (sprites, meshes, skinned meshes, particles): a shared
+// material (or the renderer's own copy of it),
+// a sorting order for the transparent queue, the scene object's layer for culling. The runtime
+// lists the enabled ones (runtime.Tracked<Renderer>()), in enabling order.
+class Renderer : public TrackedComponent<Renderer> {
 public:
     Renderer();
     ~Renderer() override;
@@ -46,10 +49,12 @@ public:
     virtual Bounds WorldBounds() const = 0;
     bool IsVisible() const { return IsActiveAndEnabled(); }
 
-    // Sprites join batches: same material and texture draw in one call.
+    // Sprites and particles join batches: same material and texture draw in one call. `camera` is
+    // the one being drawn for (transient; null outside a camera).
     virtual bool Batchable() const { return false; }
     virtual Texture* BatchTexture() const { return nullptr; }
-    virtual void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices) const;
+    virtual void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
+                             const Camera* camera) const;
     // Everything else draws itself with the bound program.
     virtual void DrawNow(Shader& shader, int pass, const Material* material);
 
@@ -57,21 +62,12 @@ public:
     // The shared material (authored as a material asset); empty draws with the kind's default.
     Ref<Material> material;
 
-    // Enabled renderers of active objects, in enabling order.
-    static const std::vector<Renderer*>& Enabled();
-    std::uint64_t EnableSequence() const { return sequence_; }
-
-    void OnEnable() override;
-    void OnDisable() override;
-
 protected:
     virtual Material* DefaultMaterial() const = 0;
 
 private:
     std::shared_ptr<Material> owned_;
     Material* instance_ = nullptr;
-    std::int64_t slot_ = -1;
-    std::uint64_t sequence_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -9,38 +10,14 @@
 
 namespace engine {
 
-namespace {
-std::vector<VirtualCamera*>& Registry() {
-    static std::vector<VirtualCamera*> r;
-    return r;
-}
-std::uint64_t g_sequence = 0;
-}  // namespace
-
-VirtualCamera::~VirtualCamera() {
-    if (registered_) OnDisable();
-}
-
-void VirtualCamera::OnEnable() {
-    if (registered_) return;
-    registered_ = true;
-    sequence_ = ++g_sequence;
-    Registry().push_back(this);
-}
-
-void VirtualCamera::OnDisable() {
-    if (!registered_) return;
-    registered_ = false;
-    std::erase(Registry(), this);
-}
-
 VirtualCamera* VirtualCamera::Live() {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return nullptr;
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : Registry()) {
+    // Enabling order: at equal priority the later one wins.
+    for (VirtualCamera* v : rt->Tracked<VirtualCamera>()) {
         if (!v->IsActiveAndEnabled()) continue;
-        if (!best || v->priority > best->priority ||
-            (v->priority == best->priority && v->sequence_ > best->sequence_))
-            best = v;
+        if (!best || v->priority >= best->priority) best = v;
     }
     return best;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 
 namespace engine {
@@ -13,10 +14,9 @@ class Camera;
 // A camera placement the real camera can take: its own transform's pose and a lens. The live one
 // is the enabled virtual camera of an active object with the highest priority (at equal priority,
 // the one enabled last); a CameraBrain on the real camera follows it.
-class VirtualCamera : public Component {
+class VirtualCamera : public TrackedComponent<VirtualCamera> {
 public:
     VirtualCamera() { ExcludeFromFrameCalls(); }
-    ~VirtualCamera() override;
 
     std::int32_t priority = 10;
     float orthographicSize = 5;  // lens, used when the camera is orthographic
@@ -24,13 +24,6 @@ public:
 
     static VirtualCamera* Live();
     bool IsLive() const { return Live() == this; }
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    bool registered_ = false;
-    std::uint64_t sequence_ = 0;
 };
 
 enum class CameraBlendStyle : std::int32_t { Cut = 0, EaseInOut = 1, Linear = 2 };

@@ -158,7 +158,8 @@ ProjectSettings ProjectSettings::Read(const std::filesystem::path& file, std::ve
         return Defaults();
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "tags" && it.key() != "layers")
+        // "physics" (the layer collision matrix, ...) is read by engine/physics.
+        if (it.key() != "tags" && it.key() != "layers" && it.key() != "physics")
             errors.push_back(where + ": unknown key '" + it.key() + "'");
     const Json* tags = doc.contains("tags") ? &doc["tags"] : nullptr;
     if (!tags || !tags->is_array()) {

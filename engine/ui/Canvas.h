@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
 #include "engine/core/Rect.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -49,7 +49,7 @@ struct UiDrawItem {
 // ScaleWithScreenSize a canvas unit is a pixel of the reference resolution, and the scale factor
 // blends the width and height ratios of the screen to it (logarithmically, by matchWidthOrHeight:
 // 0 follows the width, 1 the height).
-class Canvas : public Component {
+class Canvas : public TrackedComponent<Canvas> {
 public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};  // portrait
@@ -65,8 +65,6 @@ public:
     bool IsRootCanvas() const;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     // Appends what this canvas shows, back to front.
     void BuildDrawList(std::vector<UiDrawItem>& out) const;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
-#include "app/SceneSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -19,11 +18,15 @@
 #include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
+#include "support/Modules.h"
+#include "support/SceneSearch.h"
 #include "ui/CoverView.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
+
+using fizz::test::FindInLoadedScenes;
 
 using namespace engine;
 using Tovani::SaveLoadSystem::SaveLoadSystem;
@@ -51,7 +54,7 @@ protected:
     // Starts the game. Without `keepControllers` the level scenes lose their random driver before
     // they run, so that the test decides each outcome.
     void Boot(bool keepControllers = false) {
-        runtime_ = std::make_unique<Runtime>();
+        runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
         if (!keepControllers) {
             SceneManager::sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
                 for (auto* root : scene.Roots())
@@ -182,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(States, GameFlowPause,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
-    runtime_ = std::make_unique<Runtime>();
+    runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
     ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
     GameState seen = GameState::Initial;
     // Raised once Loading is entered, while the level scene is still on its way.

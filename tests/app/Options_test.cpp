@@ -31,6 +31,7 @@ TEST(Options, ValidateAndHelpAreCommands) {
     EXPECT_EQ(ParseOptions({"validate"}).command, AppOptions::Command::Validate);
     EXPECT_EQ(ParseOptions({"validate", "--content", "c"}).contentDir, "c");
     EXPECT_EQ(ParseOptions({"--headless", "--help"}).command, AppOptions::Command::Help);
+    EXPECT_EQ(ParseOptions({"--headless", "--scene", "PhysicsDemo", "--frames", "300"}).scene, "PhysicsDemo");
 }
 
 struct BadLine {
@@ -62,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "99999999999"}, "--seed needs a whole number, got '99999999999'"},
                     BadLine{{"--headless=yes"}, "--headless takes no value, got 'yes'"},
                     BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
-                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"}));
+                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"},
+                    BadLine{{"--scene="}, "--scene needs a scene name, got ''"},
+                    BadLine{{"--scene", "A", "--levels", "2"},
+                            "--scene runs one scene on its own: it has no levels to count or list"}));
 
 TEST(Options, SoundOptions) {
     AppOptions o = ParseOptions({"--mute", "--audio-out=level.wav"});

@@ -16,6 +16,7 @@ using namespace engine;
 namespace {
 
 TEST(DebugOptions, InstallRegistersTheLevelControlEntriesOnce) {
+    Runtime rt;
     InstallDebugOptions();
     InstallDebugOptions();
     ASSERT_NE(DebugOptions::Current(), nullptr);
@@ -28,6 +29,7 @@ TEST(DebugOptions, InstallRegistersTheLevelControlEntriesOnce) {
 }
 
 TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
+    Runtime rt;
     InstallDebugOptions();
     EXPECT_TRUE(DebugOptionsPanel::Invoke("Level Control", "NextLevel"));
     EXPECT_TRUE(DebugOptionsPanel::Invoke("Level Control", "PrevLevel"));
@@ -51,7 +53,8 @@ TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
 
 TEST(DebugOptionsPanel, ToggleKeyOpensAndClosesThePanel) {
     Runtime rt;
-    RenderModule::Get(rt);
+    rt.Install<InputModule>();
+    rt.Install<GuiModule>();
     DebugOptionsPanel::SetOpen(false);
     Input::Module().QueueKey(DebugOptionsPanel::ToggleKey(), true);
     rt.Step(1.0f / 60);

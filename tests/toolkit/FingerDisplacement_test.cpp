@@ -13,6 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using Tovani::FingerDisplacement;
@@ -23,7 +24,7 @@ namespace {
 // An orthographic main camera looking at the origin, a finger component, and a journal of the
 // callbacks raised in the last frame.
 struct FingerFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Camera* camera = nullptr;
     FingerDisplacement* finger = nullptr;
     Calls calls;

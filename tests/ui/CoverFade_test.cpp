@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestScene.h"
 #include "engine/ui/UiTypes.h"
+#include "support/Modules.h"
 #include "ui/CoverView.h"
 
 using namespace engine;
@@ -15,7 +16,7 @@ using namespace fizz::test;
 TEST(CoverFade, TheCoverImageFadesInAndIsGoneAfterTheFadeOut) {
     ScopedLogCapture log;
     RegisterUiTypes();  // the Image colour binding the clips animate
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     Image* img = MakeImage(&canvas->sceneObject(), "Cover", {0, 0}, {1080, 1920});
     SceneObject* o = &img->sceneObject();

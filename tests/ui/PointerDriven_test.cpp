@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "support/Modules.h"
 #include "toolkit/CoroutineExtension.h"
 #include "ui/ViewScene.h"
 
@@ -18,7 +19,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct Flow : ::testing::Test {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     ViewScene s;
     std::vector<std::string> taps;

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTestScene.h"
 #include "engine/ui/UiTypes.h"
+#include "support/Modules.h"
 #include "toolkit/ToolkitTypes.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelFailView.h"
@@ -26,7 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct HudScene : ::testing::Test {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     Scene* scene = nullptr;
     UISystem* ui = nullptr;

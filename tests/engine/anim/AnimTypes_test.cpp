@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AnimTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -53,7 +54,7 @@ struct RegisteredContent : ::testing::Test {
 
 TEST_F(RegisteredContent, SceneFileControllerPlaysAndCallsAuthoredMethods) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::AnimRuntime rt;
     Scene* scene = SceneManager::LoadSceneNow("Anim");
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->RootCount(), 1u);

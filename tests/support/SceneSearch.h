@@ -3,7 +3,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneManager.h"
 
-// The first T in the loaded scenes, then in the keep-alive scene, switched on or not; nullptr if none.
+namespace fizz::test {
+
+// The first T in the loaded scenes, then in the keep-alive scene, switched on or not; nullptr if
+// none. A whole-tree search, for test set-up only.
 template <typename T>
 T* FindInLoadedScenes() {
     auto search = [](engine::Scene& scene) -> T* {
@@ -15,3 +18,5 @@ T* FindInLoadedScenes() {
         if (T* found = search(*scene)) return found;
     return search(*engine::SceneManager::KeepAliveScene());
 }
+
+}  // namespace fizz::test
