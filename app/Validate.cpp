@@ -1,6 +1,7 @@
 #include "app/Validate.h"
 
 #include <cstdio>
+#include <optional>
 #include <iostream>
 #include <sstream>
 
@@ -8,28 +9,27 @@
 #include "app/LevelList.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/core/Log.h"
-#include "engine/core/TextFile.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/ContentValidator.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-    return engine::ReadTextFile(file).value_or("");
-}
-
-int ValidateAnimation(const std::filesystem::path& file, const std::string& relPath, std::ostream& errors) {
-    const std::string name = file.filename().string();
-    auto endsWith = [&](std::string_view suffix) {
-        return name.size() >= suffix.size() &&
-               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+// Controllers and clips load as the game loads them: through the content service of the
+// validated folder, by name.
+int ValidateAnimation(const std::filesystem::path&, const std::string& relPath, std::ostream& errors) {
+    auto nameWithout = [&](std::string_view suffix) -> std::optional<std::string> {
+        const std::string_view prefix = "animations/";
+        if (relPath.size() < prefix.size() + suffix.size() || !relPath.starts_with(prefix) ||
+            !relPath.ends_with(suffix))
+            return std::nullopt;
+        return relPath.substr(prefix.size(), relPath.size() - prefix.size() - suffix.size());
     };
     try {
-        if (endsWith(".controller.json")) {
-            engine::AnimationLibrary::ParseController(ReadFile(file), relPath);
-        } else if (endsWith(".clip.json")) {
-            engine::AnimationLibrary::ParseClip(ReadFile(file), relPath);
+        if (auto name = nameWithout(".controller.json")) {
+            engine::AnimationLibrary::LoadController(*name);
+        } else if (auto clip = nameWithout(".clip.json")) {
+            engine::AnimationLibrary::LoadClip(*clip);
         }
         return 0;
     } catch (const std::exception& e) {

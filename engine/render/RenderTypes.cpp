@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -93,7 +94,8 @@ void RegisterRenderTypes() {
         .Field("name", &MaterialFloat::name)
         .Field("value", &MaterialFloat::value);
     r.Asset<Material>("Material")
-        .Field("shader", &Material::shader)
+        .Field("shader", &Material::shader,
+               [](const std::string& name) { return name.empty() ? std::string() : Shader::Problem(name); })
         .Field("renderQueue", &Material::renderQueue)
         .Field("colors", &Material::colors)
         .Field("floats", &Material::floats);
@@ -125,7 +127,8 @@ void RegisterRenderTypes() {
         .Field("cornerRadius", &SpriteRenderer::cornerRadius)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
-        .Field("sprite", &SpriteRenderer::sprite);
+        .Field("sprite", &SpriteRenderer::sprite,
+               [](const std::string& name) { return name.empty() ? std::string() : Texture::SpriteProblem(name); });
     auto mesh = r.Component<MeshRenderer>("MeshRenderer");
     RendererFields(mesh).Field("primitive", &MeshRenderer::primitive);
     auto skinned = r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer");

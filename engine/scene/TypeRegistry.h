@@ -52,6 +52,9 @@ struct FieldInfo {
     void (*check)(const detail::Json&, detail::CheckContext&) = nullptr;
     // `instance` points at the registered type itself (not at a base).
     std::function<void(void* instance, const detail::Json&, detail::BindContext&)> write;
+    // Text fields that name content (a shader, a sprite, a controller): what is wrong with a value,
+    // "" when nothing is. Empty for every other field.
+    std::string (*problem)(const std::string& value) = nullptr;
 };
 
 struct MethodInfo {
@@ -107,6 +110,10 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string_view name, M T::*member);
+    // A text field whose value names content that must exist (a shader, a sprite, a controller):
+    // the loader refuses a file whose value `problem` finds fault with, as it refuses a wrong type.
+    TypeBuilder& Field(std::string_view name, std::string T::*member,
+                       std::string (*problem)(const std::string& value));
     // A field declared in a base class of T.
     template <class B, class M>
     requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder& Field(std::string_view name,
@@ -162,6 +169,8 @@ private:
 // --- value codecs: how each supported member type is checked and written ---
 namespace detail {
 
+// A field's value: its type, then what its `problem` check finds.
+void CheckField(const FieldInfo& field, const Json& v, CheckContext& c);
 // Leaf checks report through the context; reads assume a checked value.
 void CheckFloat(const Json& v, CheckContext& c);  // finite and within float range
 void CheckDouble(const Json& v, CheckContext& c);
@@ -373,6 +382,15 @@ template <class T>
 template <class M>
 TypeBuilder<T>& TypeBuilder<T>::Field(std::string_view name, M T::*member) {
     return AddField<M>(name, [member](T* t) -> M& { return t->*member; });
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Field(std::string_view name, std::string T::*member,
+                                      std::string (*problem)(const std::string& value)) {
+    Field(name, member);
+    for (auto& f : info_->fields)
+        if (f.name == name) f.problem = problem;
+    return *this;
 }
 
 template <class T>
