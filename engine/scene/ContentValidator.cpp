@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -108,6 +109,9 @@ private:
     }
 
     void Report(const std::string& line) {
+        // A file checked again from another start (it was too deep the first time) finds its own
+        // faults again: each is told once.
+        if (!reported_.insert(line).second) return;
         out_ << line << '\n';
         ++count_;
     }
@@ -219,6 +223,7 @@ private:
     std::filesystem::path root_;
     std::ostream& out_;
     int count_ = 0;
+    std::set<std::string> reported_;
     ScopedLogCapture capture_;  // declared before the runtime, so that it outlives it
     Runtime runtime_;           // its own: its content root and cache are the validated folder's
     detail::LoadSession session_;

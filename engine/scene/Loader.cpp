@@ -450,7 +450,14 @@ std::shared_ptr<const FileDef> LoadSession::Require(const std::string& relPath, 
     }
     const std::size_t before = errors.size();
     const int depthFailuresBefore = depthFailures_;
-    auto def = Parse(relPath, kind, resource);
+    // Parsed once per session: a file checked again (too deep the first time) is not read again.
+    const std::string parseKey = relPath + (resource ? "\n?" : "\n" + std::string(ToString(kind)));
+    auto parsed = parsed_.find(parseKey);
+    if (parsed == parsed_.end()) {
+        auto fresh = Parse(relPath, kind, resource);
+        parsed = parsed_.emplace(parseKey, Parsed{fresh, errors.size() != before}).first;
+    }
+    auto def = parsed->second.def;
     if (!def) {
         checked_[relPath] = nullptr;
         return nullptr;
@@ -469,7 +476,7 @@ std::shared_ptr<const FileDef> LoadSession::Require(const std::string& relPath, 
         checked_.erase(relPath);
         return nullptr;
     }
-    checked_[relPath] = errors.size() == before ? def : nullptr;
+    checked_[relPath] = errors.size() == before && !parsed->second.faulty ? def : nullptr;
     if (checked_[relPath]) checkedOrder_.push_back(relPath);
     return checked_[relPath];
 }

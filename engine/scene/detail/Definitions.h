@@ -150,6 +150,11 @@ private:
     void CheckObjects(FileDef& def);
     void CheckFields(const TypeInfo& type, const Json& fields, CheckContext& c);
 
+    struct Parsed {
+        std::shared_ptr<FileDef> def;  // nullptr: unreadable or not JSON
+        bool faulty = false;           // the parse itself found errors (reported then)
+    };
+    std::map<std::string, Parsed> parsed_;                      // by path and kind
     std::map<std::string, std::shared_ptr<FileDef>> checked_;  // nullptr: faulty
     std::vector<std::string> checkedOrder_;                     // sound ones, in the order checked
     std::size_t created_ = 0;                                   // of checkedOrder_, by CreateShared
