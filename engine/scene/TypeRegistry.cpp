@@ -294,6 +294,10 @@ AnimationCurve ReadCurve(const Json& v) {
     return AnimationCurve(std::move(keys));
 }
 
+bool IsNull(const Json& v) {
+    return v.is_null();
+}
+
 bool CheckArray(const Json& v, CheckContext& c) {
     if (v.is_array()) return true;
     Expected("an array", v, c);

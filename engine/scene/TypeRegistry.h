@@ -194,6 +194,7 @@ AnimationCurve ReadCurve(const Json& v);
 
 // Arrays: CheckArray reports a non-array and returns false.
 bool CheckArray(const Json& v, CheckContext& c);
+bool IsNull(const Json& v);
 std::size_t ArraySize(const Json& v);
 const Json& ArrayElement(const Json& v, std::size_t i);
 // Names "[i]" in messages while checking element i.
@@ -276,6 +277,23 @@ struct Codec<std::vector<T>> {
             Codec<T>::Write(element, ArrayElement(v, i), b);
             m.push_back(std::move(element));
         }
+    }
+};
+
+// An optional value: null leaves it empty, anything else is checked and written as the value.
+template <class T>
+struct Codec<std::optional<T>> {
+    static void Check(const Json& v, CheckContext& c) {
+        if (!IsNull(v)) Codec<T>::Check(v, c);
+    }
+    static void Write(std::optional<T>& m, const Json& v, BindContext& b) {
+        if (IsNull(v)) {
+            m.reset();
+            return;
+        }
+        T value{};
+        Codec<T>::Write(value, v, b);
+        m = std::move(value);
     }
 };
 
