@@ -28,6 +28,9 @@
 #include "engine/services/Services.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
+#include "flow/SaveLoadSystem.h"
+
+using Tovani::SaveLoadSystem::SaveLoadSystem;
 
 namespace {
 
@@ -49,7 +52,14 @@ Game::~Game() {
 }
 
 void Game::Start() {
-    if (options_.contentDir) engine::Content::SetRoot(*options_.contentDir);
+    if (options_.contentDir) {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
+        if (!folder)
+            throw StartupError("the content folder " + *options_.contentDir +
+                               (ec ? " cannot be read (" + ec.message() + ")" : " does not exist"));
+        engine::Content::SetRoot(*options_.contentDir);
+    }
     OpenDataFolder();
     OpenStore();
     engine::Services::UseDesktopReports(dataDir_);
@@ -106,13 +116,15 @@ void Game::OpenDataFolder() {
     } catch (const std::exception& e) {
         throw StartupError(std::string("cannot use the data folder: ") + e.what());
     }
-    const auto logPath = dataDir_ / kLogFile;
-    std::error_code ec;
-    // Runs append; a log past its limit moves aside once, so the folder never fills up.
-    if (std::filesystem::file_size(logPath, ec) > kLogLimitBytes && !ec) {
-        std::filesystem::rename(logPath, dataDir_ / (std::string(kLogFile) + ".1"), ec);
+    // Before anything writes there: a second copy must not touch the first one's save or log.
+    try {
+        folderLock_ = engine::UserData::FolderLock::Acquire(dataDir_);
+    } catch (const std::exception& e) {
+        throw StartupError(e.what());
     }
-    logFile_ = std::make_shared<engine::FileLogSink>(logPath.string());
+    const auto logPath = dataDir_ / kLogFile;
+    // Runs append; past its limit the log moves aside, also during a long run, keeping a few.
+    logFile_ = std::make_shared<engine::FileLogSink>(logPath.string(), engine::FileRotation{kLogLimitBytes, 3});
     if (!logFile_->IsOpen())
         throw StartupError("cannot write the log file " + (dataDir_ / kLogFile).string());
     engine::Log::AddSink(logFile_);
@@ -180,10 +192,9 @@ void Game::StepFrame() {
     if (display_) {
         // The screenshot is the last frame drawn: read it before Present swaps it away.
         if (options_.screenshot && ShouldStop()) {
-            if (!display_->WritePng(*options_.screenshot))
-                engine::Log::Error("cannot write the screenshot " + *options_.screenshot);
-            else
-                engine::Log::Info("Fizz: screenshot written to " + *options_.screenshot);
+            // The display logs why a screenshot could not be written; the run then ends in failure.
+            screenshotFailed_ = !display_->WritePng(*options_.screenshot);
+            if (!screenshotFailed_) engine::Log::Info("Fizz: screenshot written to " + *options_.screenshot);
         }
         const float real = display_->Present();
         nextFrameSeconds_ = options_.headless ? kHeadlessFrameSeconds : real;
@@ -201,6 +212,10 @@ void Game::RunFrames() {
 void Game::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // A last try for progress the store refused during the run.
+    if (started_ && SaveLoadSystem::SavePending()) SaveLoadSystem::Save();
+    unsavedProgress_ = started_ && SaveLoadSystem::SavePending();
+    if (unsavedProgress_) saveError_ = SaveLoadSystem::SaveError();
     if (started_) {
         engine::Log::Info("Fizz: stopped after " + std::to_string(summary_.frames) + " frames, " +
                           std::to_string(summary_.outcomes) + " level outcomes (" +
@@ -216,6 +231,12 @@ void Game::Shutdown() {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();
     }
+    engine::PlayerStore::Set(nullptr);
+    folderLock_.reset();  // last: nothing of this run writes to the folder any more
+}
+
+int Game::ExitCode() const {
+    return unsavedProgress_ || screenshotFailed_ ? 1 : 0;
 }
 
 namespace {
@@ -255,5 +276,10 @@ int FizzMain(int argc, char** argv) {
     game.RunFrames();
     g_running = nullptr;
     game.Shutdown();
-    return 0;
+    if (game.UnsavedProgress())
+        std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
+    if (game.ScreenshotFailed())
+        std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
+                     options.screenshot->c_str());
+    return game.ExitCode();
 }

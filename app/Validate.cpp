@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <optional>
+#include <system_error>
 #include <iostream>
 #include <sstream>
 
+#include "app/Game.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/core/ContentService.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/ContentValidator.h"
@@ -73,12 +76,30 @@ int RunValidate(const AppOptions& options) {
     engine::RegisterContentValidator("levels", ValidateLevelList);
     const std::filesystem::path root =
         options.contentDir ? std::filesystem::path(*options.contentDir) : engine::Content::Root();
-    if (!std::filesystem::is_directory(root)) {
-        std::fprintf(stderr, "fizz: the content folder %s does not exist\n", root.string().c_str());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::fprintf(stderr, "fizz: the content folder %s %s\n", root.string().c_str(),
+                     ec && ec != std::errc::no_such_file_or_directory ? ("cannot be read (" + ec.message() + ")").c_str()
+                                                                       : "does not exist");
         return 1;
     }
     std::ostringstream errors;
-    const int count = engine::ValidateContent(root, errors);
+    int count = engine::ValidateContent(root, errors);
+    // The game starts with the main scene: a folder without it cannot be played.
+    const std::string mainScene = std::string("scenes/") + Game::kMainScene + ".json";
+    std::string why;
+    switch (engine::ContentService(root).Stat(mainScene, &why)) {
+        case engine::ContentService::FileState::File:
+            break;
+        case engine::ContentService::FileState::Unreachable:
+            errors << mainScene << ": the main scene cannot be read (" << why << ")\n";
+            ++count;
+            break;
+        default:
+            errors << mainScene << ": missing: the game starts with the main scene\n";
+            ++count;
+            break;
+    }
     std::fputs(errors.str().c_str(), stderr);
     if (count > 0) {
         std::fprintf(stderr, "fizz validate: %d error%s in %s\n", count, count == 1 ? "" : "s",

@@ -1,7 +1,15 @@
 // Whole runs of the game as `fizz --headless --autoplay` makes them, in a temporary data folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -133,6 +141,84 @@ TEST_F(HeadlessRun, AnUnreadableSaveIsAStartupErrorThatLeavesTheFileAlone) {
     std::ifstream in(engine::UserData::DatabasePath(dir_));
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, "this is not a database, it is a player's file");
+}
+
+TEST_F(HeadlessRun, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dir_.string();
+    Game first(options);
+    first.Start();
+    Game second(options);
+    try {
+        second.Start();
+        ADD_FAILURE() << "two copies on one folder";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(std::string(e.what()), "Another copy of Fizz is using the data folder \"" + dir_.string() +
+                                             "\"; close it first, or give this one another folder with --data-dir");
+    }
+    first.Shutdown();
+    Game third(options);
+    EXPECT_NO_THROW(third.Start()) << "the folder is free once the first copy has stopped";
+}
+
+// The whole program in a child process (its exit status and error output are what is checked).
+struct ChildRun {
+    int status = -1;
+    std::string err;
+};
+
+ChildRun RunFizz(std::vector<std::string> args, const std::function<void()>& before = {}) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], STDERR_FILENO);
+        if (before) before();
+        args.insert(args.begin(), "fizz");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        _exit(FizzMain(static_cast<int>(args.size()), argv.data()));
+    }
+    close(pipeFds[1]);
+    ChildRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// No file may grow past 8 KiB, as on a disk that is full: the database's journal cannot be
+// written, every save fails, and the run ends in failure saying so, losing nothing saved before.
+TEST_F(HeadlessRun, AFullDiskEndsTheRunInFailureAndKeepsTheEarlierSave) {
+    Run(2);
+    const std::string before = SavedRecord();
+    const ChildRun run = RunFizz({"--headless", "--autoplay", "--levels", "3", "--data-dir", dir_.string()}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("fizz: the progress of this run could not be saved: Cannot write \"Save\" in the "
+                           "key-value store"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(SavedRecord(), before);
+}
+
+TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenEndsTheRunInFailure) {
+    for (const std::string& target : {(dir_ / "no" / "such" / "folder" / "shot.png").string(), std::string("/dev/full")}) {
+        const ChildRun run = RunFizz({"--headless", "--frames", "2", "--screenshot", target, "--data-dir", dir_.string()});
+        EXPECT_EQ(run.status, 1) << target << "\n" << run.err;
+        EXPECT_NE(run.err.find("fizz: the screenshot " + target + " was not written"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("screenshot written"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "99999999999"}, "--seed needs a whole number, got '99999999999'"},
                     BadLine{{"--headless=yes"}, "--headless takes no value, got 'yes'"},
                     BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
-                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"}));
+                    BadLine{{"validate", "--autoplay"}, "validate takes only --content, got '--autoplay'"},
+                    BadLine{{"validate", "--seed", "3"}, "validate takes only --content, got '--seed'"},
+                    BadLine{{"validate", "--content", "c", "--touch", "--demo-levels"},
+                            "validate takes only --content, got '--touch'"},
+                    BadLine{{"validate", "--data-dir=/tmp/x"}, "validate takes only --content, got '--data-dir'"}));
 
 }  // namespace
