@@ -23,6 +23,7 @@
 #include "engine/render/Display.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
@@ -142,13 +143,42 @@ void Game::OpenStore() {
 }
 
 void Game::LoadMainScene() {
+    // The validator refuses a faulty project.json; the game does not play on the defaults either.
+    if (auto problems = engine::ProjectProblems(); !problems.empty())
+        throw StartupError("the content's project settings are faulty: " + problems.front() +
+                           (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : ""));
     engine::Scene* main = engine::SceneManager::LoadSceneNow(kMainScene);
     if (!main) {
         throw StartupError("the main scene " + (engine::Content::Root() / "scenes" / "Main.json").string() +
                            " did not load (the log above says why)");
     }
     if (options_.demoLevels) ApplyDemoLevelList();
+    CheckLevelList();
     WatchOutcomes();
+}
+
+void Game::CheckLevelList() {
+    // A list the game cannot play (validate refuses it too) would leave every start in Loading.
+    LevelSystem* levels = FindInLoadedScenes<LevelSystem>();
+    if (!levels) return;  // the game flow says so itself
+    const auto count = static_cast<std::int32_t>(levels->scenes.size());
+    if (count == 0) throw StartupError("the level list has no scenes");
+    if (levels->loopBackIndex < 0 || levels->loopBackIndex >= count)
+        throw StartupError("the level list's loopBackIndex " + std::to_string(levels->loopBackIndex) +
+                           " is outside its " + std::to_string(count) + " scenes");
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string& name = levels->scenes[static_cast<std::size_t>(i)];
+        const std::string file = "scenes/" + name + ".json";
+        std::string why;
+        const auto state = engine::Content::Service().Stat(file, &why);
+        if (state == engine::ContentService::FileState::File && name.find('/') == std::string::npos) continue;
+        throw StartupError("the level list's levelScenes[" + std::to_string(i) + "] ('" +
+                           levels->levelScenes[static_cast<std::size_t>(i)].scenePath + "') " +
+                           (state == engine::ContentService::FileState::Unreachable
+                                ? "cannot be read: " + file + " (" + why + ")"
+                                : "names no scene: there is no " + file) +
+                           " in " + engine::Content::Root().string());
+    }
 }
 
 void Game::ApplyDemoLevelList() {

@@ -70,6 +70,7 @@ private:
     void OpenStore();
     void LoadMainScene();
     void ApplyDemoLevelList();
+    void CheckLevelList();
     void WatchOutcomes();
     bool ShouldStop() const;
     void StepFrame();

@@ -50,26 +50,28 @@ void SaveLoadSystem::Load() {
         return;
     }
     Data fresh;
-    std::string problem;
+    std::string problem, outcome = "a new record is started";
     try {
         Data read = engine::RecordFromJson<Data>(text);
         if (IsPlayableLevel(read.level)) {
             gameData = read;
             return;
         }
-        problem = "its level " + std::to_string(read.level) + " cannot be played (levels run from " +
+        // Play goes on from the nearest level there is, with the money the record holds.
+        fresh = Data{std::clamp(read.level, kFirstLevel, kLastLevel), read.money};
+        problem = "holds the level " + std::to_string(read.level) + ", which cannot be played (levels run from " +
                   std::to_string(kFirstLevel) + " to " + std::to_string(kLastLevel) + ")";
-        fresh.money = read.money;
+        outcome = "play goes on from level " + std::to_string(fresh.level);
     } catch (const engine::JsonRecordException& e) {
-        problem = e.what();
+        problem = "cannot be read (" + std::string(e.what()) + ")";
     }
     // The text is the player's lost progress: keep it where a person can recover it, then go on.
     // Storage errors from here on propagate before anything replaces "Save".
     std::string backup =
         store->GetString(kCorruptKey) == text ? std::string(kCorruptKey) : FreeBackupKey(*store);
     store->SetString(backup, text);
-    engine::Log::Error("The saved record under " + Quoted(kSaveKey) + " cannot be read (" + problem +
-                       "); its text is kept under " + Quoted(backup) + " and a new record is started");
+    engine::Log::Error("The saved record under " + Quoted(kSaveKey) + " " + problem + "; its text is kept under " +
+                       Quoted(backup) + " and " + outcome);
     gameData = fresh;
     // Saved at once so that the next start does not find the same text and back it up again.
     Save();

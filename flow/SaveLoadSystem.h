@@ -25,7 +25,8 @@ public:
 
     // Reads the record from the store; an empty store gives a new record. A text that cannot be read
     // as a record, or whose level cannot be played, is kept under a backup key, logged, and replaced
-    // by a new record (keeping the money of a readable one). A store that cannot be read throws
+    // by a new record; a readable one keeps its money and the nearest playable level. A store that
+    // cannot be read throws
     // StorageException and leaves gameData as it was, so nothing overwrites the player's file.
     static void Load();
     // Writes gameData under "Save"; false when no record is loaded (logged) or the store refused the

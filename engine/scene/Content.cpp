@@ -99,6 +99,12 @@ const ProjectSettings& Project() {
 
 }  // namespace detail
 
+std::vector<std::string> ProjectProblems() {
+    std::vector<std::string> errors;
+    detail::ProjectSettings::Read(Content::Service(), errors);
+    return errors;
+}
+
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
     const auto& layers = detail::Project().layers;

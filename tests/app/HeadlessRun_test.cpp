@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
+#include "engine/scene/Content.h"
 
 namespace {
 
@@ -160,6 +161,46 @@ TEST_F(HeadlessRun, ASecondCopyOnTheSameDataFolderRefusesToStart) {
     first.Shutdown();
     Game third(options);
     EXPECT_NO_THROW(third.Start()) << "the folder is free once the first copy has stopped";
+}
+
+TEST_F(HeadlessRun, AFaultyProjectFileStopsTheStartAsValidateRefusesIt) {
+    const auto content = dir_ / "content";
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "project.json") << R"({"tags": [-1e999, "Untagged"], "layers": ["Default"]})";
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = (dir_ / "data").string();
+    options.contentDir = content.string();
+    Game game(options);
+    try {
+        game.Start();
+        ADD_FAILURE() << "started on a faulty project.json";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(std::string(e.what()), "the content's project settings are faulty: project.json: number out of "
+                                         "range at line 1, column 11, field 'tags[0]': -1e999");
+    }
+    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
+}
+
+TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
+    const auto content = dir_ / "content";
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content / "scenes" / "DemoLevel2.json");
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = (dir_ / "data").string();
+    options.contentDir = content.string();
+    Game game(options);
+    try {
+        game.Start();
+        ADD_FAILURE() << "started with a level it could never load";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(std::string(e.what()), "the level list's levelScenes[1] ('scenes/DemoLevel2.json') names no scene: "
+                                         "there is no scenes/DemoLevel2.json in " + content.string());
+    }
+    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 // The whole program in a child process (its exit status and error output are what is checked).

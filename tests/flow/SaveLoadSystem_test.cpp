@@ -123,19 +123,30 @@ TEST_F(SaveLoadSystemTest, AnOutOfRangeNumberNamesItsMember) {
 }
 
 // A level the game cannot play would stop every start: it is kept aside like an unreadable text,
-// and play goes on from the first level with the money the record holds.
-TEST_F(SaveLoadSystemTest, AnUnplayableLevelIsKeptAsideAndPlayStartsAtTheFirstLevel) {
-    for (const char* text : {R"({"level":-1,"money":7})", R"({"level":-5,"money":7})",
-                             R"({"level":-2147483648,"money":7})", R"({"level":2147483647,"money":7})"}) {
+// and play goes on from the nearest playable level with the money the record holds.
+TEST_F(SaveLoadSystemTest, AnUnplayableLevelIsKeptAsideAndPlayGoesOnFromTheNearestOne) {
+    struct Case {
+        const char* text;
+        Data loaded;
+        const char* saved;
+    } cases[] = {{R"({"level":-1,"money":7})", {0, 7}, R"({"level":0,"money":7})"},
+                 {R"({"level":-5,"money":7})", {0, 7}, R"({"level":0,"money":7})"},
+                 {R"({"level":-2147483648,"money":7})", {0, 7}, R"({"level":0,"money":7})"},
+                 {R"({"level":2147483647,"money":7})", {2147483646, 7}, R"({"level":2147483646,"money":7})"}};
+    for (const Case& c : cases) {
+        const char* text = c.text;
         SCOPED_TRACE(text);
         store_->DeleteKey("Save.corrupt");
         store_->SetString("Save", text);
         log_->Clear();
         SaveLoadSystem::Load();
-        EXPECT_EQ(*SaveLoadSystem::gameData, (Data{0, 7}));
+        EXPECT_EQ(*SaveLoadSystem::gameData, c.loaded);
         EXPECT_EQ(store_->GetString("Save.corrupt"), text);
-        EXPECT_EQ(store_->GetString("Save"), R"({"level":0,"money":7})");
-        EXPECT_TRUE(log_->AnyContaining("cannot be played (levels run from 0 to 2147483646)", engine::LogLevel::Error));
+        EXPECT_EQ(store_->GetString("Save"), c.saved);
+        EXPECT_TRUE(log_->AnyContaining("which cannot be played (levels run from 0 to 2147483646); its text is kept "
+                                        "under \"Save.corrupt\" and play goes on from level " +
+                                            std::to_string(c.loaded.level),
+                                        engine::LogLevel::Error));
     }
     store_->SetString("Save", R"({"level":2147483646,"money":0})");  // the last one plays
     SaveLoadSystem::Load();
