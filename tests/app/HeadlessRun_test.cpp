@@ -19,6 +19,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
 #include "engine/scene/Content.h"
+#include "support/StoreLock.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id too: another checkout's tests may run beside these, on the same /tmp.
         dir_ = std::filesystem::temp_directory_path() /
-               ("fizz-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("fizz-run-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -235,22 +238,35 @@ ChildRun RunFizz(std::vector<std::string> args, const std::function<void()>& bef
     return run;
 }
 
-// No file may grow past 8 KiB, as on a disk that is full: the database's journal cannot be
-// written, every save fails, and the run ends in failure saying so, losing nothing saved before.
-TEST_F(HeadlessRun, AFullDiskEndsTheRunInFailureAndKeepsTheEarlierSave) {
+// A store that refuses every write once the game has started (as a full disk does; here another
+// program holds the database's write lock): the run ends in failure and says why, and keeps what
+// was saved before. Let go before the run ends, the last try saves the progress.
+TEST_F(HeadlessRun, ProgressThatCouldNotBeSavedEndsTheRunInFailure) {
     Run(2);
     const std::string before = SavedRecord();
-    const ChildRun run = RunFizz({"--headless", "--autoplay", "--levels", "3", "--data-dir", dir_.string()}, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{8192, 8192};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("fizz: the progress of this run could not be saved: Cannot write \"Save\" in the "
-                           "key-value store"),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(SavedRecord(), before);
+    for (bool releasedInTime : {false, true}) {
+        SCOPED_TRACE(releasedInTime ? "released before the end" : "held to the end");
+        AppOptions options;
+        options.headless = true;
+        options.autoplay = true;
+        options.levels = 2;
+        options.dataDir = dir_.string();
+        Game game(options);
+        game.Start();
+        auto lock = std::make_unique<fizz::test::StoreWriteLock>(engine::UserData::DatabasePath(dir_));
+        game.RunFrames();
+        if (releasedInTime) lock.reset();
+        game.Shutdown();
+        lock.reset();
+        EXPECT_EQ(game.ExitCode(), releasedInTime ? 0 : 1);
+        EXPECT_EQ(game.UnsavedProgress(), !releasedInTime);
+        if (!releasedInTime) {
+            EXPECT_NE(game.SaveError().find("database is locked"), std::string::npos) << game.SaveError();
+            EXPECT_EQ(SavedRecord(), before);
+        } else {
+            EXPECT_EQ(SavedRecord(), R"({"level":4,"money":0})");  // from the 2 the first try left
+        }
+    }
 }
 
 TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenEndsTheRunInFailure) {

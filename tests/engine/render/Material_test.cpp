@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,7 @@ TEST(Shader, MalformedFilesAreRefusedWithTheLine) {
 TEST(Material, AuthoredAssetLoadsItsShaderAndPropertiesFromTheContentRoot) {
     RegisterSceneTypes();
     RegisterRenderTypes();
-    const auto root = std::filesystem::temp_directory_path() / "fizz_material_test";
+    const auto root = std::filesystem::temp_directory_path() / ("fizz_material_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "resources");
     std::filesystem::create_directories(root / "shaders" / "Test");
     std::ofstream(root / "project.json")
