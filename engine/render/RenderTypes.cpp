@@ -119,6 +119,9 @@ void RegisterRenderTypes() {
         .Field("blendTime", &CameraBrain::blendTime)
         .Field("blendStyle", &CameraBrain::blendStyle);
 
+    // UI images name their pictures as sprites do; the UI layer does not know pictures, this one does.
+    r.SetFieldProblem("Image", "sprite",
+                      [](const std::string& name) { return name.empty() ? std::string() : Texture::SpriteProblem(name); });
     auto sprite = r.Component<SpriteRenderer>("SpriteRenderer");
     RendererFields(sprite)
         .Field("color", &SpriteRenderer::color)

@@ -68,6 +68,19 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return nullptr;
 }
 
+bool TypeRegistry::SetFieldProblem(std::string_view type, std::string_view field,
+                                   std::string (*problem)(const std::string& value)) {
+    for (auto& t : types_) {
+        if (t->name != type) continue;
+        for (auto& f : t->fields)
+            if (f.name == field && f.type == std::type_index(typeid(std::string))) {
+                f.problem = problem;
+                return true;
+            }
+    }
+    return false;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::Types() const {
     std::vector<const TypeInfo*> out;
     for (auto& t : types_) out.push_back(t.get());

@@ -155,6 +155,11 @@ public:
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
+    // Attaches a content check (see TypeBuilder::Field) to a text field registered elsewhere: the
+    // layer that knows the content checks the names (render checks the sprites UI images name).
+    // False when no registered type has that field.
+    bool SetFieldProblem(std::string_view type, std::string_view field,
+                         std::string (*problem)(const std::string& value));
     std::vector<const TypeInfo*> Types() const;
     // The registered name of a type, or a readable C++ name when it is not registered.
     std::string NameOf(std::type_index type) const;

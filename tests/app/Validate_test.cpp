@@ -60,7 +60,8 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
         "not found in",
         "assets/Misspelt.json: asset 'Material', field 'shader': shaders/Sprit.glsl: file not found in",
         "assets/Nul.json: asset 'Material', field 'shader': \"Sprite\\x00/../../x\" is not a shader name",
-        "fizz validate: 11 errors in",
+        "scenes/Names.json: object 'Icon', component 'Image', field 'sprite': sprites/Gone.png: file not found in",
+        "fizz validate: 12 errors in",
     };
     for (const char* line : expected) EXPECT_NE(o.err.find(line), std::string::npos) << line << "\n" << o.err;
 
@@ -70,7 +71,7 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
         engine::ScopedLogCapture log;
         engine::Runtime rt;
         EXPECT_EQ(engine::SceneManager::LoadSceneNow("Names"), nullptr);
-        for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < 5; ++i) {
             const std::string line = expected[i];
             EXPECT_TRUE(log->AnyContaining(line.substr(0, line.find(" in", line.size() - 4)), engine::LogLevel::Error))
                 << line;
