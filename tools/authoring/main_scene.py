@@ -100,9 +100,9 @@ def canvas():
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
     # Over everything, taking no press: shown while the progress could not be saved.
-    notice = obj("SaveNoticeBanner", [rect((0.5, 1), (0.5, 1), (0, -40), (1000, 64)),
-                                      image("#C0392BDD", "RoundedRectangle", 32)],
-                 [obj("SaveNoticeText", [full(), text("PROGRESS NOT SAVED - RETRYING", 36)])], active=False)
+    notice = obj("SaveNoticeBanner", [rect((0.5, 1), (0.5, 1), (0, -42), (1000, 60)),
+                                      image("#C0392BDD", "RoundedRectangle", 30)],
+                 [obj("SaveNoticeText", [full(), text("PROGRESS NOT SAVED - RETRYING", 34)])], active=False)
     return obj("Canvas", [{"type": "RectTransform", "fields": {}},
                           {"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                         "referenceResolution": [1080, 1920],
