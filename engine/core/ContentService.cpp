@@ -29,10 +29,17 @@ ContentService::~ContentService() {
     ClearCache();
 }
 
-ContentService& ContentService::Current() {
-    if (Runtime* rt = Runtime::Current()) return rt->Content();
+namespace {
+// Answers when no runtime runs; it always has the default root.
+ContentService& Detached() {
     static ContentService detached;
     return detached;
+}
+}  // namespace
+
+ContentService& ContentService::Current() {
+    if (Runtime* rt = Runtime::Current()) return rt->Content();
+    return Detached();
 }
 
 fs::path ContentService::DefaultRoot() {
@@ -40,7 +47,8 @@ fs::path ContentService::DefaultRoot() {
 }
 
 void ContentService::SetDefaultRoot(fs::path root) {
-    DefaultRootSlot() = std::move(root);
+    DefaultRootSlot() = root;
+    if (Detached().Root() != root) Detached().SetRoot(std::move(root));
 }
 
 void ContentService::SetRoot(fs::path root) {

@@ -25,10 +25,11 @@ public:
     ContentService& operator=(const ContentService&) = delete;
 
     // The current runtime's service. With no runtime running (tools, tests of plain parsing) a
-    // service of the process answers instead; no runtime ever reads that one.
+    // service of the process answers instead, always at the default root; no runtime reads it.
     static ContentService& Current();
 
-    // The root a new service starts at: the built-in content folder unless changed.
+    // The root a new service (and that process-wide one) starts at: the built-in content folder
+    // unless changed.
     static std::filesystem::path DefaultRoot();
     static void SetDefaultRoot(std::filesystem::path root);
 

@@ -87,9 +87,12 @@ Texture* Texture::LoadSprite(const std::string& name) {
     std::shared_ptr<Texture> tex;
     if (std::optional<std::string> bytes = SpriteBytes(name, error)) {
         int w = 0, h = 0, n = 0;
+        // Rows bottom-up, as textures are; the flag is stb's global, so it is put back at once.
         stbi_set_flip_vertically_on_load(1);
         const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
-        if (unsigned char* pixels = stbi_load_from_memory(data, ByteCount(*bytes), &w, &h, &n, 4)) {
+        unsigned char* pixels = stbi_load_from_memory(data, ByteCount(*bytes), &w, &h, &n, 4);
+        stbi_set_flip_vertically_on_load(0);
+        if (pixels) {
             tex = FromPixels(w, h,
                              std::vector<std::uint8_t>(
                                  pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4));
