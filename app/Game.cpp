@@ -31,6 +31,7 @@
 #include "engine/render/RenderObjects.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/services/Haptics.h"
@@ -39,6 +40,9 @@
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
+#include "flow/SaveLoadSystem.h"
+
+using Tovani::SaveLoadSystem::SaveLoadSystem;
 
 namespace {
 
@@ -60,7 +64,14 @@ Game::~Game() {
 }
 
 void Game::Start() {
-    if (options_.contentDir) engine::Content::SetRoot(*options_.contentDir);
+    if (options_.contentDir) {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
+        if (!folder)
+            throw StartupError("the content folder " + *options_.contentDir +
+                               (ec ? " cannot be read (" + ec.message() + ")" : " does not exist"));
+        engine::Content::SetRoot(*options_.contentDir);
+    }
     OpenDataFolder();
     OpenStore();
     engine::Services::UseDesktopReports(dataDir_);
@@ -157,13 +168,15 @@ void Game::OpenDataFolder() {
     } catch (const std::exception& e) {
         throw StartupError(std::string("cannot use the data folder: ") + e.what());
     }
-    const auto logPath = dataDir_ / kLogFile;
-    std::error_code ec;
-    // Runs append; a log past its limit moves aside once, so the folder never fills up.
-    if (std::filesystem::file_size(logPath, ec) > kLogLimitBytes && !ec) {
-        std::filesystem::rename(logPath, dataDir_ / (std::string(kLogFile) + ".1"), ec);
+    // Before anything writes there: a second copy must not touch the first one's save or log.
+    try {
+        folderLock_ = engine::UserData::FolderLock::Acquire(dataDir_);
+    } catch (const std::exception& e) {
+        throw StartupError(e.what());
     }
-    logFile_ = std::make_shared<engine::FileLogSink>(logPath.string());
+    const auto logPath = dataDir_ / kLogFile;
+    // Runs append; past its limit the log moves aside, also during a long run, keeping a few.
+    logFile_ = std::make_shared<engine::FileLogSink>(logPath.string(), engine::FileRotation{kLogLimitBytes, 3});
     if (!logFile_->IsOpen())
         throw StartupError("cannot write the log file " + (dataDir_ / kLogFile).string());
     engine::Log::AddSink(logFile_);
@@ -181,6 +194,10 @@ void Game::OpenStore() {
 }
 
 void Game::LoadMainScene() {
+    // The validator refuses a faulty project.json; the game does not play on the defaults either.
+    if (auto problems = engine::ProjectProblems(); !problems.empty())
+        throw StartupError("the content's project settings are faulty: " + problems.front() +
+                           (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : ""));
     if (options_.scene) {
         if (!engine::SceneManager::LoadSceneNow(*options_.scene))
             throw StartupError("the scene " + *options_.scene + " did not load (the log above says why)");
@@ -192,7 +209,32 @@ void Game::LoadMainScene() {
                            " did not load (the log above says why)");
     }
     if (options_.demoLevels) ApplyDemoLevelList();
+    CheckLevelList();
     WatchOutcomes();
+}
+
+void Game::CheckLevelList() {
+    // A list the game cannot play (validate refuses it too) would leave every start in Loading.
+    LevelSystem* levels = GameManager::Get<LevelSystem>();
+    if (!levels) return;  // the game flow says so itself
+    const auto count = static_cast<std::int32_t>(levels->scenes.size());
+    if (count == 0) throw StartupError("the level list has no scenes");
+    if (levels->loopBackIndex < 0 || levels->loopBackIndex >= count)
+        throw StartupError("the level list's loopBackIndex " + std::to_string(levels->loopBackIndex) +
+                           " is outside its " + std::to_string(count) + " scenes");
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string& name = levels->scenes[static_cast<std::size_t>(i)];
+        const std::string file = "scenes/" + name + ".json";
+        std::string why;
+        const auto state = engine::Content::Service().Stat(file, &why);
+        if (state == engine::ContentService::FileState::File && name.find('/') == std::string::npos) continue;
+        throw StartupError("the level list's levelScenes[" + std::to_string(i) + "] ('" +
+                           levels->levelScenes[static_cast<std::size_t>(i)].scenePath + "') " +
+                           (state == engine::ContentService::FileState::Unreachable
+                                ? "cannot be read: " + file + " (" + why + ")"
+                                : "names no scene: there is no " + file) +
+                           " in " + engine::Content::Root().string());
+    }
 }
 
 void Game::ApplyDemoLevelList() {
@@ -234,10 +276,9 @@ void Game::StepFrame() {
     if (display_) {
         // The screenshot is the last frame drawn: read it before Present swaps it away.
         if (options_.screenshot && ShouldStop()) {
-            if (!display_->WritePng(*options_.screenshot))
-                engine::Log::Error("cannot write the screenshot " + *options_.screenshot);
-            else
-                engine::Log::Info("Fizz: screenshot written to " + *options_.screenshot);
+            // The display logs why a screenshot could not be written; the run then ends in failure.
+            screenshotFailed_ = !display_->WritePng(*options_.screenshot);
+            if (!screenshotFailed_) engine::Log::Info("Fizz: screenshot written to " + *options_.screenshot);
         }
         const float real = display_->Present();
         nextFrameSeconds_ = options_.headless ? kHeadlessFrameSeconds : real;
@@ -255,6 +296,10 @@ void Game::RunFrames() {
 void Game::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    // A last try for progress the store refused during the run.
+    if (started_ && SaveLoadSystem::SavePending()) SaveLoadSystem::Save();
+    unsavedProgress_ = started_ && SaveLoadSystem::SavePending();
+    if (unsavedProgress_) saveError_ = SaveLoadSystem::SaveError();
     if (started_) {
         engine::Log::Info("Fizz: stopped after " + std::to_string(summary_.frames) + " frames, " +
                           std::to_string(summary_.outcomes) + " level outcomes (" +
@@ -270,6 +315,12 @@ void Game::Shutdown() {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();
     }
+    engine::PlayerStore::Set(nullptr);
+    folderLock_.reset();  // last: nothing of this run writes to the folder any more
+}
+
+int Game::ExitCode() const {
+    return unsavedProgress_ || screenshotFailed_ ? 1 : 0;
 }
 
 namespace {
@@ -309,5 +360,10 @@ int FizzMain(int argc, char** argv) {
     game.RunFrames();
     g_running = nullptr;
     game.Shutdown();
-    return 0;
+    if (game.UnsavedProgress())
+        std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
+    if (game.ScreenshotFailed())
+        std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
+                     options.screenshot->c_str());
+    return game.ExitCode();
 }

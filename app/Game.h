@@ -11,6 +11,9 @@ namespace engine {
 class Runtime;
 class Display;
 class FileLogSink;
+namespace UserData {
+class FolderLock;
+}
 }  // namespace engine
 class AutoplayModule;
 
@@ -54,6 +57,13 @@ public:
 
     const RunSummary& Summary() const { return summary_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }
+    // After Shutdown: what ended the run badly. The progress stayed unsaved (the store refused every
+    // try, as on a full disk), or the screenshot asked for was not written.
+    bool UnsavedProgress() const { return unsavedProgress_; }
+    const std::string& SaveError() const { return saveError_; }
+    bool ScreenshotFailed() const { return screenshotFailed_; }
+    // 0, or 1 when one of the above happened.
+    int ExitCode() const;
 
 private:
     void InstallModules();
@@ -62,12 +72,14 @@ private:
     void InstallAudio();
     void LoadMainScene();
     void ApplyDemoLevelList();
+    void CheckLevelList();
     void WatchOutcomes();
     bool ShouldStop() const;
     void StepFrame();
 
     AppOptions options_;
     std::filesystem::path dataDir_;
+    std::unique_ptr<engine::UserData::FolderLock> folderLock_;
     std::shared_ptr<engine::FileLogSink> logFile_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::Display> display_;
@@ -77,8 +89,11 @@ private:
     volatile bool stopRequested_ = false;
     bool started_ = false;
     bool shutDown_ = false;
+    bool unsavedProgress_ = false;
+    bool screenshotFailed_ = false;
+    std::string saveError_;
 };
 
-// The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure,
-// 2 usage error).
+// The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure:
+// progress left unsaved, a screenshot not written; 2 usage error).
 int FizzMain(int argc, char** argv);

@@ -45,6 +45,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     AppOptions options;
     ArgReader reader(args);
     bool first = true;
+    std::string playOption;  // the first option only a game run takes
     while (!reader.Done()) {
         std::string arg = reader.Take();
         if (first && arg == "validate") {
@@ -58,6 +59,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             inlineValue = arg.substr(eq + 1);
             arg.resize(eq);
         }
+        if (arg != "--help" && arg != "-h" && arg != "--content" && playOption.empty()) playOption = arg;
         if (arg == "--help" || arg == "-h") {
             RejectValue(arg, inlineValue);
             options.command = AppOptions::Command::Help;
@@ -101,11 +103,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + arg + "'");
         }
     }
-    if (options.command == AppOptions::Command::Validate &&
-        (options.headless || options.autoplay || options.levels || options.frames || options.screenshot ||
-         options.mute || options.audioOut)) {
-        throw UsageError("validate takes only --content and --data-dir");
-    }
+    if (options.command == AppOptions::Command::Validate && !playOption.empty())
+        throw UsageError("validate takes only --content, got '" + playOption + "'");
     if (options.scene && (options.levels || options.demoLevels))
         throw UsageError("--scene runs one scene on its own: it has no levels to count or list");
     return options;

@@ -1,36 +1,39 @@
 #include "app/Validate.h"
 
 #include <cstdio>
+#include <optional>
+#include <system_error>
 #include <iostream>
 #include <sstream>
 
+#include "app/Game.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/ContentService.h"
 #include "engine/core/Log.h"
-#include "engine/core/TextFile.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/ContentValidator.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-    return engine::ReadTextFile(file).value_or("");
-}
-
-int ValidateAnimation(const std::filesystem::path& file, const std::string& relPath, std::ostream& errors) {
-    const std::string name = file.filename().string();
-    auto endsWith = [&](std::string_view suffix) {
-        return name.size() >= suffix.size() &&
-               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+// Controllers and clips load as the game loads them: through the content service of the
+// validated folder, by name.
+int ValidateAnimation(const std::filesystem::path&, const std::string& relPath, std::ostream& errors) {
+    auto nameWithout = [&](std::string_view suffix) -> std::optional<std::string> {
+        const std::string_view prefix = "animations/";
+        if (relPath.size() < prefix.size() + suffix.size() || !relPath.starts_with(prefix) ||
+            !relPath.ends_with(suffix))
+            return std::nullopt;
+        return relPath.substr(prefix.size(), relPath.size() - prefix.size() - suffix.size());
     };
     try {
-        if (endsWith(".controller.json")) {
-            engine::AnimationLibrary::ParseController(ReadFile(file), relPath);
-        } else if (endsWith(".clip.json")) {
-            engine::AnimationLibrary::ParseClip(ReadFile(file), relPath);
+        if (auto name = nameWithout(".controller.json")) {
+            engine::AnimationLibrary::LoadController(*name);
+        } else if (auto clip = nameWithout(".clip.json")) {
+            engine::AnimationLibrary::LoadClip(*clip);
         }
         return 0;
     } catch (const std::exception& e) {
@@ -75,12 +78,30 @@ int RunValidate(const AppOptions& options) {
     engine::RegisterContentValidator("sounds", engine::ValidateSoundFile);
     const std::filesystem::path root =
         options.contentDir ? std::filesystem::path(*options.contentDir) : engine::Content::Root();
-    if (!std::filesystem::is_directory(root)) {
-        std::fprintf(stderr, "fizz: the content folder %s does not exist\n", root.string().c_str());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::fprintf(stderr, "fizz: the content folder %s %s\n", root.string().c_str(),
+                     ec && ec != std::errc::no_such_file_or_directory ? ("cannot be read (" + ec.message() + ")").c_str()
+                                                                       : "does not exist");
         return 1;
     }
     std::ostringstream errors;
-    const int count = engine::ValidateContent(root, errors);
+    int count = engine::ValidateContent(root, errors);
+    // The game starts with the main scene: a folder without it cannot be played.
+    const std::string mainScene = std::string("scenes/") + Game::kMainScene + ".json";
+    std::string why;
+    switch (engine::ContentService(root).Stat(mainScene, &why)) {
+        case engine::ContentService::FileState::File:
+            break;
+        case engine::ContentService::FileState::Unreachable:
+            errors << mainScene << ": the main scene cannot be read (" << why << ")\n";
+            ++count;
+            break;
+        default:
+            errors << mainScene << ": missing: the game starts with the main scene\n";
+            ++count;
+            break;
+    }
     std::fputs(errors.str().c_str(), stderr);
     if (count > 0) {
         std::fprintf(stderr, "fizz validate: %d error%s in %s\n", count, count == 1 ? "" : "s",

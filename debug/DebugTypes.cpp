@@ -9,6 +9,7 @@ void RegisterDebugTypes() {
     auto& r = engine::TypeRegistry::Global();
     r.Component<HUDFPS>("HUDFPS")
         .Field("startRect", &HUDFPS::startRect)
+        .Field("screenAnchor", &HUDFPS::screenAnchor)
         .Field("updateColor", &HUDFPS::updateColor)
         .Field("allowDrag", &HUDFPS::allowDrag)
         .Field("frequency", &HUDFPS::frequency)

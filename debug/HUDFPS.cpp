@@ -20,9 +20,12 @@ void HUDFPS::Update() {
 
 engine::Routine HUDFPS::FPS() {
     for (;;) {
-        const float fps = accum / static_cast<float>(frames);  // NaN before the first frame is counted
-        sFPS = engine::ToFixed(fps, std::clamp(nbDecimal, 0, 10));
-        color = RateColor(fps);
+        // An interval without a counted frame has no rate: the last one stays (none at first).
+        if (frames > 0) {
+            const float fps = accum / static_cast<float>(frames);
+            sFPS = engine::ToFixed(fps, std::clamp(nbDecimal, 0, 10));
+            color = RateColor(fps);
+        }
         accum = 0;
         frames = 0;
         co_await engine::WaitForSeconds(frequency);
@@ -43,9 +46,24 @@ void HUDFPS::OnGUI() {
         s.fontSize = 48;
         style = s;
     }
+    if (sFPS.empty()) return;
     engine::Gui::SetColor(updateColor ? color : engine::Color::White());
-    startRect = engine::Gui::Window(
-        0, startRect, [this](int id) { DoMyWindow(id); }, "");
+    const engine::Rect at = ScreenRect();
+    if (!allowDrag) {
+        // A window takes the presses over it; the text alone lets them through to the game.
+        engine::Gui::Label(at, sFPS + " FPS", *style);  // tinted like the window
+        return;
+    }
+    const engine::Rect moved = engine::Gui::Window(
+        0, at, [this](int id) { DoMyWindow(id); }, "");
+    startRect.x += moved.x - at.x;
+    startRect.y += moved.y - at.y;
+}
+
+engine::Rect HUDFPS::ScreenRect() const {
+    return {startRect.x + screenAnchor.x * static_cast<float>(engine::Screen::Width()),
+            startRect.y + screenAnchor.y * static_cast<float>(engine::Screen::Height()), startRect.width,
+            startRect.height};
 }
 
 void HUDFPS::DoMyWindow(int) {

@@ -7,13 +7,19 @@
 #include "engine/core/Component.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Vector2.h"
 #include "engine/render/Gui.h"
 
 // A small draggable window with the average frame rate of the last interval, coloured by
-// thresholds and refreshed every `frequency` game seconds.
+// thresholds and refreshed every `frequency` game seconds. Nothing shows until a frame has been
+// counted. Without dragging it draws its text alone, which never takes a press from the game.
 class HUDFPS : public engine::Component {
 public:
-    engine::Rect startRect{10, 10, 75, 50};  // screen pixels; dragging moves it
+    // Screen pixels from `screenAnchor`, a point of the screen as fractions of its size ((0, 0) the
+    // top left, (1, 1) the bottom right), so that the window keeps its corner when the window is
+    // resized or has more pixels. Dragging moves it.
+    engine::Rect startRect{10, 10, 75, 50};
+    engine::Vector2 screenAnchor{0, 0};
     bool updateColor = true;
     bool allowDrag = true;
     float frequency = 0.5f;  // game seconds between refreshes
@@ -29,6 +35,8 @@ public:
     void Update() override;
     void OnGUI() override;
     void DoMyWindow(int windowID);
+    // startRect on the current screen.
+    engine::Rect ScreenRect() const;
     // Green from 30 frames per second, red above 10, yellow otherwise (and for not-a-number).
     static engine::Color RateColor(float fps);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <tuple>
 
 #include "engine/io/JsonRecord.h"
@@ -17,5 +18,13 @@ struct Data {
 
     bool operator==(const Data&) const = default;
 };
+
+// The levels the game can play: from 0 to one below the largest 32-bit number, so that the
+// 1-based number the HUD shows still fits. Winning the last one stays there.
+inline constexpr int32_t kFirstLevel = 0;
+inline constexpr int32_t kLastLevel = std::numeric_limits<int32_t>::max() - 1;
+constexpr bool IsPlayableLevel(int32_t level) {
+    return level >= kFirstLevel && level <= kLastLevel;
+}
 
 }  // namespace Tovani::SaveLoadSystem

@@ -5,6 +5,7 @@
 #include "flow/GameStateMachine.h"
 #include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
+#include "flow/SaveNotice.h"
 #include "flow/SceneReference.h"
 #include "flow/TimeScaleSystem.h"
 
@@ -27,4 +28,5 @@ void RegisterFlowTypes() {
         .Field("LevelSucceeded", &GameStateMachine::LevelSucceeded)
         .Field("LevelFailed", &GameStateMachine::LevelFailed);
     registry.Component<LevelController>("LevelController");
+    registry.Component<SaveNotice>("SaveNotice").Field("notice", &SaveNotice::notice);
 }

@@ -129,6 +129,8 @@ void GameStateMachine::BindViews() {
 
 void GameStateMachine::Update() {
     _fsm.Update();
+    // A save the store refused is tried again until it goes through (the notice says it is pending).
+    SaveLoadSystem::RetryPendingSave(engine::Time::UnscaledTime());
 }
 
 void GameStateMachine::ChangeState(GameState state) {
@@ -140,6 +142,11 @@ void GameStateMachine::ChangeState(GameState state) {
         instance->RaiseEventOf(state);
     } catch (const engine::ArgumentException& e) {
         engine::Log::Error(e.what());
+    } catch (const std::exception& e) {
+        // Nothing escapes a static entry point: a failing action is logged and the flow stays
+        // where it stopped.
+        engine::Log::Error(std::string(e.what()) + " (changing the game state to " + std::string(ToString(state)) +
+                           ")");
     }
 }
 
@@ -170,17 +177,36 @@ void GameStateMachine::Continue() {
     engine::Log::Info("Continue");
     GameStateMachine* instance = Live();
     if (!instance) return;
-    // The cover is a required view: a scene without one is an authoring error.
-    if (!instance->_coverView) throw engine::NullReferenceException("GameStateMachine: no CoverView to show");
-    instance->_coverView->Show();
+    // The cover is a required view: a scene without one is an authoring error, logged.
+    if (!instance->_coverView) {
+        engine::Log::Error("GameStateMachine: no CoverView to show");
+        return;
+    }
+    try {
+        instance->_coverView->Show();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(e.what()) + " (showing the cover)");
+    }
     Tovani::Coroutines::Extension::WaitSecondsToExecute(
         *instance, 0.3f, Tovani::Coroutines::NoVarFunction([] { ChangeState(GameState::Loading); }));
 }
 
 void GameStateMachine::GoToLevel(int level) {
+    // A level the game cannot play would be saved by the next pause and stop every later start.
+    if (!Tovani::SaveLoadSystem::IsPlayableLevel(level)) {
+        engine::Log::Error("GoToLevel: the level " + std::to_string(level) + " cannot be played (levels run from " +
+                           std::to_string(Tovani::SaveLoadSystem::kFirstLevel) + " to " +
+                           std::to_string(Tovani::SaveLoadSystem::kLastLevel) + ")");
+        return;
+    }
     SetCurrentLevel(level);
     GameStateMachine* instance = Live();
-    if (instance && instance->_levelSystem) instance->_levelSystem->SetLevel(CurrentLevel());
+    try {
+        if (instance && instance->_levelSystem) instance->_levelSystem->SetLevel(CurrentLevel());
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(e.what()) + " (GoToLevel " + std::to_string(level) + ")");
+        return;
+    }
     ChangeState(GameState::Loading);
 }
 

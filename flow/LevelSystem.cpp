@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "flow/Data.h"
 #include "toolkit/Extensions.h"
 
 namespace {
@@ -70,14 +71,26 @@ std::vector<std::int32_t> LevelSystem::ShuffleRepeatLevels(std::int32_t level) {
     const std::int32_t seed = CalcLevelVariation(level, count, loopBackIndex);
     engine::Random::InitState(seed);
     const std::int32_t n = count - loopBackIndex;
-    std::vector<std::int32_t> pool;
-    pool.reserve(static_cast<std::size_t>(n));
-    for (std::int32_t i = loopBackIndex; i < count; ++i) pool.push_back(i);
+    // Each draw takes the k-th scene still in the pool, the pool in rising order. A counting tree
+    // over the pool's slots finds and removes it in O(log n), so that long lists stay fast; the
+    // draws and the orders are those of taking entries out of a list.
+    std::vector<std::int32_t> tree(static_cast<std::size_t>(n) + 1);
+    for (std::int32_t i = 1; i <= n; ++i) tree[static_cast<std::size_t>(i)] = i & -i;  // all present
+    std::int32_t top = 1;
+    while (top <= n / 2) top *= 2;
     std::vector<std::int32_t> result(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
-        std::int32_t k = engine::Random::Range(0, static_cast<std::int32_t>(pool.size()));
-        result[static_cast<std::size_t>(i)] = pool[static_cast<std::size_t>(k)];
-        pool.erase(pool.begin() + k);
+        std::int32_t k = engine::Random::Range(0, n - i);
+        std::int32_t slot = 0;  // slots before the k-th present one
+        for (std::int32_t step = top; step > 0; step /= 2) {
+            const std::int32_t next = slot + step;
+            if (next <= n && tree[static_cast<std::size_t>(next)] <= k) {
+                slot = next;
+                k -= tree[static_cast<std::size_t>(next)];
+            }
+        }
+        result[static_cast<std::size_t>(i)] = loopBackIndex + slot;
+        for (std::int32_t j = slot + 1; j <= n; j += j & -j) --tree[static_cast<std::size_t>(j)];
     }
     // Later draws elsewhere must not follow the seeded sequence.
     engine::Random::InitState(engine::Random::ClockMilliseconds());
@@ -135,13 +148,19 @@ void LevelSystem::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode /*lo
 }
 
 void LevelSystem::UnloadCurrentLevel(std::function<void()> completed) {
-    // With no level scene loaded the scene manager reports the failed unload itself.
     engine::Scene* scene = _currentScene ? engine::SceneManager::GetSceneByHandle(_currentScene) : nullptr;
-    engine::SceneManager::UnloadSceneAsync(scene, std::move(completed));
+    if (!scene) {
+        // Nothing to unload is an unload done: the completion still runs, so Reload loads the level.
+        engine::Log::Warning("LevelSystem: no level scene is loaded to unload");
+        if (completed) completed();
+        return;
+    }
+    if (!engine::SceneManager::UnloadSceneAsync(scene, completed) && completed) completed();
 }
 
 std::int32_t LevelSystem::Progress() {
-    std::int32_t level = _currentLevel + 1;
+    // The last playable level stays the last: one more would not fit in 32 bits.
+    std::int32_t level = _currentLevel < Tovani::SaveLoadSystem::kLastLevel ? _currentLevel + 1 : _currentLevel;
     if (!loop) level = std::clamp(level, 0, std::max(0, static_cast<std::int32_t>(scenes.size()) - 1));
     _currentLevel = level;
     if (!OnProgressed.Empty()) OnProgressed(level);

@@ -28,43 +28,77 @@ std::string FreeBackupKey(engine::KeyValueStore& store) {
     return candidate;
 }
 
+struct SaveState {
+    bool pending = false;
+    std::string error;
+    int failures = 0;        // in the current row of failed saves
+    float lastTry = -1e30f;  // the caller's real seconds
+};
+SaveState& State() {
+    static SaveState state;
+    return state;
+}
+
 }  // namespace
 
 void SaveLoadSystem::Load() {
+    State() = SaveState{};
     auto store = engine::PlayerStore::Get();
     std::string text = store->GetString(kSaveKey);
     if (text.empty()) {
         gameData = Data{};
         return;
     }
+    Data fresh;
+    std::string problem, outcome = "a new record is started";
     try {
-        gameData = engine::RecordFromJson<Data>(text);
-        return;
+        Data read = engine::RecordFromJson<Data>(text);
+        if (IsPlayableLevel(read.level)) {
+            gameData = read;
+            return;
+        }
+        // Play goes on from the nearest level there is, with the money the record holds.
+        fresh = Data{std::clamp(read.level, kFirstLevel, kLastLevel), read.money};
+        problem = "holds the level " + std::to_string(read.level) + ", which cannot be played (levels run from " +
+                  std::to_string(kFirstLevel) + " to " + std::to_string(kLastLevel) + ")";
+        outcome = "play goes on from level " + std::to_string(fresh.level);
     } catch (const engine::JsonRecordException& e) {
-        // The text is the player's lost progress: keep it where a person can recover it, then go on.
-        // Storage errors from here on propagate before anything replaces "Save".
-        std::string backup =
-            store->GetString(kCorruptKey) == text ? std::string(kCorruptKey) : FreeBackupKey(*store);
-        store->SetString(backup, text);
-        engine::Log::Error("The saved record under " + Quoted(kSaveKey) + " cannot be read (" + e.what() +
-                           "); its text is kept under " + Quoted(backup) + " and a new record is started");
+        problem = "cannot be read (" + std::string(e.what()) + ")";
     }
-    gameData = Data{};
+    // The text is the player's lost progress: keep it where a person can recover it, then go on.
+    // Storage errors from here on propagate before anything replaces "Save".
+    std::string backup =
+        store->GetString(kCorruptKey) == text ? std::string(kCorruptKey) : FreeBackupKey(*store);
+    store->SetString(backup, text);
+    engine::Log::Error("The saved record under " + Quoted(kSaveKey) + " " + problem + "; its text is kept under " +
+                       Quoted(backup) + " and " + outcome);
+    gameData = fresh;
     // Saved at once so that the next start does not find the same text and back it up again.
     Save();
 }
 
-void SaveLoadSystem::Save() {
+bool SaveLoadSystem::Save() {
     if (!gameData) {
         engine::Log::Error("Cannot save: no record is loaded (SaveLoadSystem.Load has not run)");
-        return;
+        return false;
     }
+    SaveState& s = State();
     std::string text = engine::RecordToJson(*gameData);
     try {
         engine::PlayerStore::Get()->SetString(kSaveKey, text);
     } catch (const engine::StorageException& e) {
-        engine::Log::Error(std::string("Cannot save the record: ") + e.what());
+        // A full disk fails every save: one line says so, not one per level.
+        if (!s.pending) engine::Log::Error(std::string("Cannot save the record: ") + e.what());
+        s.pending = true;
+        s.error = e.what();
+        ++s.failures;
+        return false;
     }
+    if (s.pending)
+        engine::Log::Info("The record is saved again, after " + std::to_string(s.failures) +
+                          (s.failures == 1 ? " failed save" : " failed saves"));
+    s = SaveState{false, {}, 0, s.lastTry};
+    return true;
 }
 
 void SaveLoadSystem::EarnMoney(int32_t amount) {
@@ -76,6 +110,21 @@ void SaveLoadSystem::EarnMoney(int32_t amount) {
     int64_t sum = int64_t{gameData->money} + amount;
     sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     gameData->money = static_cast<int32_t>(sum);
+    Save();
+}
+
+bool SaveLoadSystem::SavePending() {
+    return State().pending;
+}
+
+const std::string& SaveLoadSystem::SaveError() {
+    return State().error;
+}
+
+void SaveLoadSystem::RetryPendingSave(float realSeconds) {
+    SaveState& s = State();
+    if (!s.pending || realSeconds - s.lastTry < kRetrySeconds) return;
+    s.lastTry = realSeconds;
     Save();
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/InvokeOnButtonPress.h"
 #include "toolkit/PrefabPoolSystem.h"
 #include "toolkit/TovaniButton.h"
+#include "toolkit/WeightedRandom.h"
 
 void RegisterToolkitTypes() {
     engine::TypeRegistry& r = engine::TypeRegistry::Global();
@@ -86,6 +87,10 @@ void RegisterToolkitTypes() {
     r.Enum<Tovani::ButtonType>("ButtonType", {{"Down", Tovani::ButtonType::Down},
                                               {"Hold", Tovani::ButtonType::Hold},
                                               {"Up", Tovani::ButtonType::Up}});
+    r.Struct<Tovani::WeightedRandom::WeightedRandom>("WeightedRandom")
+        .Field("weightCurve", &Tovani::WeightedRandom::WeightedRandom::weightCurve)
+        .Field("min", &Tovani::WeightedRandom::WeightedRandom::min)
+        .Field("max", &Tovani::WeightedRandom::WeightedRandom::max);
     r.Struct<Tovani::ButtonEventPair>("ButtonEventPair")
         .Field("button", &Tovani::ButtonEventPair::button)
         .Field("type", &Tovani::ButtonEventPair::type)

@@ -9,20 +9,20 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/anim/AnimationLibrary.h"
-#include "engine/scene/Content.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 
-// The animation controller's authored fields, animation events through the registry's authored
-// methods, and controller files under the content root's animations/ folder.
+// The animation controller's authored fields (a controller name must name a sound controller
+// file) and animation events through the registry's authored methods.
 inline void RegisterAnimTypes() {
     TypeRegistry::Global()
         .Component<AnimationController>("AnimationController")
-        .Field("controller", &AnimationController::controller)
+        .Field("controller", &AnimationController::controller,
+               [](const std::string& name) {
+                   return name.empty() ? std::string() : AnimationLibrary::ControllerProblem(name);
+               })
         .Field("speed", &AnimationController::speed);
-
-    AnimationLibrary::SetRootProvider([] { return Content::Root() / "animations"; });
 
     AnimationEvents::SetInvoker([](Component& receiver, std::string_view method) {
         const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(receiver)));

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class AnimationControllerAsset;
+struct AnimationControllerAsset;
 enum class AnimationParameterType : std::uint8_t;
 
 // Plays an authored state machine of clips on its scene object and the objects below it.

@@ -6,7 +6,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/TextFile.h"
+#include "engine/core/ContentService.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -125,29 +126,18 @@ const json& Array(const json& j, const Ctx& c) {
 }
 
 json ParseJson(std::string_view text, const std::string& file) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        throw AnimationFormatException(file + ": not valid JSON (" + e.what() + ")");
-    }
+    JsonTextError error;
+    std::optional<json> doc = ParseJsonText(text, error);
+    if (!doc) throw AnimationFormatException(file + ": " + error.Describe());
+    return std::move(*doc);
 }
 
-bool ValidName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        for (char ch : part) {
-            bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                      ch == '_' || ch == '-' || ch == ' ' || ch == '.';
-            if (!ok) return false;
-        }
-        start = end + 1;
-    }
-    return true;
+std::string ControllerFile(std::string_view name) {
+    return "animations/" + std::string(name) + ".controller.json";
+}
+
+std::string ClipFile(std::string_view name) {
+    return "animations/" + std::string(name) + ".clip.json";
 }
 
 // ---- clips ----
@@ -396,9 +386,10 @@ AnimationControllerAsset ParseControllerJson(const json& doc, const std::string&
         if (asset.FindState(s.name) >= 0) c.At("name").Fail("a second state named \"" + s.name + "\"");
         if (const json* clip = Optional(j, "clip")) {
             const std::string& clipName = Text(*clip, c.At("clip"));
-            if (!ValidName(clipName)) c.At("clip").Fail("\"" + clipName + "\" is not a clip name");
-            std::filesystem::path clipFile = AnimationLibrary::Root() / (clipName + ".clip.json");
-            if (!std::filesystem::exists(clipFile)) c.At("clip").Fail("no clip file " + clipFile.string());
+            if (!ContentService::IsSafeRelativePath(ClipFile(clipName)))
+                c.At("clip").Fail("\"" + clipName + "\" is not a clip name");
+            if (ContentService::Current().Stat(ClipFile(clipName)) == ContentService::FileState::Missing)
+                c.At("clip").Fail("no clip file " + ClipFile(clipName));
             s.clip = AnimationLibrary::LoadClip(clipName);
         }
         if (const json* speed = Optional(j, "speed")) {
@@ -460,76 +451,51 @@ AnimationControllerAsset ParseControllerJson(const json& doc, const std::string&
     return asset;
 }
 
-struct LibraryState {
-    std::filesystem::path root;
-    std::function<std::filesystem::path()> provider;
-    std::map<std::string, std::shared_ptr<const AnimationControllerAsset>, std::less<>> controllers;
-    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips;
-};
-
-LibraryState& State() {
-    static LibraryState state;
-    return state;
+// The document of a content file, or AnimationFormatException with the reason.
+json ReadDocument(const std::string& file) {
+    std::string error;
+    json doc;
+    if (!ContentService::Current().ReadJson(file, doc, error)) throw AnimationFormatException(error);
+    return doc;
 }
 
-std::string ReadFile(const std::filesystem::path& path, const std::string& what) {
-    std::optional<std::string> text = ReadTextFile(path);
-    if (!text) throw AnimationFormatException(path.string() + ": no " + what + " file");
-    return std::move(*text);
-}
-
-void CheckName(std::string_view name, std::string_view what) {
-    if (!ValidName(name))
-        throw AnimationFormatException("\"" + std::string(name) + "\" is not a " + std::string(what) +
-                                       " name");
+void CheckName(const std::string& file, std::string_view name, std::string_view what) {
+    if (name.empty() || !ContentService::IsSafeRelativePath(file)) {
+        const std::string shown = ContentService::Printable(name);
+        throw AnimationFormatException("\"" + shown + "\" is not a " + std::string(what) + " name");
+    }
 }
 
 }  // namespace
 
-void AnimationLibrary::SetRoot(std::filesystem::path root) {
-    State().root = std::move(root);
-    ClearCache();
-}
-
-void AnimationLibrary::SetRootProvider(std::function<std::filesystem::path()> provider) {
-    State().provider = std::move(provider);
-    ClearCache();
-}
-
-std::filesystem::path AnimationLibrary::Root() {
-    const auto& s = State();
-    if (!s.root.empty()) return s.root;
-    if (s.provider) return s.provider();
-    return std::filesystem::path(FIZZ_CONTENT_DIR) / "animations";
-}
-
-void AnimationLibrary::ClearCache() {
-    State().controllers.clear();
-    State().clips.clear();
-}
-
 std::shared_ptr<const AnimationControllerAsset> AnimationLibrary::LoadController(std::string_view name) {
-    CheckName(name, "controller");
-    auto& cache = State().controllers;
-    std::filesystem::path file = Root() / (std::string(name) + ".controller.json");
-    std::string key = file.string();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const std::string file = ControllerFile(name);
+    CheckName(file, name, "controller");
+    ContentService& content = ContentService::Current();
+    if (auto cached = content.Find<const AnimationControllerAsset>(file)) return cached;
     auto asset = std::make_shared<const AnimationControllerAsset>(
-        ParseController(ReadFile(file, "controller"), key, std::string(name)));
-    cache.emplace(key, asset);
+        ParseControllerJson(ReadDocument(file), file, std::string(name)));
+    content.Store(file, asset);
     return asset;
 }
 
 std::shared_ptr<const AnimationClip> AnimationLibrary::LoadClip(std::string_view name) {
-    CheckName(name, "clip");
-    auto& cache = State().clips;
-    std::filesystem::path file = Root() / (std::string(name) + ".clip.json");
-    std::string key = file.string();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto clip =
-        std::make_shared<const AnimationClip>(ParseClip(ReadFile(file, "clip"), key, std::string(name)));
-    cache.emplace(key, clip);
+    const std::string file = ClipFile(name);
+    CheckName(file, name, "clip");
+    ContentService& content = ContentService::Current();
+    if (auto cached = content.Find<const AnimationClip>(file)) return cached;
+    auto clip = std::make_shared<const AnimationClip>(ParseClipJson(ReadDocument(file), file, std::string(name)));
+    content.Store(file, clip);
     return clip;
+}
+
+std::string AnimationLibrary::ControllerProblem(std::string_view name) {
+    try {
+        LoadController(name);
+        return {};
+    } catch (const AnimationFormatException& e) {
+        return e.what();
+    }
 }
 
 AnimationControllerAsset AnimationLibrary::ParseController(std::string_view text, const std::string& file,

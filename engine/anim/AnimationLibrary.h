@@ -1,6 +1,4 @@
 #pragma once
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,22 +16,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads controllers (<name>.controller.json) and clips (<name>.clip.json) from the animations
-// folder, keeping each parsed once. The format is described in content/animations/README.md.
+// Reads controllers (<name>.controller.json) and clips (<name>.clip.json) from the content root's
+// animations/ folder, through the content service, which keeps each parsed once. The format is
+// described in content/animations/README.md.
 class AnimationLibrary {
 public:
-    // The folder names resolve in; by default the content folder's animations/. Clears the cache.
-    static void SetRoot(std::filesystem::path root);
-    // Asked for the folder at each load when no root was set (the scene layer points it at its
-    // content root, which tests may move). Empty restores the default.
-    static void SetRootProvider(std::function<std::filesystem::path()> provider);
-    static std::filesystem::path Root();
-    static void ClearCache();
-
-    // Names are relative, made of letters, digits, '_', '-', ' ' and '/' between folder names.
+    // Names are paths below animations/ (the content service's rule for authored paths).
     // Throw AnimationFormatException for a bad name, a missing file or bad content.
     static std::shared_ptr<const AnimationControllerAsset> LoadController(std::string_view name);
     static std::shared_ptr<const AnimationClip> LoadClip(std::string_view name);
+    // Why that name gives no controller ("" when it does): for checking authored names.
+    static std::string ControllerProblem(std::string_view name);
 
     // Parse a document's text; `file` is the name errors give. Clips named by a controller are
     // loaded from the animations folder.

@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -65,7 +67,24 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view text) {
     std::fflush(out);
 }
 
-FileLogSink::FileLogSink(const std::string& path) { file_ = std::fopen(path.c_str(), "a"); }
+FileLogSink::FileLogSink(const std::string& path, FileRotation rotation) : path_(path), rotation_(rotation) {
+    std::error_code ec;
+    size_ = std::filesystem::file_size(path_, ec);
+    if (ec) size_ = 0;
+    if (size_ >= rotation_.maxBytes) Rotate();
+    if (!file_) file_ = std::fopen(path_.c_str(), "a");
+}
+
+void FileLogSink::Rotate() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    std::string error;
+    const bool moved = RotateFile(path_, rotation_.keep, error);
+    file_ = std::fopen(path_.c_str(), "a");
+    size_ = 0;
+    // Told in the new file itself: the console may not be watched.
+    if (!moved && file_) std::fprintf(file_, "Warning %s\n", error.c_str());
+}
 
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(file_);
@@ -74,6 +93,12 @@ FileLogSink::~FileLogSink() {
 void FileLogSink::Write(LogLevel level, std::string_view text) {
     if (!file_) return;
     std::string_view tag = ToString(level);
+    const std::uintmax_t line = tag.size() + 2 + text.size();
+    if (size_ > 0 && size_ + line > rotation_.maxBytes) {
+        Rotate();
+        if (!file_) return;
+    }
+    size_ += line;
     std::fwrite(tag.data(), 1, tag.size(), file_);
     std::fputc(' ', file_);
     std::fwrite(text.data(), 1, text.size(), file_);

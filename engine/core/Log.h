@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/TextFile.h"
+
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -37,16 +39,24 @@ public:
     void Write(LogLevel level, std::string_view text) override;
 };
 
-// Appends "<level> <text>" lines to a file, flushed per line so that a crash loses nothing.
+// Appends "<level> <text>" lines to a file, flushed per line so that a crash loses nothing. Unlike
+// the console, which tells the levels apart by its two streams, one file holds them all: the level
+// word in front is what tells a warning from an information line there; the texts stay the game's.
+// Past its size the file moves aside (see FileRotation), also in the middle of a run.
 class FileLogSink : public LogSink {
 public:
-    explicit FileLogSink(const std::string& path);
+    explicit FileLogSink(const std::string& path, FileRotation rotation = {});
     ~FileLogSink() override;
     bool IsOpen() const { return file_ != nullptr; }
     void Write(LogLevel level, std::string_view text) override;
 
 private:
+    void Rotate();
+
+    std::string path_;
+    FileRotation rotation_;
     std::FILE* file_ = nullptr;
+    std::uintmax_t size_ = 0;
 };
 
 // Keeps every line in memory, for tests.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/ContentService.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RuntimeModule.h"
@@ -105,6 +106,9 @@ public:
 
     std::int64_t PhysicsStepCount() const { return physicsSteps_; }
 
+    // The content this runtime loads: its root, its file reads and its cache.
+    ContentService& Content() { return content_; }
+
     // Destruction, as engine::Destroy and engine::DestroyImmediate ask for it.
     void ScheduleDestroy(Object* target, bool isSceneObject, float delay);
     void DestroyObjectNow(SceneObject* o);
@@ -135,6 +139,7 @@ private:
     std::uint64_t NextCreationOrder() { return ++creationCounter_; }
     static void LogException(Component* c, const char* hook, const char* what);
 
+    ContentService content_;  // first, so that it outlives everything made from it
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* activeScene_ = nullptr;
     Scene* keepAlive_ = nullptr;

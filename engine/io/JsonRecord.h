@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -41,13 +44,13 @@ private:
 };
 
 template <class Record, class T>
-struct FieldInfo {
+struct RecordField {
     const char* name;
     T Record::*member;
 };
 
 template <class Record, class T>
-constexpr FieldInfo<Record, T> Field(const char* name, T Record::*member) {
+constexpr RecordField<Record, T> Field(const char* name, T Record::*member) {
     return {name, member};
 }
 
@@ -200,18 +203,14 @@ std::string RecordToJson(const R& record) {
 // record may be partly updated; read into a copy when that matters.
 template <JsonRecord R>
 void RecordFromJson(std::string_view text, R& record) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string reason = e.what();
-        // nlohmann's own "[json.exception.parse_error.101] " tag means nothing to the reader.
-        if (auto close = reason.find("] ");
-            reason.starts_with("[json.exception.") && close != std::string::npos)
-            reason.erase(0, close + 2);
-        throw JsonRecordException("", "not JSON: " + reason);
+    JsonTextError error;
+    std::optional<nlohmann::json> json = ParseJsonText(text, error);
+    if (!json) {
+        if (error.kind == JsonTextError::Kind::NumberOutOfRange)
+            throw JsonRecordException(error.field, "the number " + error.detail + " is out of range");
+        throw JsonRecordException("", "not JSON: " + error.Describe());
     }
-    json_record_detail::ReadRecord(json, record, "");
+    json_record_detail::ReadRecord(*json, record, "");
 }
 
 // A record with its defaults, then the members read from `text`.

@@ -113,13 +113,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     // SQLite quietly falls back to read-only for a file it may not write; every save would then fail.
     if (sqlite3_db_readonly(db, "main") == 1) FailOpen(db, name, "the file is read-only");
 
-    // DELETE rather than WAL: both commit atomically, but between writes the whole store is this one
-    // file, with no -wal or -shm companions that must be copied along with it and no shared-memory
-    // file, which some home-folder file systems do not support. WAL's speed is of no use for a few
-    // writes per level. FULL syncs the journal and the file at every commit.
-    std::string mode = QueryText(db, name, "PRAGMA journal_mode=DELETE");
-    if (mode != "delete")
-        FailOpen(db, name, "cannot use the rollback journal (journal mode is " + mode + ")");
+    // The write-ahead journal with synchronous=FULL syncs once per commit, where the rollback
+    // journal syncs four times: a save costs about a third (and far less under disk load) in the
+    // frame where a level ends, equally durable, and a kill at any moment still leaves the old or
+    // the new record. While the game runs the store is three files (-wal and -shm beside it); a
+    // clean close folds them back into one. A file system without the shared memory WAL needs
+    // (some network folders) keeps the rollback journal.
+    std::string mode = QueryText(db, name, "PRAGMA journal_mode=WAL");
+    if (mode != "wal") mode = QueryText(db, name, "PRAGMA journal_mode=DELETE");
+    if (mode != "wal" && mode != "delete")
+        FailOpen(db, name, "cannot use a journal that keeps saves whole (journal mode is " + mode + ")");
     Exec(db, name, "PRAGMA synchronous=FULL");
     Exec(db, name, kCreateTable);
     // Prove now that a write can go through (folder writable for the journal, no other writer holding

@@ -12,9 +12,9 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// The persistent key-value store: text values by text key in one SQLite database.
-// Every write is its own durable transaction, so a crash or a kill at any moment leaves
-// either the old value or the new one, never a mix. Main thread only.
+// The persistent key-value store: text values by text key in one SQLite database (write-ahead
+// journal, synchronous=FULL). Every write is its own durable transaction, so a crash or a kill at
+// any moment leaves either the old value or the new one, never a mix. Main thread only.
 class KeyValueStore {
 public:
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{500};

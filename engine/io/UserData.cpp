@@ -1,6 +1,12 @@
 #include "engine/io/UserData.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace engine::UserData {
@@ -57,6 +63,35 @@ fs::path ConfigDir(const Environment& env) {
 
 fs::path DatabasePath(const fs::path& dataDir) {
     return dataDir / kDatabaseFile;
+}
+
+std::unique_ptr<FolderLock> FolderLock::Acquire(const fs::path& dir) {
+    const fs::path file = dir / kLockFile;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw StorageException("Cannot lock the data folder \"" + dir.string() + "\": " + std::strerror(errno));
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const int reason = errno;
+        ::close(fd);
+        if (reason == EWOULDBLOCK)
+            throw StorageException("Another copy of Fizz is using the data folder \"" + dir.string() +
+                                   "\"; close it first, or give this one another folder with --data-dir");
+        throw StorageException("Cannot lock the data folder \"" + dir.string() + "\": " + std::strerror(reason));
+    }
+    // Who holds it, for a person looking at the folder; the lock itself is what counts.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] ssize_t written = ::write(fd, pid.data(), pid.size());
+    }
+    return std::unique_ptr<FolderLock>(new FolderLock(fd));
+}
+
+FolderLock::~FolderLock() {
+    ::close(fd_);  // releases the lock
 }
 
 void CreateFolder(const fs::path& dir) {

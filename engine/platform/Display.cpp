@@ -4,7 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -258,8 +261,25 @@ std::vector<std::uint8_t> Display::ReadPixels() const {
 
 bool Display::WritePng(const std::string& path) const {
     auto pixels = ReadPixels();
-    if (!stbi_write_png(path.c_str(), drawableW_, drawableH_, 4, pixels.data(), drawableW_ * 4)) {
-        Log::Error("Display: cannot write the screenshot " + path);
+    // Encoded in memory, then written with every step checked: stb's own file writer does not
+    // notice a full device, and a missing folder must not pass for a written file.
+    std::string png;
+    auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, drawableW_, drawableH_, 4, pixels.data(), drawableW_ * 4)) {
+        Log::Error("Display: cannot encode the screenshot " + path);
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        Log::Error("Display: cannot write the screenshot " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
+    const int reason = errno;
+    if (std::fclose(file) != 0 || !written) {
+        Log::Error("Display: cannot write the screenshot " + path + ": " + std::strerror(written ? errno : reason));
         return false;
     }
     return true;

@@ -17,14 +17,13 @@ Material::Material(std::string_view shaderName) : shader(shaderName), authoredAp
 void Material::ApplyAuthored() const {
     if (authoredApplied_) return;
     authoredApplied_ = true;
-    if (!shader_ && !shader.empty()) shader_ = Shader::Find(shader);
     for (const auto& c : colors) colors_.try_emplace(Shader::PropertyToID(c.name), c.value);
     for (const auto& f : floats) floats_.try_emplace(Shader::PropertyToID(f.name), f.value);
 }
 
 std::shared_ptr<Material> Material::Clone() const {
     ApplyAuthored();
-    auto m = std::make_shared<Material>(shader_);
+    auto m = std::make_shared<Material>(GetShader());
     m->SetName(Name() + " (Instance)");
     m->renderQueue = renderQueue;
     m->colors_ = colors_;
@@ -35,7 +34,8 @@ std::shared_ptr<Material> Material::Clone() const {
 
 Shader* Material::GetShader() const {
     ApplyAuthored();
-    return shader_;
+    if (!shader_ && !shader.empty()) shader_ = Shader::Find(shader);
+    return shader_.Get();
 }
 
 int Material::RenderQueue() const {

@@ -68,7 +68,9 @@ public:
 
 private:
     void ApplyAuthored() const;
-    mutable Shader* shader_ = nullptr;
+    // A shader of the content cache goes with its runtime or content root; GetShader then finds
+    // the one of that name again.
+    mutable Ref<Shader> shader_;
     mutable bool authoredApplied_ = false;
     mutable std::unordered_map<int, Color> colors_;
     mutable std::unordered_map<int, float> floats_;

@@ -11,6 +11,7 @@
 #include "engine/render/RenderObjects.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -112,7 +113,8 @@ void RegisterRenderTypes() {
         .Field("transparentLayerMask", &RenderPipelineAsset::transparentLayerMask)
         .Field("requireDepthTexture", &RenderPipelineAsset::requireDepthTexture);
     r.Asset<Material>("Material")
-        .Field("shader", &Material::shader)
+        .Field("shader", &Material::shader,
+               [](const std::string& name) { return name.empty() ? std::string() : Shader::Problem(name); })
         .Field("renderQueue", &Material::renderQueue)
         .Field("colors", &Material::colors)
         .Field("floats", &Material::floats);
@@ -136,6 +138,9 @@ void RegisterRenderTypes() {
         .Field("blendTime", &CameraBrain::blendTime)
         .Field("blendStyle", &CameraBrain::blendStyle);
 
+    // UI images name their pictures as sprites do; the UI layer does not know pictures, this one does.
+    r.SetFieldProblem("Image", "sprite",
+                      [](const std::string& name) { return name.empty() ? std::string() : Texture::SpriteProblem(name); });
     auto sprite = r.Component<SpriteRenderer>("SpriteRenderer");
     RendererFields(sprite)
         .Field("color", &SpriteRenderer::color)
@@ -144,7 +149,8 @@ void RegisterRenderTypes() {
         .Field("cornerRadius", &SpriteRenderer::cornerRadius)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
-        .Field("sprite", &SpriteRenderer::sprite);
+        .Field("sprite", &SpriteRenderer::sprite,
+               [](const std::string& name) { return name.empty() ? std::string() : Texture::SpriteProblem(name); });
     auto particles = r.Component<ParticleRenderer>("ParticleRenderer");
     RendererFields(particles);
     auto lines = r.Component<LineRenderer>("LineRenderer");

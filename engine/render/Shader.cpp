@@ -5,9 +5,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/core/ContentService.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "engine/core/TextFile.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -35,9 +35,9 @@ Globals& GlobalProps() {
     return g;
 }
 
-std::unordered_map<std::string, std::unique_ptr<Shader>>& Cache() {
-    static std::unordered_map<std::string, std::unique_ptr<Shader>> c;
-    return c;
+// Shaders are content like any other file: "Sprite" is shaders/Sprite.glsl under the content root.
+std::string ShaderFile(std::string_view name) {
+    return "shaders/" + std::string(name) + ".glsl";
 }
 
 const char* kPrelude =
@@ -280,35 +280,52 @@ std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view te
     return shader;
 }
 
-Shader* Shader::Find(std::string_view name) {
-    std::string key(name);
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
-    // Names are paths below the shader folder; nothing may climb out of it.
-    if (key.empty() || key.find("..") != std::string::npos || key.front() == '/' ||
-        key.find('\\') != std::string::npos) {
-        Log::Error("Shader not found: \"" + key + "\"");
+std::shared_ptr<Shader> Shader::Load(std::string_view name, std::string& error) {
+    ContentService& content = ContentService::Current();
+    const std::string file = ShaderFile(name);
+    if (auto cached = content.Find<Shader>(file)) return cached;
+    if (name.empty() || !ContentService::IsSafeRelativePath(file)) {
+        const std::string shown = ContentService::Printable(name);
+        error = "\"" + shown + "\" is not a shader name";
         return nullptr;
     }
-    std::string path = std::string(FIZZ_CONTENT_DIR) + "/shaders/" + key + ".glsl";
-    std::optional<std::string> source = ReadTextFile(path);
-    if (!source) {
-        Log::Error("Shader not found: \"" + key + "\" (" + path + ")");
-        return nullptr;
-    }
+    std::optional<std::string> source = content.ReadText(file, error);
+    if (!source) return nullptr;
     try {
-        auto shader = FromSource(key, *source);
-        Shader* raw = shader.get();
-        cache.emplace(key, std::move(shader));
-        return raw;
+        std::shared_ptr<Shader> shader = FromSource(std::string(name), *source);
+        content.Store(file, shader);
+        return shader;
     } catch (const std::exception& e) {
-        Log::Error(std::string(e.what()) + " (" + path + ")");
+        error = std::string(e.what()) + " (" + file + ")";
         return nullptr;
     }
 }
 
-void Shader::ClearCache() {
-    Cache().clear();
+Shader* Shader::Find(std::string_view name) {
+    ContentService& content = ContentService::Current();
+    const std::string file = ShaderFile(name);
+    if (auto cached = content.Find<Shader>(file)) return cached.get();
+    if (content.Contains(file)) return nullptr;  // a miss, logged once per content root
+    std::string error;
+    std::shared_ptr<Shader> shader = Load(name, error);
+    if (!shader) {
+        const std::string shown = ContentService::Printable(name);
+        Log::Error("Shader not found: \"" + shown + "\" (" + error + ")");
+        if (ContentService::IsSafeRelativePath(file)) content.Store<Shader>(file, nullptr);
+    }
+    return shader.get();
+}
+
+std::string Shader::Problem(std::string_view name) {
+    std::string error;
+    return Load(name, error) ? std::string() : error;
+}
+
+Shader::~Shader() {
+    // The programs belong to the context they were made in; a later context never had them.
+    if (!GraphicsDevice::Available()) return;
+    for (const auto& p : passes_)
+        if (p.program && p.generation == GraphicsDevice::Generation()) glDeleteProgram(p.program);
 }
 
 int Shader::FindPass(const std::vector<ShaderTagId>& tags) const {

@@ -34,7 +34,8 @@ struct ShaderPass {
     std::vector<Uniform> uniforms;
 };
 
-// A shader loaded by name from content/shaders/<name>.glsl ("Sprite", "Hidden/BlitToDepth").
+// A shader loaded by name from shaders/<name>.glsl under the content root ("Sprite",
+// "Hidden/BlitToDepth"), kept in the content cache.
 // A file holds one or more passes:
 //   @queue 3000                 render queue of materials made from it (optional)
 //   @pass Name                  starts a pass
@@ -46,11 +47,14 @@ struct ShaderPass {
 // _Time) are put in front of each stage.
 class Shader : public Object {
 public:
-    // Cached; nullptr (and a logged error) when missing or invalid.
+    ~Shader() override;
+
+    // Cached; nullptr (and an error logged once per content root) when missing or invalid.
     static Shader* Find(std::string_view name);
+    // Why that name gives no shader ("" when it does): for checking authored names before use.
+    static std::string Problem(std::string_view name);
     // Parses a shader from text (tests, built-ins). Throws ArgumentException on malformed text.
     static std::unique_ptr<Shader> FromSource(std::string name, std::string_view text);
-    static void ClearCache();
 
     static int PropertyToID(std::string_view name);
     static const std::string& IdToName(int id);
@@ -76,6 +80,8 @@ public:
     bool Bind(int index, const Material* material, const Matrix4x4& objectToWorld);
 
 private:
+    static std::shared_ptr<Shader> Load(std::string_view name, std::string& error);
+
     int queue_ = engine::RenderQueue::Geometry;
     std::vector<ShaderPass> passes_;
 };

@@ -3,11 +3,11 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
-#include <unordered_map>
+#include <cstdint>
+#include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Content.h"
-
+#include "engine/core/ContentService.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine {
@@ -57,26 +57,68 @@ std::unique_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<s
     return t;
 }
 
+namespace {
+std::string SpriteFile(const std::string& name) {
+    return "sprites/" + name + ".png";
+}
+
+// The picture's bytes, or nullopt with the reason.
+std::optional<std::string> SpriteBytes(const std::string& name, std::string& error) {
+    const std::string file = SpriteFile(name);
+    if (name.empty() || !ContentService::IsSafeRelativePath(file)) {
+        const std::string shown = ContentService::Printable(name);
+        error = "\"" + shown + "\" is not a sprite name";
+        return std::nullopt;
+    }
+    return ContentService::Current().ReadText(file, error);
+}
+
+int ByteCount(const std::string& bytes) {
+    return bytes.size() > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(bytes.size());
+}
+}  // namespace
+
 Texture* Texture::LoadSprite(const std::string& name) {
-    static std::unordered_map<std::string, std::unique_ptr<Texture>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second.get();
-    std::unique_ptr<Texture> tex;
-    // Resolve refuses absolute paths and "..": sprite names are authored data.
-    if (auto path = Content::Resolve("sprites/" + name + ".png")) {
+    ContentService& content = ContentService::Current();
+    const std::string file = SpriteFile(name);
+    if (auto cached = content.Find<Texture>(file)) return cached.get();
+    if (content.Contains(file)) return nullptr;  // a miss, logged once per content root
+    std::string error;
+    std::shared_ptr<Texture> tex;
+    if (std::optional<std::string> bytes = SpriteBytes(name, error)) {
         int w = 0, h = 0, n = 0;
+        // Rows bottom-up, as textures are; the flag is stb's global, so it is put back at once.
         stbi_set_flip_vertically_on_load(1);
-        if (unsigned char* data = stbi_load(path->string().c_str(), &w, &h, &n, 4)) {
+        const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
+        unsigned char* pixels = stbi_load_from_memory(data, ByteCount(*bytes), &w, &h, &n, 4);
+        stbi_set_flip_vertically_on_load(0);
+        if (pixels) {
             tex = FromPixels(w, h,
                              std::vector<std::uint8_t>(
-                                 data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4));
+                                 pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4));
             tex->SetName(name);
-            stbi_image_free(data);
+            stbi_image_free(pixels);
+        } else {
+            error = file + ": not a picture (" + stbi_failure_reason() + ")";
         }
     }
-    if (!tex) Log::Error("Sprite not found: \"" + name + "\" (sprites/" + name + ".png)");
-    Texture* raw = tex.get();
-    cache.emplace(name, std::move(tex));  // a miss is remembered so that it is logged once
-    return raw;
+    if (!tex) {
+        const std::string shown = ContentService::Printable(name);
+        Log::Error("Sprite not found: \"" + shown + "\" (" + error + ")");
+    }
+    if (ContentService::IsSafeRelativePath(file)) content.Store(file, tex);  // a miss too
+    return tex.get();
+}
+
+std::string Texture::SpriteProblem(const std::string& name) {
+    if (ContentService::Current().Find<Texture>(SpriteFile(name))) return {};
+    std::string error;
+    std::optional<std::string> bytes = SpriteBytes(name, error);
+    if (!bytes) return error;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), ByteCount(*bytes), &w, &h, &n))
+        return SpriteFile(name) + ": not a picture (" + stbi_failure_reason() + ")";
+    return {};
 }
 
 unsigned Texture::Handle() {

@@ -23,9 +23,11 @@ public:
 
     // RGBA8 pixels, rows bottom-up.
     static std::unique_ptr<Texture> FromPixels(int width, int height, std::vector<std::uint8_t> rgba);
-    // A picture by sprite name: content/sprites/<name>.png, cached for the run; nullptr (logged once)
-    // when missing or unreadable.
+    // A picture by sprite name: sprites/<name>.png under the content root, in the content cache;
+    // nullptr (logged once per content root) when missing or unreadable.
     static Texture* LoadSprite(const std::string& name);
+    // Why that name gives no picture ("" when it does): for checking authored names before use.
+    static std::string SpriteProblem(const std::string& name);
     // Single-channel pixels (glyph atlases), sampled as (1, 1, 1, value).
     static std::unique_ptr<Texture> FromAlpha(int width, int height, std::vector<std::uint8_t> alpha);
 

@@ -7,123 +7,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/TextFile.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/detail/Definitions.h"
 #include "engine/scene/detail/Project.h"
 
-#ifndef FIZZ_CONTENT_DIR
-#define FIZZ_CONTENT_DIR "content"
-#endif
-
 namespace engine {
-
-namespace {
-
-std::filesystem::path& RootPath() {
-    static std::filesystem::path root = FIZZ_CONTENT_DIR;
-    return root;
-}
-
-std::map<std::string, std::unique_ptr<Object>>& Cache() {
-    static std::map<std::string, std::unique_ptr<Object>> cache;
-    return cache;
-}
-
-std::unique_ptr<detail::ProjectSettings>& ProjectSlot() {
-    static std::unique_ptr<detail::ProjectSettings> project;
-    return project;
-}
-
-}  // namespace
-
-namespace Content {
-
-const std::filesystem::path& Root() {
-    return RootPath();
-}
-
-void SetRoot(std::filesystem::path root) {
-    RootPath() = std::move(root);
-    ClearCache();
-    ProjectSlot().reset();
-}
-
-void ClearCache() {
-    detail::ClearContentCache();
-}
-
-bool IsSafeRelativePath(std::string_view relative) {
-    if (relative.empty() || relative.front() == '/' || relative.find('\\') != std::string_view::npos ||
-        relative.find('\0') != std::string_view::npos || relative.find(':') != std::string_view::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        std::size_t end = relative.find('/', start);
-        if (end == std::string_view::npos) end = relative.size();
-        std::string_view part = relative.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-std::optional<std::filesystem::path> Resolve(std::string_view relative) {
-    if (!IsSafeRelativePath(relative)) return std::nullopt;
-    return Root() / std::filesystem::path(std::string(relative));
-}
-
-}  // namespace Content
 
 namespace detail {
 
 Object* CachedContent(const std::string& relPath) {
-    auto it = Cache().find(relPath);
-    return it == Cache().end() ? nullptr : it->second.get();
+    return Content::Service().Find<Object>(relPath).get();
 }
 
 Object* StoreContent(const std::string& relPath, std::unique_ptr<Object> object) {
-    auto& slot = Cache()[relPath];
-    slot = std::move(object);
-    return slot.get();
-}
-
-void ClearContentCache() {
-    Cache().clear();
-}
-
-struct ScopedContentRoot::Saved {
-    std::filesystem::path root;
-    std::map<std::string, std::unique_ptr<Object>> cache;
-    std::unique_ptr<ProjectSettings> project;
-};
-
-ScopedContentRoot::ScopedContentRoot(const std::filesystem::path& root) : saved_(std::make_unique<Saved>()) {
-    saved_->root = RootPath();
-    saved_->cache = std::move(Cache());
-    Cache().clear();
-    saved_->project = std::move(ProjectSlot());
-    RootPath() = root;
-}
-
-ScopedContentRoot::~ScopedContentRoot() {
-    Cache().clear();
-    Cache() = std::move(saved_->cache);
-    ProjectSlot() = std::move(saved_->project);
-    RootPath() = saved_->root;
-}
-
-std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
+    return Content::Service().Store(relPath, std::shared_ptr<Object>(std::move(object)));
 }
 
 ProjectSettings ProjectSettings::Defaults() {
@@ -135,21 +32,13 @@ ProjectSettings ProjectSettings::Defaults() {
     return p;
 }
 
-ProjectSettings ProjectSettings::Read(const std::filesystem::path& file, std::vector<std::string>& errors) {
-    const std::string where = "project.json";
-    std::optional<std::string> read = ReadTextFile(file);
-    if (!read) {
-        errors.push_back(where + ": missing (expected at " + file.string() + ")");
-        return Defaults();
-    }
-    std::string text = std::move(*read);
+ProjectSettings ProjectSettings::Read(const ContentService& content, std::vector<std::string>& errors,
+                                      const std::string& file) {
+    const std::string& where = file;
+    std::string error;
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
-        errors.push_back(where + ": malformed JSON at line " + std::to_string(line) + ", column " +
-                         std::to_string(column));
+    if (!content.ReadJson(file, doc, error)) {
+        errors.push_back(error);
         return Defaults();
     }
     ProjectSettings p;
@@ -201,17 +90,21 @@ ProjectSettings ProjectSettings::Read(const std::filesystem::path& file, std::ve
 }
 
 const ProjectSettings& Project() {
-    auto& slot = ProjectSlot();
-    if (!slot) {
-        std::vector<std::string> errors;
-        slot = std::make_unique<ProjectSettings>(
-            ProjectSettings::Read(Content::Root() / "project.json", errors));
-        for (const auto& e : errors) Log::Error(e);
-    }
-    return *slot;
+    ContentService& content = Content::Service();
+    if (auto cached = content.Find<ProjectSettings>("project.json")) return *cached;
+    std::vector<std::string> errors;
+    auto settings = std::make_shared<ProjectSettings>(ProjectSettings::Read(content, errors));
+    for (const auto& e : errors) Log::Error(e);
+    return *content.Store("project.json", std::move(settings));
 }
 
 }  // namespace detail
+
+std::vector<std::string> ProjectProblems() {
+    std::vector<std::string> errors;
+    detail::ProjectSettings::Read(Content::Service(), errors);
+    return errors;
+}
 
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;

@@ -4,20 +4,36 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ContentService.h"
+
+// The scene layer's short names for the current runtime's content service.
 namespace engine::Content {
 
+inline ContentService& Service() {
+    return ContentService::Current();
+}
 // The folder of authored data: the compile-time FIZZ_CONTENT_DIR unless SetRoot changed it.
-const std::filesystem::path& Root();
-// Points every loader at another folder (tests use tests/data/...). Drops every cached asset,
-// template, resource and the project's tags and layers, so nothing of the old root leaks through.
-void SetRoot(std::filesystem::path root);
-// Forgets the loaded assets, templates and resources without changing the root.
-void ClearCache();
-
-// A content-relative path ("assets/Balance.json") made absolute under the root. Authored paths are
-// untrusted input: absolute paths, "..", backslashes and empty parts are refused (nullopt).
-std::optional<std::filesystem::path> Resolve(std::string_view relative);
-// Whether `relative` is a path Resolve accepts.
-bool IsSafeRelativePath(std::string_view relative);
+inline const std::filesystem::path& Root() {
+    return Service().Root();
+}
+// Points the current runtime, and the runtimes made after, at another folder (tests use
+// tests/data/...). Drops everything loaded from the old one: assets, templates, resources, shaders,
+// sprites, animations and the project's tags and layers.
+inline void SetRoot(std::filesystem::path root) {
+    ContentService::SetDefaultRoot(root);
+    Service().SetRoot(std::move(root));
+}
+// Forgets everything loaded without changing the root.
+inline void ClearCache() {
+    Service().ClearCache();
+}
+// A content-relative path ("assets/Balance.json") made absolute under the root; nullopt for a path
+// that could leave it (see ContentService::IsSafeRelativePath).
+inline std::optional<std::filesystem::path> Resolve(std::string_view relative) {
+    return Service().Resolve(relative);
+}
+inline bool IsSafeRelativePath(std::string_view relative) {
+    return ContentService::IsSafeRelativePath(relative);
+}
 
 }  // namespace engine::Content

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -29,35 +31,20 @@ std::string ObjectPath(const SceneObject* o) {
     return path;
 }
 
-// Content-relative paths of the regular .json files under a folder, sorted for a stable report.
-std::vector<std::string> JsonFiles(const std::filesystem::path& root, const std::string& folder,
-                                   bool anyExtension) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    const auto dir = root / folder;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        if (!anyExtension && it->path().extension() != ".json") continue;
-        out.push_back(std::filesystem::relative(it->path(), root, ec).generic_string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 class Validation {
 public:
-    Validation(const std::filesystem::path& root, std::ostream& out) : root_(root), out_(out) {}
+    Validation(const std::filesystem::path& root, std::ostream& out) : root_(root), out_(out) {
+        runtime_.Content().SetRoot(root);
+    }
 
     int Run() {
         Project();
-        for (const auto& rel : JsonFiles(root_, "scenes", false)) Scene(rel);
-        for (const auto& rel : JsonFiles(root_, "templates", false)) Template(rel, false);
-        for (const auto& rel : JsonFiles(root_, "assets", false)) Asset(rel, false);
-        for (const auto& rel : JsonFiles(root_, "resources", false)) Resource(rel);
+        for (const auto& rel : Files("scenes", false)) Scene(rel);
+        for (const auto& rel : Files("templates", false)) Template(rel, false);
+        for (const auto& rel : Files("assets", false)) Asset(rel, false);
+        for (const auto& rel : Files("resources", false)) Resource(rel);
         for (const auto& [folder, validator] : Validators()) {
-            for (const auto& rel : JsonFiles(root_, folder, true)) {
+            for (const auto& rel : Files(folder, true)) {
                 try {
                     count_ += validator(root_ / rel, rel, out_);
                 } catch (const std::exception& e) {
@@ -69,7 +56,62 @@ public:
     }
 
 private:
+    // Content-relative paths of the files under a folder (.json ones unless `anyExtension`), sorted
+    // for a stable report. Links are followed, as the game follows them; what cannot be looked at
+    // (a loop of links, a folder that may not be searched, a name too long) is reported.
+    std::vector<std::string> Files(const std::string& folder, bool anyExtension) {
+        std::vector<std::string> out;
+        std::error_code ec;
+        const auto dir = root_ / folder;
+        const auto state = std::filesystem::status(dir, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            Report(folder + "/: cannot be read (" + ec.message() + ")");
+            return out;
+        }
+        if (std::filesystem::is_directory(state)) Walk(dir, folder, 0, anyExtension, out);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void Walk(const std::filesystem::path& dir, const std::string& rel, int depth, bool anyExtension,
+              std::vector<std::string>& out) {
+        // Deeper than any authored layout: a link pointing back up would otherwise never end.
+        if (depth > 16) {
+            Report(rel + "/: folders nested deeper than 16 levels (a link to a folder above it?)");
+            return;
+        }
+        std::error_code ec;
+        std::filesystem::directory_iterator it(dir, ec), end;
+        if (ec) {
+            Report(rel + "/: cannot be read (" + ec.message() + ")");
+            return;
+        }
+        std::vector<std::pair<std::filesystem::path, std::string>> entries;
+        for (; it != end; it.increment(ec)) {
+            if (ec) break;
+            entries.emplace_back(it->path(), rel + "/" + it->path().filename().string());
+        }
+        if (ec) Report(rel + "/: cannot be read completely (" + ec.message() + ")");
+        for (const auto& [path, entryRel] : entries) {
+            std::error_code sec;
+            const auto state = std::filesystem::status(path, sec);
+            if (sec) {
+                const bool wanted = anyExtension || path.extension() == ".json";
+                if (wanted) Report(entryRel + ": cannot be read (" + sec.message() + ")");
+                continue;
+            }
+            if (std::filesystem::is_directory(state)) {
+                Walk(path, entryRel, depth + 1, anyExtension, out);
+            } else if (std::filesystem::is_regular_file(state) && (anyExtension || path.extension() == ".json")) {
+                out.push_back(entryRel);
+            }
+        }
+    }
+
     void Report(const std::string& line) {
+        // A file checked again from another start (it was too deep the first time) finds its own
+        // faults again: each is told once.
+        if (!reported_.insert(line).second) return;
         out_ << line << '\n';
         ++count_;
     }
@@ -109,7 +151,7 @@ private:
 
     void Project() {
         std::vector<std::string> errors;
-        detail::ProjectSettings::Read(root_ / "project.json", errors);
+        detail::ProjectSettings::Read(runtime_.Content(), errors);
         Report(errors);
     }
 
@@ -120,7 +162,7 @@ private:
             return;
         }
         std::vector<std::string> errors;
-        engine::Scene* scene = detail::BuildScene(runtime_, p.stem().string(), &errors);
+        engine::Scene* scene = detail::BuildScene(runtime_, p.stem().string(), session_, &errors);
         Report(errors);
         if (!scene) return;
         ValidateObjects(rel, scene->Roots());
@@ -143,42 +185,48 @@ private:
         runtime_.DestroyScene(staging);
     }
 
+    // Errors the shared session collected while `f` ran: each file is checked once, and its errors
+    // are reported with the load that first reached it.
+    template <class F>
+    auto Checking(F&& f) {
+        const std::size_t before = session_.errors.size();
+        auto result = f();
+        for (std::size_t i = before; i < session_.errors.size(); ++i) Report(session_.errors[i]);
+        return result;
+    }
+
     void Template(const std::string& rel, bool resource) {
-        detail::LoadSession session;
-        auto def =
-            session.Require(rel, resource ? detail::FileKind::Asset : detail::FileKind::Template, resource);
-        Report(session.errors);
-        if (!def) return;
-        session.CreateShared();
-        Objects(rel, session, *def);
+        auto def = Checking([&] {
+            return session_.Require(rel, resource ? detail::FileKind::Asset : detail::FileKind::Template,
+                                    resource);
+        });
+        if (!def || def->kind != detail::FileKind::Template) return;
+        session_.CreateShared();
+        Objects(rel, session_, *def);
     }
 
     void Asset(const std::string& rel, bool resource) {
-        detail::LoadSession session;
-        auto def = session.Require(rel, detail::FileKind::Asset, resource);
-        Report(session.errors);
-        if (!def) return;
-        session.CreateShared();
-        auto* asset = dynamic_cast<DataAsset*>(session.AssetFor(rel));
+        auto def = Checking([&] { return session_.Require(rel, detail::FileKind::Asset, resource); });
+        if (!def || def->kind != detail::FileKind::Asset) return;
+        session_.CreateShared();
+        auto* asset = dynamic_cast<DataAsset*>(session_.AssetFor(rel));
         if (!asset) return;
         Capturing(rel + ": asset '" + def->assetType->name + "'", [asset] { asset->OnValidate(); });
     }
 
+    // A resource is an asset or a template, told apart by its "type" key.
     void Resource(const std::string& rel) {
-        detail::LoadSession probe;
-        auto def = probe.Parse(rel, detail::FileKind::Asset, true);
-        if (def && def->kind == detail::FileKind::Template) {
-            Template(rel, true);
-        } else {
-            Asset(rel, true);
-        }
+        Template(rel, true);  // the first one checks it; the other finds it done
+        Asset(rel, true);
     }
 
     std::filesystem::path root_;
     std::ostream& out_;
     int count_ = 0;
+    std::set<std::string> reported_;
     ScopedLogCapture capture_;  // declared before the runtime, so that it outlives it
-    Runtime runtime_;
+    Runtime runtime_;           // its own: its content root and cache are the validated folder's
+    detail::LoadSession session_;
 };
 
 }  // namespace
@@ -192,7 +240,6 @@ void UnregisterContentValidator(const std::string& folder) {
 }
 
 int ValidateContent(const std::filesystem::path& root, std::ostream& errors) {
-    detail::ScopedContentRoot scoped(root);  // the running game's assets stay as they are
     Validation validation(root, errors);
     return validation.Run();
 }

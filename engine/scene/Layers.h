@@ -22,4 +22,9 @@ public:
     static std::vector<std::string> All();
 };
 
+// What is wrong with the current content's project.json, one line per problem naming the file and
+// the field; empty when it is sound. Where it is faulty, the defaults stand in for what it lacks,
+// and a game start refuses to go on.
+std::vector<std::string> ProjectProblems();
+
 }  // namespace engine

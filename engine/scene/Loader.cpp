@@ -1,10 +1,13 @@
 // Content files in three phases: parse into definition records, check every value and reference
 // (following referenced assets and templates), and only then create. A faulty file creates nothing.
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TextFile.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/ObjectTemplate.h"
@@ -64,24 +67,12 @@ int BindContext::ObjectIndex(const std::string& key) const {
 
 namespace {
 
-bool ReadText(const std::filesystem::path& path, std::string& out) {
-    std::optional<std::string> text = ReadTextFile(path);
-    if (!text) return false;
-    out = std::move(*text);
-    return true;
-}
-
-// nlohmann's message minus its own prefix ("[json.exception.parse_error.101] parse error at ...: ").
-std::string ParseReason(const std::string& what) {
-    std::size_t colon = what.rfind(": ");
-    std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-    return reason;
-}
-
 bool IsVectorValue(const Json& v) {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) return false;
     for (const auto& e : v)
-        if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+        if (!e.is_number() || !std::isfinite(e.get<double>()) ||
+            std::fabs(e.get<double>()) > std::numeric_limits<float>::max())
+            return false;
     return true;
 }
 
@@ -330,23 +321,10 @@ private:
 }  // namespace
 
 std::shared_ptr<FileDef> LoadSession::Parse(const std::string& relPath, FileKind kind, bool resource) {
-    auto path = Content::Resolve(relPath);
-    if (!path) {
-        errors.push_back("'" + relPath + "': not a path inside the content folder");
-        return nullptr;
-    }
-    std::string text;
-    if (!ReadText(*path, text)) {
-        errors.push_back(relPath + ": file not found in " + Content::Root().string());
-        return nullptr;
-    }
+    std::string error;
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
-        errors.push_back(relPath + ": malformed JSON at line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + ": " + ParseReason(e.what()));
+    if (!Content::Service().ReadJson(relPath, doc, error)) {
+        errors.push_back(error);
         return nullptr;
     }
     auto def = std::make_shared<FileDef>();
@@ -393,7 +371,7 @@ void LoadSession::CheckFields(const TypeInfo& type, const Json& fields, CheckCon
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         c.Push(it.key());
         if (const FieldInfo* f = type.FindField(it.key())) {
-            f->check(it.value(), c);
+            CheckField(*f, it.value(), c);
         } else {
             c.Error("unknown field of " + type.name + KnownFields(type));
         }
@@ -430,14 +408,56 @@ void LoadSession::Check(FileDef& def) {
         return;
     }
     CheckObjects(def);
+    // Templates instantiating templates multiply: a few small files could ask for millions.
+    std::size_t total = 0;
+    for (const ObjectDef& od : def.objects) {
+        const std::size_t made = od.templateDef ? od.templateDef->createdObjects : 1;
+        total = made > kMaxObjectsPerLoad - std::min(total, kMaxObjectsPerLoad) ? kMaxObjectsPerLoad + 1
+                                                                                  : total + made;
+    }
+    def.createdObjects = total;
+    if (total > kMaxObjectsPerLoad)
+        errors.push_back(def.file + ": would create more than " + std::to_string(kMaxObjectsPerLoad) +
+                         " objects (templates inside templates); one load may create at most that many");
 }
+
+namespace {
+std::string ChainText(const std::vector<std::string>& chain, const std::string& next) {
+    std::vector<std::string> all = chain;
+    all.push_back(next);
+    std::string text;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all.size() > 6 && i == 3) {
+            text += " -> ...";
+            i = all.size() - 3;
+        }
+        text += (text.empty() ? "" : " -> ") + all[i];
+    }
+    return text;
+}
+}  // namespace
 
 std::shared_ptr<const FileDef> LoadSession::Require(const std::string& relPath, FileKind kind,
                                                     bool resource) {
     if (auto it = checked_.find(relPath); it != checked_.end()) return it->second;
     if (inProgress_.count(relPath)) return nullptr;
-    std::size_t before = errors.size();
-    auto def = Parse(relPath, kind, resource);
+    if (chain_.size() >= static_cast<std::size_t>(kMaxFileNesting)) {
+        // Said once, about the file the load started from: that is the one that cannot load.
+        if (depthFailures_++ == depthFailuresReported_)
+            errors.push_back(chain_.front() + ": files refer to one another more than " +
+                             std::to_string(kMaxFileNesting) + " deep (" + ChainText(chain_, relPath) + ")");
+        return nullptr;
+    }
+    const std::size_t before = errors.size();
+    const int depthFailuresBefore = depthFailures_;
+    // Parsed once per session: a file checked again (too deep the first time) is not read again.
+    const std::string parseKey = relPath + (resource ? "\n?" : "\n" + std::string(ToString(kind)));
+    auto parsed = parsed_.find(parseKey);
+    if (parsed == parsed_.end()) {
+        auto fresh = Parse(relPath, kind, resource);
+        parsed = parsed_.emplace(parseKey, Parsed{fresh, errors.size() != before}).first;
+    }
+    auto def = parsed->second.def;
     if (!def) {
         checked_[relPath] = nullptr;
         return nullptr;
@@ -445,15 +465,47 @@ std::shared_ptr<const FileDef> LoadSession::Require(const std::string& relPath, 
     // Visible while it is checked, so that assets may refer to each other in a ring.
     if (def->kind == FileKind::Asset) checked_[relPath] = def;
     inProgress_.insert(relPath);
+    chain_.push_back(relPath);
     Check(*def);
+    chain_.pop_back();
     inProgress_.erase(relPath);
-    checked_[relPath] = errors.size() == before ? def : nullptr;
+    if (chain_.empty()) depthFailuresReported_ = depthFailures_;
+    if (depthFailures_ != depthFailuresBefore) {
+        // Too deep from where this load started, not faulty in itself: not remembered, so that a
+        // load starting nearer to it still can.
+        checked_.erase(relPath);
+        return nullptr;
+    }
+    checked_[relPath] = errors.size() == before && !parsed->second.faulty ? def : nullptr;
+    if (checked_[relPath]) checkedOrder_.push_back(relPath);
     return checked_[relPath];
 }
 
+namespace {
+// Reports at `from` why a referenced file cannot be used: missing, not a file, or out of reach.
+bool FilePresent(const std::string& relPath, const char* what, CheckContext& from) {
+    std::string why;
+    switch (Content::Service().Stat(relPath, &why)) {
+        case ContentService::FileState::File:
+            return true;
+        case ContentService::FileState::Missing:
+            from.Error(std::string("no ") + what + " file '" + relPath + "'");
+            return false;
+        case ContentService::FileState::NotAFile:
+            from.Error("'" + relPath + "' is not a file");
+            return false;
+        case ContentService::FileState::Unreachable:
+            from.Error("the " + std::string(what) + " file '" + relPath + "' cannot be read (" + why + ")");
+            return false;
+    }
+    return false;
+}
+}  // namespace
+
 const TypeInfo* LoadSession::RequireAsset(const std::string& relPath, CheckContext& from) {
     if (!Content::IsSafeRelativePath(relPath)) {
-        from.Error("'" + relPath + "' is not a path inside the content folder");
+        const std::string shown = ContentService::Printable(relPath);
+        from.Error("'" + shown + "' is not a path inside the content folder");
         return nullptr;
     }
     if (Object* cached = CachedContent(relPath)) {
@@ -464,13 +516,15 @@ const TypeInfo* LoadSession::RequireAsset(const std::string& relPath, CheckConte
         }
         return info;
     }
-    if (!std::filesystem::exists(*Content::Resolve(relPath))) {
-        from.Error("no asset file '" + relPath + "'");
-        return nullptr;
-    }
+    if (!FilePresent(relPath, "asset", from)) return nullptr;
+    const int depthFailures = depthFailures_;
     auto def = Require(relPath, FileKind::Asset);
     if (!def) {
-        from.Error("the asset '" + relPath + "' is faulty");
+        if (depthFailures == depthFailures_) from.Error("the asset '" + relPath + "' is faulty");
+        return nullptr;
+    }
+    if (def->kind != FileKind::Asset) {
+        from.Error("'" + relPath + "' is not a data asset");
         return nullptr;
     }
     return def->assetType;
@@ -478,7 +532,8 @@ const TypeInfo* LoadSession::RequireAsset(const std::string& relPath, CheckConte
 
 std::shared_ptr<const FileDef> LoadSession::RequireTemplate(const std::string& relPath, CheckContext& from) {
     if (!Content::IsSafeRelativePath(relPath)) {
-        from.Error("'" + relPath + "' is not a path inside the content folder");
+        const std::string shown = ContentService::Printable(relPath);
+        from.Error("'" + shown + "' is not a path inside the content folder");
         return nullptr;
     }
     if (Object* cached = CachedContent(relPath)) {
@@ -493,13 +548,16 @@ std::shared_ptr<const FileDef> LoadSession::RequireTemplate(const std::string& r
         from.Error("the template '" + relPath + "' contains an instance of itself");
         return nullptr;
     }
-    if (!std::filesystem::exists(*Content::Resolve(relPath))) {
-        from.Error("no template file '" + relPath + "'");
-        return nullptr;
-    }
+    if (!FilePresent(relPath, "template", from)) return nullptr;
+    const int depthFailures = depthFailures_;
     auto def = Require(relPath, FileKind::Template);
     if (!def) {
-        from.Error("the template '" + relPath + "' is faulty");
+        if (depthFailures == depthFailures_) from.Error("the template '" + relPath + "' is faulty");
+        return nullptr;
+    }
+    if (def->kind != FileKind::Template) {
+        // Checked earlier in this load as an asset: instantiating it would create nothing.
+        from.Error("'" + relPath + "' is not an object template");
         return nullptr;
     }
     return def;
@@ -539,10 +597,13 @@ Object* LoadSession::ResourceFor(const std::string& relPath) {
 }
 
 void LoadSession::CreateShared() {
-    for (const auto& [path, def] : checked_) {
-        if (!def) continue;
-        if (def->kind == FileKind::Asset) AssetFor(path);
-        if (def->kind == FileKind::Template) TemplateFor(path);
+    // Only what was checked since the last call: a session may serve many loads (the validator).
+    for (; created_ < checkedOrder_.size(); ++created_) {
+        const std::string& path = checkedOrder_[created_];
+        auto it = checked_.find(path);
+        if (it == checked_.end() || !it->second) continue;
+        if (it->second->kind == FileKind::Asset) AssetFor(path);
+        if (it->second->kind == FileKind::Template) TemplateFor(path);
     }
 }
 

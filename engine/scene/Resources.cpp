@@ -33,9 +33,18 @@ Object* LoadResource(std::string_view name) {
         return nullptr;
     }
     if (Object* cached = CachedContent(rel)) return cached;
-    if (!std::filesystem::exists(*Content::Resolve(rel))) {
-        Log::Error("Resource '" + n + "' not found: there is no " + rel + " in " + Content::Root().string());
-        return nullptr;
+    std::string why;
+    switch (Content::Service().Stat(rel, &why)) {
+        case ContentService::FileState::File:
+            break;
+        case ContentService::FileState::Missing:
+        case ContentService::FileState::NotAFile:
+            Log::Error("Resource '" + n + "' not found: there is no " + rel + " in " + Content::Root().string());
+            return nullptr;
+        case ContentService::FileState::Unreachable:
+            Log::Error("Resource '" + n + "' cannot be read: " + rel + " in " + Content::Root().string() +
+                       " is out of reach (" + why + ")");
+            return nullptr;
     }
     LoadSession session;
     if (!session.Require(rel, FileKind::Asset, true)) {

@@ -34,6 +34,19 @@ SceneModule& Module() {
         "engine::SceneManager: the runtime has no scene-loading module installed");
 }
 
+void LogMissingScene(std::string_view name) {
+    const std::string file = detail::SceneFile(name);
+    std::string why;
+    if (detail::IsSceneName(name) &&
+        Content::Service().Stat(file, &why) == ContentService::FileState::Unreachable) {
+        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: " + file + " in " +
+                   Content::Root().string() + " cannot be read (" + why + ")");
+        return;
+    }
+    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no " + file + " in " +
+               Content::Root().string());
+}
+
 bool IsLoadedScene(Runtime& rt, Scene* scene) {
     if (!scene) return false;
     auto all = rt.Scenes();
@@ -55,16 +68,24 @@ bool IsSceneName(std::string_view name) {
 
 Scene* BuildScene(Runtime& rt, const std::string& name, std::vector<std::string>* errorsOut) {
     LoadSession session;
+    return BuildScene(rt, name, session, errorsOut);
+}
+
+Scene* BuildScene(Runtime& rt, const std::string& name, LoadSession& session,
+                  std::vector<std::string>* errorsOut) {
+    const std::size_t before = session.errors.size();
     const std::string file = SceneFile(name);
     auto def = IsSceneName(name) ? session.Require(file, FileKind::Scene) : nullptr;
     if (!IsSceneName(name)) session.errors.push_back("'" + name + "' is not a scene name");
     if (!def) {
+        const std::vector<std::string> errors(session.errors.begin() + static_cast<std::ptrdiff_t>(before),
+                                              session.errors.end());
         if (errorsOut) {
-            *errorsOut = session.errors;
+            *errorsOut = errors;
         } else {
-            Log::Error("Scene '" + name + "' couldn't be loaded (" + std::to_string(session.errors.size()) +
-                       (session.errors.size() == 1 ? " error" : " errors") + "); nothing of it was created:");
-            for (const auto& e : session.errors) Log::Error(e);
+            Log::Error("Scene '" + name + "' couldn't be loaded (" + std::to_string(errors.size()) +
+                       (errors.size() == 1 ? " error" : " errors") + "); nothing of it was created:");
+            for (const auto& e : errors) Log::Error(e);
         }
         return nullptr;
     }
@@ -114,8 +135,7 @@ std::size_t SceneManager::SceneLoadedEvent::Count() const {
 
 bool SceneManager::SceneExists(std::string_view name) {
     if (!detail::IsSceneName(name)) return false;
-    auto path = Content::Resolve(detail::SceneFile(name));
-    return path && std::filesystem::is_regular_file(*path);
+    return Content::Service().Stat(detail::SceneFile(name)) == ContentService::FileState::File;
 }
 
 bool SceneManager::LoadSceneAdditive(std::string_view name) {
@@ -125,8 +145,7 @@ bool SceneManager::LoadSceneAdditive(std::string_view name) {
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     SceneModule& m = Module();
     if (!SceneExists(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no " +
-                   detail::SceneFile(name) + " in " + Content::Root().string());
+        LogMissingScene(name);
         return false;
     }
     m.loads.push_back({std::string(name), mode});
@@ -136,8 +155,7 @@ bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
 Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     SceneModule& m = Module();
     if (!SceneExists(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded: there is no " +
-                   detail::SceneFile(name) + " in " + Content::Root().string());
+        LogMissingScene(name);
         return nullptr;
     }
     return m.LoadNow(CurrentRuntime(), std::string(name), mode);

@@ -83,6 +83,19 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return nullptr;
 }
 
+bool TypeRegistry::SetFieldProblem(std::string_view type, std::string_view field,
+                                   std::string (*problem)(const std::string& value)) {
+    for (auto& t : types_) {
+        if (t->name != type) continue;
+        for (auto& f : t->fields)
+            if (f.name == field && f.type == std::type_index(typeid(std::string))) {
+                f.problem = problem;
+                return true;
+            }
+    }
+    return false;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::Types() const {
     std::vector<const TypeInfo*> out;
     for (auto& t : types_) out.push_back(t.get());
@@ -135,6 +148,11 @@ bool IsFiniteNumber(const Json& v) {
     return v.is_number() && std::isfinite(v.get<double>());
 }
 
+// Colours, vectors and curve keys are floats: a larger double would not convert.
+bool IsFloatNumber(const Json& v) {
+    return IsFiniteNumber(v) && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool CheckNumbers(const Json& v, std::size_t minCount, std::size_t maxCount, const char* what,
                   CheckContext& c) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
@@ -142,7 +160,7 @@ bool CheckNumbers(const Json& v, std::size_t minCount, std::size_t maxCount, con
         return false;
     }
     for (const auto& e : v)
-        if (!IsFiniteNumber(e)) {
+        if (!IsFloatNumber(e)) {
             Expected(what, v, c);
             return false;
         }
@@ -170,6 +188,14 @@ bool ParseHexColor(const std::string& s, Color& out) {
 }
 
 }  // namespace
+
+void CheckField(const FieldInfo& field, const Json& v, CheckContext& c) {
+    const std::size_t before = c.Session().errors.size();
+    field.check(v, c);
+    if (!field.problem || c.Session().errors.size() != before || !v.is_string()) return;
+    const std::string problem = field.problem(v.get<std::string>());
+    if (!problem.empty()) c.Error(problem);
+}
 
 void CheckFloat(const Json& v, CheckContext& c) {
     if (!IsFiniteNumber(v)) {
@@ -237,7 +263,7 @@ void CheckCurve(const Json& v, CheckContext& c) {
         bool ok = key.is_array() && (key.size() == 2 || key.size() == 4);
         for (std::size_t k = 0; ok && k < key.size(); ++k) {
             const Json& n = key[k];
-            ok = IsFiniteNumber(n) || (k >= 2 && n.is_string() && (n == "inf" || n == "-inf"));
+            ok = IsFloatNumber(n) || (k >= 2 && n.is_string() && (n == "inf" || n == "-inf"));
         }
         if (!ok) Expected("a key [time, value] or [time, value, inTangent, outTangent]", key, c);
     }
@@ -294,6 +320,10 @@ AnimationCurve ReadCurve(const Json& v) {
         keys.push_back(k);
     }
     return AnimationCurve(std::move(keys));
+}
+
+bool IsNull(const Json& v) {
+    return v.is_null();
 }
 
 bool CheckArray(const Json& v, CheckContext& c) {
@@ -358,7 +388,7 @@ void CheckStruct(std::type_index type, const Json& v, CheckContext& c) {
         if (!f) {
             c.Error("unknown field of " + info->name);
         } else {
-            f->check(it.value(), c);
+            CheckField(*f, it.value(), c);
         }
         c.Pop();
     }

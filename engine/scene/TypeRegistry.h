@@ -53,6 +53,9 @@ struct FieldInfo {
     void (*check)(const detail::Json&, detail::CheckContext&) = nullptr;
     // `instance` points at the registered type itself (not at a base).
     std::function<void(void* instance, const detail::Json&, detail::BindContext&)> write;
+    // Text fields that name content (a shader, a sprite, a controller): what is wrong with a value,
+    // "" when nothing is. Empty for every other field.
+    std::string (*problem)(const std::string& value) = nullptr;
 };
 
 struct MethodInfo {
@@ -100,6 +103,10 @@ public:
 
     template <class M>
     TypeBuilder& Field(std::string_view name, M T::*member);
+    // A text field whose value names content that must exist (a shader, a sprite, a controller):
+    // the loader refuses a file whose value `problem` finds fault with, as it refuses a wrong type.
+    TypeBuilder& Field(std::string_view name, std::string T::*member,
+                       std::string (*problem)(const std::string& value));
     // A field declared in a base class of T.
     template <class B, class M>
     requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder& Field(std::string_view name,
@@ -141,6 +148,11 @@ public:
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
+    // Attaches a content check (see TypeBuilder::Field) to a text field registered elsewhere: the
+    // layer that knows the content checks the names (render checks the sprites UI images name).
+    // False when no registered type has that field.
+    bool SetFieldProblem(std::string_view type, std::string_view field,
+                         std::string (*problem)(const std::string& value));
     std::vector<const TypeInfo*> Types() const;
     // The registered name of a type, or a readable C++ name when it is not registered.
     std::string NameOf(std::type_index type) const;
@@ -155,6 +167,8 @@ private:
 // --- value codecs: how each supported member type is checked and written ---
 namespace detail {
 
+// A field's value: its type, then what its `problem` check finds.
+void CheckField(const FieldInfo& field, const Json& v, CheckContext& c);
 // Leaf checks report through the context; reads assume a checked value.
 void CheckFloat(const Json& v, CheckContext& c);  // finite and within float range
 void CheckDouble(const Json& v, CheckContext& c);
@@ -178,6 +192,7 @@ AnimationCurve ReadCurve(const Json& v);
 
 // Arrays: CheckArray reports a non-array and returns false.
 bool CheckArray(const Json& v, CheckContext& c);
+bool IsNull(const Json& v);
 std::size_t ArraySize(const Json& v);
 const Json& ArrayElement(const Json& v, std::size_t i);
 // Names "[i]" in messages while checking element i.
@@ -260,6 +275,23 @@ struct Codec<std::vector<T>> {
             Codec<T>::Write(element, ArrayElement(v, i), b);
             m.push_back(std::move(element));
         }
+    }
+};
+
+// An optional value: null leaves it empty, anything else is checked and written as the value.
+template <class T>
+struct Codec<std::optional<T>> {
+    static void Check(const Json& v, CheckContext& c) {
+        if (!IsNull(v)) Codec<T>::Check(v, c);
+    }
+    static void Write(std::optional<T>& m, const Json& v, BindContext& b) {
+        if (IsNull(v)) {
+            m.reset();
+            return;
+        }
+        T value{};
+        Codec<T>::Write(value, v, b);
+        m = std::move(value);
     }
 };
 
@@ -366,6 +398,15 @@ template <class T>
 template <class M>
 TypeBuilder<T>& TypeBuilder<T>::Field(std::string_view name, M T::*member) {
     return AddField<M>(name, [member](T* t) -> M& { return t->*member; });
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Field(std::string_view name, std::string T::*member,
+                                      std::string (*problem)(const std::string& value)) {
+    Field(name, member);
+    for (auto& f : info_->fields)
+        if (f.name == name) f.problem = problem;
+    return *this;
 }
 
 template <class T>

@@ -24,16 +24,35 @@ std::string Serialize(const nlohmann::ordered_json& value) {
 }
 }  // namespace
 
-ReportFile::ReportFile(std::filesystem::path path) : path_(std::move(path)) {
+ReportFile::ReportFile(std::filesystem::path path, FileRotation rotation)
+    : path_(std::move(path)), rotation_(rotation) {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
     if (ec) {
         Log::Error("Cannot create the report folder " + path_.parent_path().string() + ": " + ec.message());
         return;
     }
+    Open();
+    if (size_ >= rotation_.maxBytes) Rotate();
+}
+
+void ReportFile::Open() {
     // User data: readable by this user only.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) Log::Error("Cannot open the report file " + path_.string() + ": " + std::strerror(errno));
+    if (fd_ < 0) {
+        Log::Error("Cannot open the report file " + path_.string() + ": " + std::strerror(errno));
+        return;
+    }
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    size_ = end > 0 ? static_cast<std::uintmax_t>(end) : 0;
+}
+
+void ReportFile::Rotate() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    std::string error;
+    if (!RotateFile(path_, rotation_.keep, error)) Log::Warning("Report file: " + error);
+    Open();
 }
 
 ReportFile::~ReportFile() {
@@ -49,12 +68,19 @@ void ReportFile::Write(const ReportCall& call) {
     line["args"] = call.args;
     std::string text = Serialize(line);
     text += '\n';
+    if (size_ > 0 && size_ + text.size() > rotation_.maxBytes) {
+        Rotate();
+        if (fd_ < 0) return;
+    }
 
     ssize_t written;
     do {
         written = ::write(fd_, text.data(), text.size());
     } while (written < 0 && errno == EINTR);
-    if (written == static_cast<ssize_t>(text.size())) return;
+    if (written == static_cast<ssize_t>(text.size())) {
+        size_ += text.size();
+        return;
+    }
 
     std::string reason = written < 0 ? std::strerror(errno) : "short write";
     if (written > 0) {

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TextFile.h"
+
 namespace engine {
 
 // A text handed to a reporting SDK. The game passes absent texts on as they are, so an absent text
@@ -42,7 +44,8 @@ public:
 // the calls are dropped: reporting must never stop the game.
 class ReportFile : public ReportSink {
 public:
-    explicit ReportFile(std::filesystem::path path);
+    // Past its size the file moves aside, also in the middle of a run (see FileRotation).
+    explicit ReportFile(std::filesystem::path path, FileRotation rotation = {});
     ~ReportFile() override;
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
@@ -52,8 +55,13 @@ public:
     void Write(const ReportCall& call) override;
 
 private:
+    void Open();
+    void Rotate();
+
     std::filesystem::path path_;
+    FileRotation rotation_;
     int fd_ = -1;
+    std::uintmax_t size_ = 0;
     bool warnedAboutWrite_ = false;
 };
 

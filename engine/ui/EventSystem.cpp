@@ -161,7 +161,8 @@ void EventSystem::Press(Runtime& rt, int pointerId, Vector2 position) {
     st.raw = over;
     st.pressPosition = position;
     st.eligibleForClick = true;
-    if (down) rt.Guard(AsComponent(down), "OnPointerDown", [&] { down->OnPointerDown(ev); });
+    // Captured by copy: clang 14 cannot capture structured bindings.
+    if (down) rt.Guard(AsComponent(down), "OnPointerDown", [&ev, handler = down] { handler->OnPointerDown(ev); });
 }
 
 void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool allowClick) {
@@ -192,7 +193,8 @@ void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool all
     }
     auto [upClickObject, upClick] = FindHandler<IPointerClickHandler>(over);
     if (allowClick && st.eligibleForClick && upClick && st.click && st.click.Get() == upClickObject)
-        rt.Guard(AsComponent(upClick), "OnPointerClick", [&] { upClick->OnPointerClick(ev); });
+        rt.Guard(AsComponent(upClick), "OnPointerClick",
+                 [&ev, handler = upClick] { handler->OnPointerClick(ev); });
 }
 
 void EventSystem::Run(Runtime& rt) {

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "debug/HUDFPS.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
@@ -20,6 +23,9 @@
 #include "flow/SaveLoadSystem.h"
 #include "support/Modules.h"
 #include "support/SceneSearch.h"
+#include "flow/SaveNotice.h"
+#include "support/StoreLock.h"
+#include "support/TempFolder.h"
 #include "ui/CoverView.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
@@ -261,6 +267,113 @@ TEST_F(GameFlow, ALevelControllerReachesItsOutcomeThreeQuartersOfASecondAfterLoa
     Seconds(0.06f);
     const GameState outcome = GameStateMachine::CurrentState();
     EXPECT_TRUE(outcome == GameState::Succeeded || outcome == GameState::Failed) << ToString(outcome);
+}
+
+// The real main scene's outcome view, tapped through the canvas: the tap switches off only the
+// button inside the view, and the view stays over the old level until the cover has come in.
+TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
+    Screen::SetSize(540, 960);
+    Boot();
+    PlayToOutcome(GameState::Succeeded);
+    Frames(1);
+    auto* view = FindInLoadedScenes<LevelCompleteView>();
+    ASSERT_TRUE(view->IsShown());
+    auto& input = Input::Module();
+    input.QueueMouseMove({270, 480});
+    input.QueueMouseButton(0, true, {270, 480});
+    Frames(1);
+    input.QueueMouseButton(0, false, {270, 480});
+    Frames(1);
+    EXPECT_TRUE(log_->Contains("Continue"));
+    EXPECT_TRUE(FindInLoadedScenes<CoverView>()->IsShown());
+    EXPECT_TRUE(view->IsShown()) << "the view vanished at the tap";
+    EXPECT_FALSE(view->BackgroundButton->sceneObject().ActiveSelf()) << "a second tap must reach nothing";
+    Seconds(0.2f);  // the cover fading in, still over the old level
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Succeeded);
+    EXPECT_TRUE(view->IsShown());
+    Seconds(0.2f);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_FALSE(view->IsShown());
+}
+
+TEST_F(GameFlow, AnUnplayableSavedLevelIsKeptAsideAndPlayStartsAtLevelOne) {
+    store_->SetString("Save", R"({"level":-1,"money":0})");
+    Boot();
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
+    EXPECT_EQ(LevelText(), "Level 1");
+    EXPECT_EQ(store_->GetString("Save.corrupt"), R"({"level":-1,"money":0})");
+    EXPECT_EQ(Saved(), R"({"level":0,"money":0})");
+}
+
+TEST_F(GameFlow, GoToLevelRefusesLevelsThatCannotBePlayedAndAPauseSavesAPlayableOne) {
+    Boot();
+    GameStateMachine::ChangeState(GameState::Playing);
+    for (int level : {-1, -5, INT32_MIN, INT32_MAX}) EXPECT_NO_THROW(GameStateMachine::GoToLevel(level)) << level;
+    EXPECT_TRUE(log_->Contains("GoToLevel: the level -1 cannot be played (levels run from 0 to 2147483646)",
+                               LogLevel::Error));
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
+    EXPECT_EQ(GameStateMachine::CurrentLevel(), 0);
+    runtime_->SetApplicationPaused(true);
+    EXPECT_EQ(Saved(), R"({"level":0,"money":0})");
+}
+
+TEST_F(GameFlow, WinningTheLastLevelKeepsItInsteadOfWrappingNegative) {
+    store_->SetString("Save", R"({"level":2147483646,"money":0})");
+    Boot();
+    EXPECT_EQ(LevelText(), "Level 2147483647");
+    PlayToOutcome(GameState::Succeeded);
+    EXPECT_EQ(Saved(), R"({"level":2147483646,"money":0})");
+}
+
+// A store that refuses writes (as a full disk does): the player sees a notice until a retry saves.
+TEST_F(GameFlow, ARefusedSaveShowsTheNoticeUntilARetryGoesThrough) {
+    fizz::test::ScratchDir dir;
+    const auto file = dir / "fizz.sqlite3";
+    store_ = KeyValueStore::Open(file, std::chrono::milliseconds(5));
+    PlayerStore::Set(store_);
+    Boot();
+    auto* notice = FindInLoadedScenes<SaveNotice>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->notice);
+    EXPECT_FALSE(notice->notice->ActiveSelf());
+    auto lock = std::make_unique<fizz::test::StoreWriteLock>(file);
+    PlayToOutcome(GameState::Succeeded);
+    Frames(1);
+    EXPECT_TRUE(SaveLoadSystem::SavePending());
+    EXPECT_TRUE(notice->notice->ActiveInHierarchy());
+    lock.reset();
+    Seconds(SaveLoadSystem::kRetrySeconds + 0.1f);
+    EXPECT_FALSE(SaveLoadSystem::SavePending());
+    EXPECT_FALSE(notice->notice->ActiveSelf());
+    EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
+}
+
+// F2 shows and hides the frame rate; it never shows a rate it has not measured.
+TEST_F(GameFlow, TheFrameRateIsADebugDisplayAKeyShowsAndHides) {
+    Boot();
+    SceneObject* rate = nullptr;
+    for (auto* hud : FindInLoadedScenes<GameStateMachine>()->sceneObject().GetScene()->Roots())
+        for (auto* fps : hud->GetComponentsInChildren<HUDFPS>(true)) rate = &fps->sceneObject();
+    ASSERT_NE(rate, nullptr);
+    EXPECT_FALSE(rate->ActiveInHierarchy());
+    auto press = [&] {
+        Input::Module().QueueKey(KeyCode::F2, true);
+        Frames(1);
+        Input::Module().QueueKey(KeyCode::F2, false);
+        Frames(1);
+    };
+    press();
+    ASSERT_TRUE(rate->ActiveInHierarchy());
+    auto* fps = rate->GetComponent<HUDFPS>();
+    EXPECT_EQ(fps->sFPS, "") << "a rate before any frame was counted";
+    Seconds(0.6f);
+    EXPECT_EQ(fps->sFPS, "60.0");
+    Screen::SetSize(540, 960);
+    EXPECT_EQ(fps->ScreenRect().x, 8);
+    press();
+    EXPECT_FALSE(rate->ActiveInHierarchy());
+    press();
+    EXPECT_TRUE(rate->ActiveInHierarchy());
 }
 
 }  // namespace

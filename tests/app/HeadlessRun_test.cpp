@@ -1,7 +1,15 @@
 // Whole runs of the game as `fizz --headless --autoplay` makes them, in a temporary data folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
+#include "engine/scene/Content.h"
+#include "support/StoreLock.h"
 
 namespace {
 
@@ -23,8 +33,10 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id too: another checkout's tests may run beside these, on the same /tmp.
         dir_ = std::filesystem::temp_directory_path() /
-               ("fizz-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("fizz-run-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -133,6 +145,137 @@ TEST_F(HeadlessRun, AnUnreadableSaveIsAStartupErrorThatLeavesTheFileAlone) {
     std::ifstream in(engine::UserData::DatabasePath(dir_));
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, "this is not a database, it is a player's file");
+}
+
+TEST_F(HeadlessRun, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dir_.string();
+    Game first(options);
+    first.Start();
+    Game second(options);
+    try {
+        second.Start();
+        ADD_FAILURE() << "two copies on one folder";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(std::string(e.what()), "Another copy of Fizz is using the data folder \"" + dir_.string() +
+                                             "\"; close it first, or give this one another folder with --data-dir");
+    }
+    first.Shutdown();
+    Game third(options);
+    EXPECT_NO_THROW(third.Start()) << "the folder is free once the first copy has stopped";
+}
+
+TEST_F(HeadlessRun, AFaultyProjectFileStopsTheStartAsValidateRefusesIt) {
+    const auto content = dir_ / "content";
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "project.json") << R"({"tags": [-1e999, "Untagged"], "layers": ["Default"]})";
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = (dir_ / "data").string();
+    options.contentDir = content.string();
+    Game game(options);
+    try {
+        game.Start();
+        ADD_FAILURE() << "started on a faulty project.json";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(std::string(e.what()), "the content's project settings are faulty: project.json: number out of "
+                                         "range at line 1, column 11, field 'tags[0]': -1e999");
+    }
+    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
+}
+
+TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
+    const auto content = dir_ / "content";
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content / "scenes" / "DemoLevel2.json");
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = (dir_ / "data").string();
+    options.contentDir = content.string();
+    Game game(options);
+    try {
+        game.Start();
+        ADD_FAILURE() << "started with a level it could never load";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(std::string(e.what()), "the level list's levelScenes[1] ('scenes/DemoLevel2.json') names no scene: "
+                                         "there is no scenes/DemoLevel2.json in " + content.string());
+    }
+    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
+}
+
+// The whole program in a child process (its exit status and error output are what is checked).
+struct ChildRun {
+    int status = -1;
+    std::string err;
+};
+
+ChildRun RunFizz(std::vector<std::string> args, const std::function<void()>& before = {}) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        dup2(pipeFds[1], STDERR_FILENO);
+        if (before) before();
+        args.insert(args.begin(), "fizz");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        _exit(FizzMain(static_cast<int>(args.size()), argv.data()));
+    }
+    close(pipeFds[1]);
+    ChildRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// A store that refuses every write once the game has started (as a full disk does; here another
+// program holds the database's write lock): the run ends in failure and says why, and keeps what
+// was saved before. Let go before the run ends, the last try saves the progress.
+TEST_F(HeadlessRun, ProgressThatCouldNotBeSavedEndsTheRunInFailure) {
+    Run(2);
+    const std::string before = SavedRecord();
+    for (bool releasedInTime : {false, true}) {
+        SCOPED_TRACE(releasedInTime ? "released before the end" : "held to the end");
+        AppOptions options;
+        options.headless = true;
+        options.autoplay = true;
+        options.levels = 2;
+        options.dataDir = dir_.string();
+        Game game(options);
+        game.Start();
+        auto lock = std::make_unique<fizz::test::StoreWriteLock>(engine::UserData::DatabasePath(dir_));
+        game.RunFrames();
+        if (releasedInTime) lock.reset();
+        game.Shutdown();
+        lock.reset();
+        EXPECT_EQ(game.ExitCode(), releasedInTime ? 0 : 1);
+        EXPECT_EQ(game.UnsavedProgress(), !releasedInTime);
+        if (!releasedInTime) {
+            EXPECT_NE(game.SaveError().find("database is locked"), std::string::npos) << game.SaveError();
+            EXPECT_EQ(SavedRecord(), before);
+        } else {
+            EXPECT_EQ(SavedRecord(), R"({"level":4,"money":0})");  // from the 2 the first try left
+        }
+    }
+}
+
+TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenEndsTheRunInFailure) {
+    for (const std::string& target : {(dir_ / "no" / "such" / "folder" / "shot.png").string(), std::string("/dev/full")}) {
+        const ChildRun run = RunFizz({"--headless", "--frames", "2", "--screenshot", target, "--data-dir", dir_.string()});
+        EXPECT_EQ(run.status, 1) << target << "\n" << run.err;
+        EXPECT_NE(run.err.find("fizz: the screenshot " + target + " was not written"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("screenshot written"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // every level while the parent kills it at random moments.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -31,13 +34,40 @@ namespace {
     _exit(0);
 }
 
+// SQLite's own check of the whole file, after the kill left it as it was.
+std::string IntegrityCheck(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &result, nullptr) != SQLITE_OK)
+        result = std::string("cannot check: ") + sqlite3_errmsg(db) + " (" +
+                 std::to_string(sqlite3_extended_errcode(db)) + ")";
+    sqlite3_close(db);
+    return result;
+}
+
+// A short run in the suite; FIZZ_KILL_ROUNDS=1000 for a torture by hand.
+int KillRounds() {
+    const char* rounds = std::getenv("FIZZ_KILL_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 6;
+}
+
 TEST(KillSafety, TheSavedRecordSurvivesKillsAtRandomMoments) {
-    const auto dir = std::filesystem::temp_directory_path() / "fizz-kill-safety";
+    // The process id too: another checkout's tests may run beside these, on the same /tmp.
+    const auto dir = std::filesystem::temp_directory_path() / ("fizz-kill-safety-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delayMs(60, 700);
     int lastLevel = -1;
-    for (int round = 0; round < 6; ++round) {
+    const int rounds = KillRounds();
+    int saves = 0;
+    for (int round = 0; round < rounds; ++round) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) PlayUntilKilled(dir);
@@ -47,15 +77,18 @@ TEST(KillSafety, TheSavedRecordSurvivesKillsAtRandomMoments) {
         int status = 0;
         waitpid(child, &status, 0);
 
+        ASSERT_EQ(IntegrityCheck(engine::UserData::DatabasePath(dir)), "ok") << "round " << round;
         auto store = engine::KeyValueStore::Open(engine::UserData::DatabasePath(dir));
         const std::string saved = store->GetString("Save");
         if (saved.empty()) continue;                       // killed before the first save
         const auto record = nlohmann::json::parse(saved);  // throws on a torn text
         const int level = record.at("level").get<int>();
         EXPECT_GE(level, lastLevel) << "progress went back: " << saved;
+        saves += level > lastLevel;
         lastLevel = level;
     }
     EXPECT_GT(lastLevel, 0) << "no round got as far as a save";
+    if (rounds > 6) std::printf("%d kills, %d of them after new progress, last level %d\n", rounds, saves, lastLevel);
     std::filesystem::remove_all(dir);
 }
 

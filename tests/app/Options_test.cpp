@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "99999999999"}, "--seed needs a whole number, got '99999999999'"},
                     BadLine{{"--headless=yes"}, "--headless takes no value, got 'yes'"},
                     BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
-                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"},
+                    BadLine{{"validate", "--autoplay"}, "validate takes only --content, got '--autoplay'"},
+                    BadLine{{"validate", "--seed", "3"}, "validate takes only --content, got '--seed'"},
+                    BadLine{{"validate", "--content", "c", "--touch", "--demo-levels"},
+                            "validate takes only --content, got '--touch'"},
+                    BadLine{{"validate", "--data-dir=/tmp/x"}, "validate takes only --content, got '--data-dir'"},
                     BadLine{{"--scene="}, "--scene needs a scene name, got ''"},
                     BadLine{{"--scene", "A", "--levels", "2"},
                             "--scene runs one scene on its own: it has no levels to count or list"}));
@@ -78,7 +82,7 @@ TEST(Options, SoundOptions) {
              {{"--audio-out"}, "--audio-out needs a value"},
              {{"--audio-out="}, "--audio-out needs a file name, got ''"},
              {{"--mute=no"}, "--mute takes no value, got 'no'"},
-             {{"validate", "--mute"}, "validate takes only --content and --data-dir"},
+             {{"validate", "--mute"}, "validate takes only --content, got '--mute'"},
          }) {
         try {
             ParseOptions(args);

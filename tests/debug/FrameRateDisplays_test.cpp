@@ -27,11 +27,13 @@ protected:
     Runtime rt;
 };
 
-TEST_F(FrameRateTest, FirstRefreshCountsNoFrameAndReadsNotANumberInYellow) {
+// The first refresh runs before any frame is counted: it has no rate to show, and shows none
+// (not a "NaN FPS" in yellow) until the next refresh has one.
+TEST_F(FrameRateTest, FirstRefreshCountsNoFrameAndShowsNothingYet) {
     auto* hud = SceneObject::Create("HUD")->AddComponent<HUDFPS>();
     rt.Step(1.0f / 64);
-    EXPECT_EQ(hud->sFPS, ToFixed(std::nan(""), 1));
-    EXPECT_EQ(hud->color, kYellow);
+    EXPECT_EQ(hud->sFPS, "");
+    EXPECT_EQ(hud->color, Color::White());
     ASSERT_TRUE(hud->style.has_value());  // made by the first GUI pass
     EXPECT_EQ(hud->style->fontSize, 48);
     EXPECT_EQ(hud->style->alignment, TextAnchor::MiddleCenter);
@@ -82,7 +84,7 @@ TEST_F(FrameRateTest, RefreshPeriodIsInGameTime) {
     auto* hud = SceneObject::Create("HUD")->AddComponent<HUDFPS>();
     rt.Step(1.0f / 64);
     rt.StepFrames(63, 1.0f / 64);  // 0.98 s of real time: no refresh yet
-    EXPECT_EQ(hud->color, kYellow);
+    EXPECT_EQ(hud->sFPS, "");
     rt.StepFrames(2, 1.0f / 64);
     EXPECT_EQ(hud->sFPS, "64.0");  // the rate stays the real one
 }

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "debug/DebugOptions.h"
@@ -48,6 +49,7 @@ TEST_F(HudDrawingTest, DraggingMovesTheWindowUnlessDragIsOff) {
         Frame();
         engine::Gui::SetPointerOverride(std::nullopt);
     };
+    runtime->StepSeconds(0.6f, 1.0f / 64);  // a measured rate: the window shows
     Frame();
     drag({20, 20}, {40, 60});
     EXPECT_EQ(hud->startRect, (engine::Rect{30, 50, 75, 50}));
@@ -56,6 +58,34 @@ TEST_F(HudDrawingTest, DraggingMovesTheWindowUnlessDragIsOff) {
     hud->allowDrag = false;
     drag({40, 60}, {60, 90});
     EXPECT_EQ(hud->startRect, (engine::Rect{30, 50, 75, 50}));
+}
+
+// Without dragging there is no window to catch presses: the text alone, placed from a corner of
+// the screen, and the game below still gets the pointer.
+TEST_F(HudDrawingTest, WithoutDraggingItIsTextThatLetsPressesThrough) {
+    auto* hud = engine::SceneObject::Create("HUD")->AddComponent<HUDFPS>();
+    hud->startRect = {-90, -60, 80, 50};  // from the bottom right: pixel rows 10..60 from the bottom
+    hud->screenAnchor = {1, 1};
+    hud->style = engine::GuiStyle{20, engine::Color::White(), engine::TextAnchor::MiddleCenter};
+    runtime->StepSeconds(0.6f, 1.0f / 64);
+    auto wantsMouseAt = [&](engine::Vector2 at) {
+        engine::Gui::SetPointerOverride(std::pair{at, false});
+        Frame();
+        Frame();
+        engine::Gui::SetPointerOverride(std::nullopt);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        bool mouse = false, keys = false;
+        engine::Gui::ProcessEvent(motion, mouse, keys);
+        return mouse;
+    };
+    hud->allowDrag = false;
+    EXPECT_FALSE(wantsMouseAt({50, 165}));
+    const fizz_test::Rgba green{0, 255, 0, 255};
+    EXPECT_GT(Count(10, 10, 90, 60, green, 90), 30);
+    EXPECT_TRUE(Near(At(12, 58), fizz_test::kBlue)) << "no window behind the text";
+    hud->allowDrag = true;
+    EXPECT_TRUE(wantsMouseAt({50, 165})) << "a draggable window takes the pointer over it";
 }
 
 TEST_F(HudDrawingTest, OpenDebugPanelIsDrawnOverTheGame) {

@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "flow/FlowTypes.h"
+#include "flow/Data.h"
 #include "flow/GameManager.h"
 #include "support/Modules.h"
 
@@ -191,6 +192,62 @@ TEST_F(LevelSystemTest, AStoredLevelBeyondTheListMapsIntoTheRepeatPoolEvenWithou
         EXPECT_GE(index, 2) << level;
         EXPECT_LT(index, 4) << level;
     }
+}
+
+// The order of a pass as taking the drawn entry out of the pool list makes it.
+std::vector<std::int32_t> ListShuffle(int count, int loopBack, int pass) {
+    Random::InitState(pass);
+    std::vector<std::int32_t> pool, order;
+    for (int i = loopBack; i < count; ++i) pool.push_back(i);
+    while (!pool.empty()) {
+        const int k = Random::Range(0, static_cast<int>(pool.size()));
+        order.push_back(pool[static_cast<std::size_t>(k)]);
+        pool.erase(pool.begin() + k);
+    }
+    return order;
+}
+
+TEST_F(LevelSystemTest, RepeatOrdersAreThoseOfTakingEntriesOutOfAListForAnyLength) {
+    for (auto [count, loopBack] : {std::pair{1, 0}, {2, 1}, {10, 3}, {64, 0}, {1000, 1}, {1025, 7}}) {
+        LevelSystem* ls = MakeLevels(count, loopBack);
+        for (int pass : {1, 2, 17}) {
+            ls->SetLevel(loopBack + pass * (count - loopBack));  // the first level of that pass
+            EXPECT_EQ(ls->shuffledScenes, ListShuffle(count, loopBack, pass)) << count << " scenes, pass " << pass;
+        }
+    }
+    // A list as long as the one that took seconds per level: each repeat scene once.
+    LevelSystem* huge = MakeLevels(300000, 1);
+    huge->SetLevel(300000);
+    std::vector<std::int32_t> sorted = huge->shuffledScenes;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted.size(), 299999u);
+    for (std::size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], static_cast<std::int32_t>(i) + 1);
+}
+
+TEST_F(LevelSystemTest, WinningTheLastPlayableLevelStaysThereInsteadOfOverflowing) {
+    for (bool loop : {true, false}) {
+        LevelSystem* ls = MakeLevels(10, 3, loop, true);
+        ls->SetLevel(Tovani::SaveLoadSystem::kLastLevel - 1);
+        const std::int32_t expected = loop ? Tovani::SaveLoadSystem::kLastLevel : 9;
+        EXPECT_EQ(ls->Win(), expected);
+        EXPECT_EQ(ls->Win(), expected);
+        EXPECT_EQ(ls->Lose(), expected);
+        const int index = ls->CurrentSceneIndex();
+        EXPECT_TRUE(index >= 3 && index < 10) << index;
+    }
+}
+
+TEST_F(LevelSystemTest, ReloadWithNoLevelLoadedStillLoadsTheLevel) {
+    LevelSystem* ls = MakeLevels(3, 0);
+    ls->SetLevel(1);
+    bool completed = false;
+    ls->UnloadCurrentLevel([&] { completed = true; });
+    EXPECT_TRUE(completed) << "an unload of nothing is complete at once";
+    ls->Reload();
+    runtime.Step(0.016f);
+    ASSERT_NE(ls->CurrentScene(), nullptr);
+    EXPECT_EQ(ls->CurrentScene()->Name(), "L1");
+    EXPECT_TRUE(log->AnyContaining("no level scene is loaded to unload", LogLevel::Warning));
 }
 
 TEST_F(LevelSystemTest, ListsOutsideTheLimitsRaiseArgumentErrorsInsteadOfReadingOutOfBounds) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <regex>
 
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
+#include "support/StoreLock.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -86,10 +89,12 @@ TEST_F(SaveLoadSystemTest, WithoutALoadedRecordNothingIsWritten) {
 }
 
 TEST_F(SaveLoadSystemTest, UnreadableTextIsKeptUnderABackupKeyAndANewRecordStarts) {
-    const char* unreadable[] = {"not json at all", "[3,0]", R"({"level":"3","money":0})",
-                                R"({"level":3,"money":0)", R"({"level":99999999999})"};
-    for (const char* text : unreadable) {
-        SCOPED_TRACE(text);
+    const std::string unreadable[] = {
+        "not json at all", "[3,0]", R"({"level":"3","money":0})", R"({"level":3,"money":0)",
+        R"({"level":99999999999})", R"({"level":1e999,"money":0})", R"({"money":-1e999})",
+        std::string(100000, '[') + std::string(100000, ']')};  // nesting that once overflowed the stack
+    for (const std::string& text : unreadable) {
+        SCOPED_TRACE(text.substr(0, 40));
         store_->DeleteKey("Save.corrupt");
         store_->SetString("Save", text);
         log_->Clear();
@@ -106,6 +111,46 @@ TEST_F(SaveLoadSystemTest, UnreadableTextIsKeptUnderABackupKeyAndANewRecordStart
         EXPECT_NE(line.find("under \"Save\""), std::string::npos) << line;
         EXPECT_NE(line.find("kept under \"Save.corrupt\""), std::string::npos) << line;
     }
+}
+
+TEST_F(SaveLoadSystemTest, AnOutOfRangeNumberNamesItsMember) {
+    store_->SetString("Save", R"({"level":1e999,"money":0})");
+    SaveLoadSystem::Load();
+    EXPECT_TRUE(log_->Contains("The saved record under \"Save\" cannot be read (member \"level\": the number "
+                               "1e999 is out of range); its text is kept under \"Save.corrupt\" and a new record "
+                               "is started",
+                               engine::LogLevel::Error));
+}
+
+// A level the game cannot play would stop every start: it is kept aside like an unreadable text,
+// and play goes on from the nearest playable level with the money the record holds.
+TEST_F(SaveLoadSystemTest, AnUnplayableLevelIsKeptAsideAndPlayGoesOnFromTheNearestOne) {
+    struct Case {
+        const char* text;
+        Data loaded;
+        const char* saved;
+    } cases[] = {{R"({"level":-1,"money":7})", {0, 7}, R"({"level":0,"money":7})"},
+                 {R"({"level":-5,"money":7})", {0, 7}, R"({"level":0,"money":7})"},
+                 {R"({"level":-2147483648,"money":7})", {0, 7}, R"({"level":0,"money":7})"},
+                 {R"({"level":2147483647,"money":7})", {2147483646, 7}, R"({"level":2147483646,"money":7})"}};
+    for (const Case& c : cases) {
+        const char* text = c.text;
+        SCOPED_TRACE(text);
+        store_->DeleteKey("Save.corrupt");
+        store_->SetString("Save", text);
+        log_->Clear();
+        SaveLoadSystem::Load();
+        EXPECT_EQ(*SaveLoadSystem::gameData, c.loaded);
+        EXPECT_EQ(store_->GetString("Save.corrupt"), text);
+        EXPECT_EQ(store_->GetString("Save"), c.saved);
+        EXPECT_TRUE(log_->AnyContaining("which cannot be played (levels run from 0 to 2147483646); its text is kept "
+                                        "under \"Save.corrupt\" and play goes on from level " +
+                                            std::to_string(c.loaded.level),
+                                        engine::LogLevel::Error));
+    }
+    store_->SetString("Save", R"({"level":2147483646,"money":0})");  // the last one plays
+    SaveLoadSystem::Load();
+    EXPECT_EQ(SaveLoadSystem::gameData->level, 2147483646);
 }
 
 TEST_F(SaveLoadSystemTest, AnOlderBackupIsNeverOverwritten) {
@@ -130,6 +175,47 @@ TEST_F(SaveLoadSystemTest, LoadWithoutAStoreFailsAndLeavesTheRecordEmpty) {
     engine::ScopedPlayerStore none(nullptr);
     EXPECT_ANY_THROW(SaveLoadSystem::Load());
     EXPECT_FALSE(SaveLoadSystem::gameData.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A store that refuses writes (another program holds the file; a full disk behaves the same).
+TEST(SaveLoadSystemFailures, ARefusedSaveStaysPendingIsLoggedOnceAndGoesThroughWhenRetried) {
+    fizz::test::ScratchDir dir;
+    const auto file = dir / "fizz.sqlite3";
+    std::shared_ptr<engine::KeyValueStore> store = engine::KeyValueStore::Open(file, 5ms);
+    engine::ScopedPlayerStore installed(store);
+    engine::ScopedLogCapture log;
+    SaveLoadSystem::gameData.reset();
+    SaveLoadSystem::Load();
+    {
+        fizz::test::StoreWriteLock lock(file);
+        for (int level = 1; level <= 5; ++level) {
+            SaveLoadSystem::gameData->level = level;
+            EXPECT_FALSE(SaveLoadSystem::Save());
+        }
+        EXPECT_TRUE(SaveLoadSystem::SavePending());
+        EXPECT_NE(SaveLoadSystem::SaveError().find("database is locked"), std::string::npos)
+            << SaveLoadSystem::SaveError();
+        SaveLoadSystem::RetryPendingSave(10.0f);  // tried, refused again
+        SaveLoadSystem::RetryPendingSave(11.0f);  // too soon to try
+    }
+    int failures = 0;
+    for (const auto& line : log->Lines()) failures += line.text.rfind("Cannot save the record: ", 0) == 0;
+    EXPECT_EQ(failures, 1) << "one line for a row of failures, not one per save";
+    SaveLoadSystem::RetryPendingSave(11.5f);
+    EXPECT_TRUE(SaveLoadSystem::SavePending());
+    EXPECT_EQ(store->GetString("Save"), "");
+    SaveLoadSystem::RetryPendingSave(12.5f);
+    EXPECT_FALSE(SaveLoadSystem::SavePending());
+    EXPECT_EQ(SaveLoadSystem::SaveError(), "");
+    EXPECT_EQ(store->GetString("Save"), R"({"level":5,"money":0})");
+    EXPECT_TRUE(log->Contains("The record is saved again, after 6 failed saves", engine::LogLevel::Info));
+    SaveLoadSystem::gameData.reset();
 }
 
 }  // namespace

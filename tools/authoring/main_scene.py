@@ -80,9 +80,11 @@ def hud():
 
 
 def outcome(name, view, title, hint, background, extra=(), children=()):
-    components = [full(), image(background, raycast=True), button(),
-                  {"type": view, "fields": {"BackgroundButton": name}}] + list(extra)
-    return obj(name, components, [
+    # The button is a child covering the view: a tap switches it off, not the view, which stays
+    # until the cover has faded in over it.
+    components = [full(), image(background), {"type": view, "fields": {"BackgroundButton": name + "Button"}}]
+    return obj(name, components + list(extra), [
+        obj(name + "Button", [full(), image("#FFFFFF00", raycast=True), button()]),
         obj(name + "Title", [rect(pos=(0, 420), size=(1000, 200)), text(title, 100)]),
         obj(name + "Hint", [rect(pos=(0, -520), size=(1000, 120)), text(hint, 56, "#FFFFFFCC")]),
     ] + list(children))
@@ -97,11 +99,16 @@ def canvas():
     fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#C0392BEE")
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
+    # Over everything, taking no press: shown while the progress could not be saved.
+    notice = obj("SaveNoticeBanner", [rect((0.5, 1), (0.5, 1), (0, -42), (1000, 60)),
+                                      image("#C0392BDD", "RoundedRectangle", 30)],
+                 [obj("SaveNoticeText", [full(), text("PROGRESS NOT SAVED - RETRYING", 34)])], active=False)
     return obj("Canvas", [{"type": "RectTransform", "fields": {}},
                           {"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                         "referenceResolution": [1080, 1920],
-                                                        "matchWidthOrHeight": 0.5}}],
-               [hud(), win, fail, cover])
+                                                        "matchWidthOrHeight": 0.5}},
+                          {"type": "SaveNotice", "fields": {"notice": "SaveNoticeBanner"}}],
+               [hud(), win, fail, cover, notice])
 
 
 def camera(name, background, tag=None, active=True):
@@ -131,9 +138,18 @@ def main_scene(levels):
             "LevelStart": [{"target": "HUD", "component": "GamePlayView", "method": "ShowHint"}]}}],
             layer="Default"),
         obj("TovaniSDK", [{"type": "TovaniSDK"}], layer="Default"),
-        # Frame rate in the corner; the debug options panel opens with F1.
-        obj("Debug", [{"type": "HUDFPS", "fields": {"startRect": {"x": 8, "y": 892, "width": 230, "height": 60}}}],
-            layer="Default"),
+        # Debug displays: F2 shows and hides the frame rate in the top-left corner (as text alone, so
+        # it never takes a press from the game); the debug options panel opens with F1.
+        obj("Debug", [], [
+            obj("FrameRateKey", [{"type": "ShowOnButton", "fields": {
+                "myKey": "F2", "viewsToEnable": "FrameRate", "viewsToDisable": ["FrameRateKey"]}}], layer="Default"),
+            obj("FrameRate", [
+                {"type": "HUDFPS", "fields": {"startRect": {"x": 8, "y": 8, "width": 230, "height": 60},
+                                              "screenAnchor": [0, 0], "allowDrag": False}},
+                {"type": "ShowOnButton", "fields": {
+                    "myKey": "F2", "viewsToEnable": "FrameRateKey", "viewsToDisable": ["FrameRate"]}}],
+                active=False, layer="Default"),
+        ], layer="Default"),
         camera("Main Camera", "#2B2D42", tag="MainCamera"),
     ]}
 

@@ -55,6 +55,7 @@ struct FileDef {
     std::unordered_map<std::string, std::vector<int>> keys;  // key -> objects carrying it
     const TypeInfo* assetType = nullptr;                     // assets
     Json assetFields = Json::object();
+    std::size_t createdObjects = 0;  // scenes and templates: objects a load creates, templates included
 };
 
 class LoadSession;
@@ -113,6 +114,12 @@ private:
 // Errors of every file touched are collected; nothing is created while any is faulty.
 class LoadSession {
 public:
+    // Files that refer to files that refer to files...: deep enough for any authored chain,
+    // shallow enough that checking (which recurses per file) cannot exhaust the stack.
+    static constexpr int kMaxFileNesting = 32;
+    // Objects one scene or template may create, its templates' objects included.
+    static constexpr std::size_t kMaxObjectsPerLoad = 100000;
+
     std::vector<std::string> errors;
 
     // Parses a file into its definition; nullptr (with errors) when unreadable or malformed.
@@ -143,30 +150,22 @@ private:
     void CheckObjects(FileDef& def);
     void CheckFields(const TypeInfo& type, const Json& fields, CheckContext& c);
 
+    struct Parsed {
+        std::shared_ptr<FileDef> def;  // nullptr: unreadable or not JSON
+        bool faulty = false;           // the parse itself found errors (reported then)
+    };
+    std::map<std::string, Parsed> parsed_;                      // by path and kind
     std::map<std::string, std::shared_ptr<FileDef>> checked_;  // nullptr: faulty
+    std::vector<std::string> checkedOrder_;                     // sound ones, in the order checked
+    std::size_t created_ = 0;                                   // of checkedOrder_, by CreateShared
     std::set<std::string> inProgress_;
+    std::vector<std::string> chain_;  // files being checked, outermost first
+    int depthFailures_ = 0, depthFailuresReported_ = 0;
 };
 
-// The process-wide instances of assets, templates and resources, by content-relative path.
+// The shared instances of assets, templates and resources, by content-relative path, in the current
+// runtime's content cache.
 Object* CachedContent(const std::string& relPath);
 Object* StoreContent(const std::string& relPath, std::unique_ptr<Object> object);
-void ClearContentCache();
-
-// Points the loaders at another root for its lifetime, keeping what the old root had loaded aside
-// and putting it back afterwards (the validator runs beside a live game this way).
-class ScopedContentRoot {
-public:
-    explicit ScopedContentRoot(const std::filesystem::path& root);
-    ~ScopedContentRoot();
-    ScopedContentRoot(const ScopedContentRoot&) = delete;
-    ScopedContentRoot& operator=(const ScopedContentRoot&) = delete;
-
-private:
-    struct Saved;
-    std::unique_ptr<Saved> saved_;
-};
-
-// Line and column (1-based) of a byte offset in a text.
-std::pair<std::size_t, std::size_t> LineColumn(const std::string& text, std::size_t byte);
 
 }  // namespace engine::detail

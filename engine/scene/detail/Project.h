@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class ContentService;
+}
+
 namespace engine::detail {
 
 // content/project.json: the tag names and the names of layers 0-31.
@@ -12,11 +16,13 @@ struct ProjectSettings {
     std::array<std::string, 32> layers;
 
     static ProjectSettings Defaults();
-    // Reads the file; problems go to `errors` and the defaults fill in what could not be read.
-    static ProjectSettings Read(const std::filesystem::path& file, std::vector<std::string>& errors);
+    // Reads the file of that content; problems go to `errors` and the defaults fill in what could
+    // not be read.
+    static ProjectSettings Read(const ContentService& content, std::vector<std::string>& errors,
+                                const std::string& file = "project.json");
 };
 
-// The settings of the current content root, read once (errors are logged).
+// The settings of the current content, read once per root (errors are logged).
 const ProjectSettings& Project();
 
 }  // namespace engine::detail

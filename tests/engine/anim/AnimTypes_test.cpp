@@ -1,6 +1,7 @@
 // The controller as the scene loader builds it: fields from a scene file, its controller file found
 // under the content root, and animation events reaching methods registered for authored events.
 #include "engine/anim/AnimTypes.h"
+#include "engine/scene/Content.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

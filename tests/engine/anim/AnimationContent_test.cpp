@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/Content.h"
 #include "engine/core/Time.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 
@@ -24,7 +25,6 @@ struct ContentFixture : ::testing::Test {
     fizz::test::AnimRuntime rt;
 
     ContentFixture() {
-        AnimationLibrary::SetRoot({});  // the real content folder
         fizz::test::RegisterFakeImage();
     }
     // An object carrying the named controller, awake and started.
@@ -42,7 +42,7 @@ struct ContentFixture : ::testing::Test {
 
 TEST_F(ContentFixture, EveryControllerInTheContentFolderLoads) {
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(AnimationLibrary::Root())) {
+    for (const auto& entry : std::filesystem::directory_iterator(Content::Root() / "animations")) {
         std::string file = entry.path().filename().string();
         const std::string suffix = ".controller.json";
         if (file.size() <= suffix.size() ||

@@ -11,26 +11,29 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/Content.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch animations folder; the library points back at the content folder afterwards.
+// A scratch content folder with its animations/; the content root goes back afterwards.
 struct ScratchFolder : ::testing::Test {
     fs::path root =
         fs::temp_directory_path() / ("fizz-anim-" + std::to_string(::getpid()) + "-" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ScratchFolder() {
-        fs::create_directories(root);
-        AnimationLibrary::SetRoot(root);
+        fs::create_directories(root / "animations");
+        Content::SetRoot(root);
     }
     ~ScratchFolder() override {
-        AnimationLibrary::SetRoot({});
+        Content::SetRoot(FIZZ_CONTENT_DIR);
         fs::remove_all(root);
     }
-    void Write(const std::string& file, const std::string& text) const { std::ofstream(root / file) << text; }
+    void Write(const std::string& file, const std::string& text) const {
+        std::ofstream(root / "animations" / file) << text;
+    }
     std::string ErrorOf(const std::string& controller) const {
         try {
             AnimationLibrary::LoadController(controller);
@@ -105,7 +108,7 @@ class BadControllers : public ScratchFolder, public ::testing::WithParamInterfac
 TEST_P(BadControllers, NameTheFileAndTheField) {
     Write("Fade.clip.json", kGoodClip);
     Write("Bad.controller.json", GetParam().controller);
-    EXPECT_EQ(ErrorOf("Bad"), (root / "Bad.controller.json").string() + ": " + GetParam().message);
+    EXPECT_EQ(ErrorOf("Bad"), std::string("animations/Bad.controller.json") + ": " + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScratchFolder, MissingClipNamesTheStateField) {
     Write("Bad.controller.json", R"({"states": [{"name": "A", "clip": "Nope"}]})");
-    EXPECT_EQ(ErrorOf("Bad"), (root / "Bad.controller.json").string() + ": states[0].clip: no clip file " +
-                                  (root / "Nope.clip.json").string());
+    EXPECT_EQ(ErrorOf("Bad"), std::string("animations/Bad.controller.json") + ": states[0].clip: no clip file " +
+                                  std::string("animations/Nope.clip.json"));
 }
 
 TEST_F(ScratchFolder, BadClipsNameTheClipFileAndField) {
@@ -179,19 +182,20 @@ TEST_F(ScratchFolder, BadClipsNameTheClipFileAndField) {
     };
     Write("Uses.controller.json", R"({"states": [{"name": "A", "clip": "Broken"}]})");
     for (const auto& c : cases) {
-        AnimationLibrary::ClearCache();
+        Content::ClearCache();
         Write("Broken.clip.json", c.clip);
-        EXPECT_EQ(ErrorOf("Uses"), (root / "Broken.clip.json").string() + ": " + c.message) << c.clip;
+        EXPECT_EQ(ErrorOf("Uses"), std::string("animations/Broken.clip.json") + ": " + c.message) << c.clip;
     }
 }
 
 TEST_F(ScratchFolder, NotJsonAndUnsafeNamesAreRefused) {
     Write("Trunc.controller.json", R"({"states": [{"name": )");
     std::string error = ErrorOf("Trunc");
-    EXPECT_EQ(error.rfind((root / "Trunc.controller.json").string() + ": not valid JSON (", 0), 0u) << error;
-    for (const char* name : {"../Trunc", "/etc/passwd", "a//b", "", "a/./b", "name;rm"})
+    EXPECT_EQ(error.rfind("animations/Trunc.controller.json: malformed JSON at line 1, column 22: ", 0), 0u)
+        << error;
+    for (const char* name : {"../Trunc", "/etc/passwd", "a//b", "", "a/./b", "C:/x", "a\\b"})
         EXPECT_EQ(ErrorOf(name), "\"" + std::string(name) + "\" is not a controller name");
-    EXPECT_EQ(ErrorOf("Absent"), (root / "Absent.controller.json").string() + ": no controller file");
+    EXPECT_EQ(ErrorOf("Absent"), "animations/Absent.controller.json: file not found in " + root.string());
 }
 
 TEST_F(ScratchFolder, ControllerWithABadFileLogsTheErrorAndStaysInert) {
@@ -204,7 +208,7 @@ TEST_F(ScratchFolder, ControllerWithABadFileLogsTheErrorAndStaysInert) {
     anim->controller = "Bad";
     obj->SetActive(true);  // wakes: loads
     EXPECT_TRUE(
-        log->Contains("Animation controller on \"Cover\": " + (root / "Bad.controller.json").string() +
+        log->Contains("Animation controller on \"Cover\": " + std::string("animations/Bad.controller.json") +
                           ": transitions[0].from: no state named \"B\"",
                       LogLevel::Error));
     EXPECT_EQ(anim->Controller(), nullptr);

@@ -235,6 +235,12 @@ int64_t CounterOf(const std::string& value) {
     return MakeValue(counter) == value ? counter : -2;
 }
 
+// Rounds of a kill test: a short run in the suite; FIZZ_KILL_ROUNDS=1000 for a torture by hand.
+int KillRounds(int usual) {
+    const char* rounds = std::getenv("FIZZ_KILL_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : usual;
+}
+
 TEST(KeyValueStore, KilledWriterLeavesTheLastCommittedValueOrTheNextWhole) {
     TempDir dir;
     const fs::path path = dir.Path() / "fizz.sqlite3";
@@ -244,7 +250,8 @@ TEST(KeyValueStore, KilledWriterLeavesTheLastCommittedValueOrTheNextWhole) {
     std::uniform_int_distribution<int> delayMicros(0, 15000);
 
     int64_t lastAcknowledged = -1;
-    for (int round = 0; round < 20; ++round) {
+    const int rounds = KillRounds(20);
+    for (int round = 0; round < rounds; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         pid_t child = fork();

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
+
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -92,6 +95,39 @@ TEST(UserData, CreateFolderMakesAPrivateFolderOrNamesWhatIsInTheWay) {
     }
     EXPECT_THROW(UserData::CreateFolder(root / "file" / "below"), engine::StorageException);
     fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// A second copy of the game on the same data folder would save over the first one's progress.
+TEST(UserData, OneCopyAtATimeHoldsADataFolder) {
+    fizz::test::ScratchDir dir;
+    auto first = UserData::FolderLock::Acquire(dir.Path());
+    const std::string refusal = "Another copy of Fizz is using the data folder \"" + dir.Path().string() +
+                                "\"; close it first, or give this one another folder with --data-dir";
+    try {
+        UserData::FolderLock::Acquire(dir.Path());
+        ADD_FAILURE() << "a second lock in this process";
+    } catch (const engine::StorageException& e) {
+        EXPECT_EQ(e.what(), refusal);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            UserData::FolderLock::Acquire(dir.Path());
+        } catch (const engine::StorageException&) {
+            _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "another process got the lock";
+    first.reset();
+    EXPECT_NO_THROW(UserData::FolderLock::Acquire(dir.Path())) << "released with its holder";
 }
 
 }  // namespace

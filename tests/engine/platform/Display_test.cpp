@@ -9,6 +9,12 @@
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SpriteRenderer.h"
 
+// Mesa's llvmpipe ends its worker threads while the leak check runs at exit; following their
+// dynamic TLS then crashes the checker. Leaks are still checked, without that one root source.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 using namespace engine;
 
 namespace {

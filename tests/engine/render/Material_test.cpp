@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,17 +60,22 @@ TEST(Shader, MalformedFilesAreRefusedWithTheLine) {
     EXPECT_EQ(ok->FindPass(ShaderTagId::Defaults()), -1);
 }
 
-TEST(Material, AuthoredAssetLoadsItsShaderAndProperties) {
+TEST(Material, AuthoredAssetLoadsItsShaderAndPropertiesFromTheContentRoot) {
     RegisterSceneTypes();
     RegisterRenderTypes();
-    const auto root = std::filesystem::temp_directory_path() / "fizz_material_test";
+    const auto root = std::filesystem::temp_directory_path() / ("fizz_material_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "resources");
+    std::filesystem::create_directories(root / "shaders" / "Test");
     std::ofstream(root / "project.json")
         << R"({ "tags": ["Untagged", "MainCamera"], "layers": ["Default"] })";
+    // Shaders come from the content root like everything else: this one exists only there.
+    std::ofstream(root / "shaders" / "Test" / "Flat.glsl") << "@queue 2200\n@pass P\n@vertex\nv\n@fragment\nf\n";
     std::ofstream(root / "resources" / "CupLiquid.json") << R"({ "type": "Material", "fields": {
-        "shader": "Unlit/Color", "renderQueue": 2100,
+        "shader": "Test/Flat", "renderQueue": 2100,
         "colors": [{ "name": "_BaseColor", "value": [0, 0.5, 1, 1] }],
         "floats": [{ "name": "_TextureImpact", "value": 0.75 }] } })";
+    std::ofstream(root / "resources" / "Builtin.json")
+        << R"({ "type": "Material", "fields": { "shader": "Unlit/Color" } })";
     Content::SetRoot(root);
     // Changing the root again drops the loaded assets: back to the real content at the end.
     struct Restore {
@@ -79,15 +85,20 @@ TEST(Material, AuthoredAssetLoadsItsShaderAndProperties) {
             std::filesystem::remove_all(root);
         }
     } restore{root};
+    ScopedLogCapture log;
     Ref<Material> m = Resources::Load<Material>("CupLiquid");
     ASSERT_TRUE(m);
     ASSERT_NE(m->GetShader(), nullptr);
-    EXPECT_EQ(m->GetShader()->Name(), "Unlit/Color");
+    EXPECT_EQ(m->GetShader()->Name(), "Test/Flat");
+    EXPECT_EQ(m->GetShader()->RenderQueue(), 2200);
     EXPECT_EQ(m->RenderQueue(), 2100);
     EXPECT_EQ(m->GetColor("_BaseColor"), (Color{0, 0.5f, 1, 1}));
     EXPECT_FLOAT_EQ(m->GetFloat("_TextureImpact"), 0.75f);
     m->SetColor("_BaseColor", Color::Red());  // run-time changes win over the authored values
     EXPECT_EQ(m->GetColor("_BaseColor"), Color::Red());
+    // The built-in folder's shaders are not reachable from another root: the asset is refused.
+    EXPECT_FALSE(Resources::Load<Material>("Builtin"));
+    EXPECT_TRUE(log->AnyContaining("field 'shader': shaders/Unlit/Color.glsl: file not found", LogLevel::Error));
 }
 
 }  // namespace

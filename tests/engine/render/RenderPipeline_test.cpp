@@ -317,6 +317,9 @@ TEST(PipelineAsset, FeaturesAndTheirFieldsComeFromContentAndAWrongKindIsRefused)
         std::filesystem::temp_directory_path() / ("fizz_pipeline_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "resources");
     std::filesystem::create_directories(root / "assets");
+    // Shaders come from the content root like everything else: the material needs its shader there.
+    std::filesystem::copy(std::filesystem::path(FIZZ_CONTENT_DIR) / "shaders", root / "shaders",
+                          std::filesystem::copy_options::recursive);
     std::ofstream(root / "project.json") << R"({ "tags": ["Untagged"], "layers": ["Default"] })";
     std::ofstream(root / "assets" / "Green.json")
         << R"({ "type": "Material", "fields": { "shader": "Unlit/Color" } })";

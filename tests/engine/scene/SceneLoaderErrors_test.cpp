@@ -105,6 +105,25 @@ const BadFile kBadFiles[] = {
     {"MissingName", {"scenes/MissingName.json: object '#0': missing \"name\""}},
     {"AssetAsTemplate",
      {"assets/Good.json: unknown key 'type'", "the template 'assets/Good.json' is faulty"}},
+    // Numbers no double can hold, in the file itself or in what it refers to.
+    {"NumberTooLarge",
+     {"scenes/NumberTooLarge.json: number out of range at line 1, column 85, field "
+      "'objects[0].components[0].fields.f': 1e999"}},
+    {"AssetNumberTooLarge",
+     {"assets/HugeNumber.json: number out of range at line 1, column 46, field 'fields.speed': -1e999",
+      "field 'tuning': the asset 'assets/HugeNumber.json' is faulty"}},
+    {"TemplateNumberTooLarge",
+     {"templates/HugeNumber.json: number out of range at line 1, column 54, field 'root.transform.scale[1]': 1e400",
+      "the template 'templates/HugeNumber.json' is faulty"}},
+    {"HugeTransform", {"object 'A': field 'transform.position': expected [x, y] or [x, y, z], got [1e+39,0]"}},
+    // Nesting past the limit is refused before anything walks the document.
+    {"DeepTransform", {"scenes/DeepTransform.json: nested deeper than 256 levels at line 1, column 309, field "
+                       "'objects[0].transform.position[0]"}},
+    {"DeepLayer", {"scenes/DeepLayer.json: nested deeper than 256 levels at line 1, column 292, field "
+                   "'objects[0].layer[0]"}},
+    {"DeepField", {"scenes/DeepField.json: nested deeper than 256 levels"}},
+    // Checked as an asset for one object, named as a template by the next.
+    {"AssetThenTemplate", {"object 'assets/Good.json', field 'template': 'assets/Good.json' is not an object template"}},
     // Every problem of a file is reported, not only the first; the good object is not created either.
     {"HalfGood",
      {"object 'Bad', component 'TestProbe', field 'f': expected a number, got true",

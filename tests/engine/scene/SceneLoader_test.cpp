@@ -230,18 +230,18 @@ TEST_F(SceneLoaderTest, TagsAndLayersComeFromTheProjectFile) {
 }
 
 TEST(ProjectSettingsTest, FaultyProjectFilesAreReportedAndDefaultsFillIn) {
-    const std::string dir = std::string(FIZZ_TEST_DATA_DIR) + "/content/faulty/";
+    const ContentService faulty(std::string(FIZZ_TEST_DATA_DIR) + "/content/faulty");
     std::vector<std::string> errors;
-    auto p = detail::ProjectSettings::Read(dir + "project-bad.json", errors);
+    auto p = detail::ProjectSettings::Read(faulty, errors, "project-bad.json");
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.front().find("project.json"), std::string::npos);
+    EXPECT_NE(errors.front().find("project-bad.json"), std::string::npos);
     bool repeats = false;
     for (auto& e : errors) repeats = repeats || e.find("repeats the name \"UI\"") != std::string::npos;
     EXPECT_TRUE(repeats);
     errors.clear();
-    detail::ProjectSettings::Read(dir + "missing.json", errors);
+    detail::ProjectSettings::Read(faulty, errors, "missing.json");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("missing"), std::string::npos);
+    EXPECT_NE(errors[0].find("missing.json: file not found"), std::string::npos) << errors[0];
 }
 
 TEST(ContentPathTest, AuthoredPathsCannotLeaveTheContentFolder) {

@@ -100,6 +100,22 @@ TEST(ReportFile, AppendsOneParsableLinePerCall) {
     EXPECT_EQ(lines[1].find(": "), std::string::npos);
 }
 
+TEST(ReportFile, RotatesBySizeWhileRunningAndEveryFileHoldsWholeLines) {
+    TempFolder dir;
+    const auto path = dir / "analytics.jsonl";
+    {
+        ReportFile file(path, FileRotation{400, 2});
+        for (int i = 0; i < 40; ++i) file.Write({"call" + std::to_string(i), {{"n", i}}});
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl.3"));
+    for (const char* name : {"analytics.jsonl", "analytics.jsonl.1", "analytics.jsonl.2"}) {
+        ASSERT_TRUE(std::filesystem::exists(dir / name)) << name;
+        EXPECT_LE(std::filesystem::file_size(dir / name), 400u) << name;
+        for (const auto& line : ReadLines(dir / name)) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadLines(path).back())["call"], "call39");
+}
+
 TEST(ReportFile, BrokenUtf8BecomesReplacementCharactersInsteadOfThrowing) {
     TempFolder temp;
     auto path = temp / "calls.jsonl";

@@ -254,7 +254,8 @@ TEST_F(ReportingSdks, InitialisingAttributionWithoutAKeyWarns) {
         ScopedLogCapture log;
         Services::GetAttribution()->Initialize(key, "com.example.fizz", nullptr);
         EXPECT_TRUE(log->AnyContaining("without a developer key", LogLevel::Warning));
-        EXPECT_EQ(sdk.attribution->Last().args["devKeyLength"], key ? json(0) : json(nullptr));
+        EXPECT_EQ(sdk.attribution->Last().args["devKeyLength"],
+                  key ? nlohmann::ordered_json(0) : nlohmann::ordered_json(nullptr));
         EXPECT_EQ(sdk.attribution->Last().args["receiver"], false);
     }
 }

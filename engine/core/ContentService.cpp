@@ -1,0 +1,158 @@
+#include "engine/core/ContentService.h"
+
+#include <system_error>
+
+#include "engine/core/JsonText.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TextFile.h"
+
+#ifndef FIZZ_CONTENT_DIR
+#define FIZZ_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& DefaultRootSlot() {
+    static fs::path root = FIZZ_CONTENT_DIR;
+    return root;
+}
+
+}  // namespace
+
+ContentService::ContentService(fs::path root) : root_(std::move(root)) {}
+
+ContentService::~ContentService() {
+    ClearCache();
+}
+
+namespace {
+// Answers when no runtime runs; it always has the default root.
+ContentService& Detached() {
+    static ContentService detached;
+    return detached;
+}
+}  // namespace
+
+ContentService& ContentService::Current() {
+    if (Runtime* rt = Runtime::Current()) return rt->Content();
+    return Detached();
+}
+
+fs::path ContentService::DefaultRoot() {
+    return DefaultRootSlot();
+}
+
+void ContentService::SetDefaultRoot(fs::path root) {
+    DefaultRootSlot() = root;
+    if (Detached().Root() != root) Detached().SetRoot(std::move(root));
+}
+
+void ContentService::SetRoot(fs::path root) {
+    root_ = std::move(root);
+    ClearCache();
+}
+
+void ContentService::ClearCache() {
+    // Moved out first: what a cached object's destructor looks up must not find half a cache.
+    auto old = std::move(cache_);
+    cache_.clear();
+    old.clear();
+}
+
+bool ContentService::IsSafeRelativePath(std::string_view relative) {
+    if (relative.empty() || relative.front() == '/' || relative.find('\\') != std::string_view::npos ||
+        relative.find('\0') != std::string_view::npos || relative.find(':') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string_view::npos) end = relative.size();
+        std::string_view part = relative.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string ContentService::Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char ch : text) {
+        if (ch < 0x20 || ch == 0x7f) {
+            static const char* digits = "0123456789abcdef";
+            const char escaped[4] = {'\\', 'x', digits[ch >> 4], digits[ch & 15]};
+            out.append(escaped, 4);
+        } else {
+            out.push_back(static_cast<char>(ch));
+        }
+    }
+    return out;
+}
+
+std::optional<fs::path> ContentService::Resolve(std::string_view relative) const {
+    if (!IsSafeRelativePath(relative)) return std::nullopt;
+    return root_ / fs::path(std::string(relative));
+}
+
+ContentService::FileState ContentService::Stat(std::string_view relative, std::string* why) const {
+    auto path = Resolve(relative);
+    if (!path) {
+        if (why) *why = "not a path inside the content folder";
+        return FileState::Unreachable;
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::status(*path, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+            return FileState::Missing;
+        if (why) *why = ec.message();
+        return FileState::Unreachable;
+    }
+    if (status.type() == fs::file_type::not_found) return FileState::Missing;
+    return status.type() == fs::file_type::regular ? FileState::File : FileState::NotAFile;
+}
+
+std::optional<std::string> ContentService::ReadText(std::string_view relative, std::string& error) const {
+    const std::string rel(relative);
+    std::string why;
+    switch (Stat(relative, &why)) {
+        case FileState::File:
+            break;
+        case FileState::Missing:
+            error = rel + ": file not found in " + root_.string();
+            return std::nullopt;
+        case FileState::NotAFile:
+            error = rel + ": not a file";
+            return std::nullopt;
+        case FileState::Unreachable:
+            if (IsSafeRelativePath(relative)) {
+                error = rel + ": cannot be read (" + why + ")";
+            } else {
+                const std::string shown = Printable(rel);
+                error = "'" + shown + "': not a path inside the content folder";
+            }
+            return std::nullopt;
+    }
+    std::optional<std::string> text = ReadTextFile(*Resolve(relative));
+    if (!text) error = rel + ": cannot be read";
+    return text;
+}
+
+bool ContentService::ReadJson(std::string_view relative, nlohmann::json& doc, std::string& error) const {
+    std::optional<std::string> text = ReadText(relative, error);
+    if (!text) return false;
+    JsonTextError parseError;
+    auto parsed = ParseJsonText(*text, parseError);
+    if (!parsed) {
+        error = std::string(relative) + ": " + parseError.Describe();
+        return false;
+    }
+    doc = std::move(*parsed);
+    return true;
+}
+
+}  // namespace engine

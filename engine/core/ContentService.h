@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+// Everything authored the game reads comes through here: one root folder for scenes, templates,
+// assets, resources, shaders, sprites and animations; one check that an authored path stays inside
+// it; one way to read a file (errors are values naming the file, line and column, never
+// exceptions); and one cache of what was made from the files, dropped as a whole when the root
+// changes. Each engine::Runtime owns one, so two runtimes never share loaded content.
+class ContentService {
+public:
+    explicit ContentService(std::filesystem::path root = DefaultRoot());
+    ~ContentService();
+    ContentService(const ContentService&) = delete;
+    ContentService& operator=(const ContentService&) = delete;
+
+    // The current runtime's service. With no runtime running (tools, tests of plain parsing) a
+    // service of the process answers instead, always at the default root; no runtime reads it.
+    static ContentService& Current();
+
+    // The root a new service (and that process-wide one) starts at: the built-in content folder
+    // unless changed.
+    static std::filesystem::path DefaultRoot();
+    static void SetDefaultRoot(std::filesystem::path root);
+
+    const std::filesystem::path& Root() const { return root_; }
+    // Drops the whole cache: nothing loaded from the old root stays reachable.
+    void SetRoot(std::filesystem::path root);
+    void ClearCache();
+
+    // Authored paths are untrusted input: relative, '/' between parts, no empty, "." or ".." part,
+    // no '\\', ':' or NUL. Anything else is refused.
+    static bool IsSafeRelativePath(std::string_view relative);
+    // An authored text as it may appear in a message: control bytes (a NUL...) become \xNN.
+    static std::string Printable(std::string_view text);
+    // The path under the root, or nullopt for a path IsSafeRelativePath refuses.
+    std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
+
+    enum class FileState { File, Missing, NotAFile, Unreachable };
+    // What is at a content path, following links. A path the system cannot look at (too long, a
+    // loop of links, a folder that may not be searched) is Unreachable with the reason in `why`.
+    FileState Stat(std::string_view relative, std::string* why = nullptr) const;
+
+    // The file's bytes, or nullopt with `error` ("scenes/A.json: not found in /content", "...: not a
+    // path inside the content folder", "...: cannot be read (Permission denied)").
+    std::optional<std::string> ReadText(std::string_view relative, std::string& error) const;
+    // A JSON file into `doc`, depth-limited. False with `error` ("<relative>: malformed JSON at
+    // line 3, column 19: ...", or one of ReadText's) when it cannot be had.
+    bool ReadJson(std::string_view relative, nlohmann::json& doc, std::string& error) const;
+
+    // The cache, by content-relative path: what one file became (an asset, a template, a shader,
+    // a sprite, a controller...). Find gives nullptr when nothing of type T is stored there;
+    // Contains also sees a remembered miss (a null value), so a missing file is reported once.
+    template <class T>
+    std::shared_ptr<T> Find(const std::string& path) const {
+        auto it = cache_.find(path);
+        if (it == cache_.end() || it->second.type != std::type_index(typeid(T))) return nullptr;
+        return std::static_pointer_cast<T>(std::const_pointer_cast<void>(it->second.value));
+    }
+    bool Contains(const std::string& path) const { return cache_.count(path) != 0; }
+    template <class T>
+    T* Store(const std::string& path, std::shared_ptr<T> value) {
+        T* raw = value.get();
+        cache_[path] = Slot{std::type_index(typeid(T)), std::move(value)};
+        return raw;
+    }
+    void Forget(const std::string& path) { cache_.erase(path); }
+    std::size_t CachedCount() const { return cache_.size(); }
+
+private:
+    struct Slot {
+        std::type_index type = typeid(void);
+        std::shared_ptr<const void> value;
+    };
+
+    std::filesystem::path root_;
+    std::unordered_map<std::string, Slot> cache_;
+};
+
+}  // namespace engine
