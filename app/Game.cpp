@@ -10,6 +10,8 @@
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "debug/DebugOptions.h"
+#include "engine/audio/AudioException.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -93,12 +95,30 @@ void Game::Start() {
         }
         runtime_->AddModule(std::make_unique<engine::RenderModule>());
     }
+    InstallAudio();
     if (options_.autoplay) {
         autoplay_ = runtime_->AddModule(std::make_unique<AutoplayModule>(options_.touch));
     }
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
+}
+
+void Game::InstallAudio() {
+    // Headless runs never open a sound device; --audio-out writes what would have been heard.
+    engine::AudioOptions audio;
+    audio.output = options_.headless ? engine::AudioOptions::Output::Silent : engine::AudioOptions::Output::Device;
+    if (options_.audioOut) {
+        audio.output = engine::AudioOptions::Output::File;
+        audio.file = *options_.audioOut;
+    }
+    audio.startMuted = options_.mute;
+    audio.store = engine::PlayerStore::Get();
+    try {
+        runtime_->AddModule(std::make_unique<engine::AudioModule>(std::move(audio)));
+    } catch (const engine::AudioException& e) {
+        throw StartupError(e.what());
+    }
 }
 
 void Game::OpenDataFolder() {

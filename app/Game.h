@@ -58,6 +58,7 @@ public:
 private:
     void OpenDataFolder();
     void OpenStore();
+    void InstallAudio();
     void LoadMainScene();
     void ApplyDemoLevelList();
     void WatchOutcomes();

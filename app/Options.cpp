@@ -88,12 +88,19 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             options.screenshot = reader.Value(arg, inlineValue);
             if (options.screenshot->empty()) throw UsageError("--screenshot needs a file name, got ''");
+        } else if (arg == "--mute") {
+            RejectValue(arg, inlineValue);
+            options.mute = true;
+        } else if (arg == "--audio-out") {
+            options.audioOut = reader.Value(arg, inlineValue);
+            if (options.audioOut->empty()) throw UsageError("--audio-out needs a file name, got ''");
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
     }
     if (options.command == AppOptions::Command::Validate &&
-        (options.headless || options.autoplay || options.levels || options.frames || options.screenshot)) {
+        (options.headless || options.autoplay || options.levels || options.frames || options.screenshot ||
+         options.mute || options.audioOut)) {
         throw UsageError("validate takes only --content and --data-dir");
     }
     return options;
@@ -109,6 +116,8 @@ const char* UsageText() {
            "  --levels N         stop after N level outcomes\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
+           "  --mute             play silently (M mutes and unmutes, - and = set the volume)\n"
+           "  --audio-out FILE   write the sound of the run to a WAV file instead of playing it\n"
            "  --data-dir DIR     keep the save, the log and the reports in DIR\n"
            "                     (default $XDG_DATA_HOME/fizz or ~/.local/share/fizz)\n"
            "  --seed N           seed the random generator, for repeatable runs\n"

@@ -20,6 +20,8 @@ struct AppOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> contentDir;
     std::optional<std::string> screenshot;  // PNG of the last frame
+    bool mute = false;                      // this run is silent; the kept sound setting stays
+    std::optional<std::string> audioOut;    // WAV of everything the run would have played
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.

@@ -7,6 +7,7 @@
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "engine/anim/AnimationLibrary.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFile.h"
 #include "engine/scene/Content.h"
@@ -71,6 +72,7 @@ int RunValidate(const AppOptions& options) {
     RegisterAllTypes();
     engine::RegisterContentValidator("animations", ValidateAnimation);
     engine::RegisterContentValidator("levels", ValidateLevelList);
+    engine::RegisterContentValidator("sounds", engine::ValidateSoundFile);
     const std::filesystem::path root =
         options.contentDir ? std::filesystem::path(*options.contentDir) : engine::Content::Root();
     if (!std::filesystem::is_directory(root)) {

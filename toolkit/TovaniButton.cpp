@@ -2,6 +2,7 @@
 
 void TovaniButton::OnPointerDown(engine::PointerEventData& eventData) {
     engine::Button::OnPointerDown(eventData);
+    if (onPointerDown.HasListeners()) PlayClickSound();  // the game acts on the press
     onPointerDown.Invoke();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -82,8 +83,14 @@ void Button::Update() {
     ApplyLook();
 }
 
+void Button::PlayClickSound() {
+    pressSounded_ = true;
+    if (!clickSound.empty()) Audio::Play(clickSound);
+}
+
 void Button::OnPointerDown(PointerEventData& e) {
     if (e.button != 0) return;
+    pressSounded_ = false;
     if (IsInteractable()) EventSystem::Current().SetSelectedGameObject(&sceneObject());
     isPointerDown_ = true;
     ApplyLook();
@@ -98,6 +105,7 @@ void Button::OnPointerUp(PointerEventData& e) {
 void Button::OnPointerClick(PointerEventData& e) {
     if (e.button != 0) return;
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    if (!pressSounded_) PlayClickSound();
     onClick.Invoke();
 }
 

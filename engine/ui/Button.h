@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/core/AuthoredEvent.h"
 #include "engine/core/Color.h"
@@ -35,6 +36,7 @@ public:
     float colorMultiplier = 1;
     Ref<Graphic> targetGraphic;
     AuthoredEvent<> onClick;
+    std::string clickSound = "ButtonPress";  // played on each click, from content/sounds/; empty for none
 
     // Interactable, and no canvas group above forbids it.
     bool IsInteractable() const;
@@ -54,13 +56,18 @@ public:
 
     // The standard handling: a press with the primary button on an interactable button selects
     // it and shows the pressed look; the release ends the pressed look; a click on an active,
-    // interactable button raises onClick.
+    // interactable button plays clickSound and raises onClick.
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
     void OnPointerClick(PointerEventData& eventData) override;
 
+protected:
+    // Plays clickSound now, and not again at this press's click (for buttons that act on the press).
+    void PlayClickSound();
+
 private:
     bool isPointerDown_ = false;
+    bool pressSounded_ = false;
 };
 
 }  // namespace engine

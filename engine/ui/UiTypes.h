@@ -27,6 +27,7 @@ TypeBuilder<T>& AddButtonFields(TypeBuilder<T>& b) {
         .Field("colorMultiplier", &Button::colorMultiplier)
         .Field("targetGraphic", &Button::targetGraphic)
         .Field("onClick", &Button::onClick)
+        .Field("clickSound", &Button::clickSound)
         .Method("Select", &Button::Select);
     return b;
 }

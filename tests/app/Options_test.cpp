@@ -64,4 +64,25 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
                     BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"}));
 
+TEST(Options, SoundOptions) {
+    AppOptions o = ParseOptions({"--mute", "--audio-out=level.wav"});
+    EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.audioOut, "level.wav");
+    EXPECT_FALSE(ParseOptions({}).mute);
+    EXPECT_FALSE(ParseOptions({}).audioOut);
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--audio-out"}, "--audio-out needs a value"},
+             {{"--audio-out="}, "--audio-out needs a file name, got ''"},
+             {{"--mute=no"}, "--mute takes no value, got 'no'"},
+             {{"validate", "--mute"}, "validate takes only --content and --data-dir"},
+         }) {
+        try {
+            ParseOptions(args);
+            ADD_FAILURE() << "accepted " << args.front();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
 }  // namespace

@@ -39,7 +39,8 @@ TEST(Validate, EachFaultIsNamedWithItsFileAndFieldAndFailsTheRun) {
              "levels/demo.json: levelScenes[1]: no scene file scenes/Gone.json",
              "levels/demo.json: loopBackIndex: 2 is outside the list",
              "Fade.controller.json: transitions[0].to: no state named \"Shwon\"",
-             "fizz validate: 4 errors in",
+             "sounds/Broken.wav: the sound file ",
+             "fizz validate: 5 errors in",
          })
         EXPECT_NE(o.err.find(expected), std::string::npos) << expected << "\n" << o.err;
 }
