@@ -97,7 +97,9 @@ void Game::Start() {
     }
     InstallAudio();
     if (options_.autoplay) {
-        autoplay_ = runtime_->AddModule(std::make_unique<AutoplayModule>(options_.touch));
+        const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
+        autoplay_ = runtime_->AddModule(
+            std::make_unique<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim));
     }
     LoadMainScene();
     started_ = true;

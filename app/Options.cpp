@@ -67,6 +67,14 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--autoplay") {
             RejectValue(arg, inlineValue);
             options.autoplay = true;
+        } else if (arg == "--autoplay-style") {
+            const std::string style = reader.Value(arg, inlineValue);
+            if (style == "aim")
+                options.autoplayStyle = AppOptions::AutoplayStyle::Aim;
+            else if (style == "spill")
+                options.autoplayStyle = AppOptions::AutoplayStyle::Spill;
+            else
+                throw UsageError("--autoplay-style needs aim or spill, got '" + style + "'");
         } else if (arg == "--touch") {
             RejectValue(arg, inlineValue);
             options.touch = true;
@@ -98,8 +106,10 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + arg + "'");
         }
     }
+    if (options.autoplayStyle && !options.autoplay && options.command == AppOptions::Command::Play)
+        throw UsageError("--autoplay-style needs --autoplay");
     if (options.command == AppOptions::Command::Validate &&
-        (options.headless || options.autoplay || options.levels || options.frames || options.screenshot ||
+        (options.headless || options.autoplay || options.autoplayStyle || options.levels || options.frames || options.screenshot ||
          options.mute || options.audioOut)) {
         throw UsageError("validate takes only --content and --data-dir");
     }
@@ -112,7 +122,9 @@ const char* UsageText() {
            "\n"
            "Plays Fizz in a window. Options:\n"
            "  --headless         run without a window (no display needed)\n"
-           "  --autoplay         a scripted player taps the buttons as a person would\n"
+           "  --autoplay         a scripted player plays through the mouse as a person would\n"
+           "  --autoplay-style S how it pours: aim (for three stars, the default) or spill (away\n"
+           "                     from the cup, so that the level is lost)\n"
            "  --levels N         stop after N level outcomes\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
@@ -121,7 +133,7 @@ const char* UsageText() {
            "  --data-dir DIR     keep the save, the log and the reports in DIR\n"
            "                     (default $XDG_DATA_HOME/fizz or ~/.local/share/fizz)\n"
            "  --seed N           seed the random generator, for repeatable runs\n"
-           "  --demo-levels      play the demo level list\n"
+           "  --demo-levels      play the demo levels (they end at random) instead of the played ones\n"
            "  --touch            treat the pointer as a finger\n"
            "  --content DIR      authored content folder (default: the built-in one)\n"
            "  --help             show this text\n"
