@@ -49,6 +49,7 @@ protected:
         options.headless = true;
         options.autoplay = true;
         options.levels = 1;
+        options.demoLevels = true;  // levels of one length, whichever the saved one is
         options.seed = 3;
         options.mute = mute;
         options.dataDir = dir_.string();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "app/LevelList.h"
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
@@ -20,6 +21,14 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
     return lines;
 }
 
+// The demo levels unless asked otherwise: they end at random, quickly, and the level list's
+// behaviour is what most of these tests are about.
+struct Played {
+    bool demo = true;
+    std::optional<AppOptions::AutoplayStyle> style;
+    bool touch = false;
+};
+
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,12 +38,15 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    RunSummary Run(int levels, std::optional<std::uint32_t> seed = std::nullopt) {
+    RunSummary Run(int levels, std::optional<std::uint32_t> seed = std::nullopt, Played as = {}) {
         AppOptions options;
         options.seed = seed;
         options.headless = true;
         options.autoplay = true;
         options.levels = levels;
+        options.demoLevels = as.demo;
+        options.autoplayStyle = as.style;
+        options.touch = as.touch;
         options.dataDir = dir_.string();
         Game game(options);
         game.Start();
@@ -117,6 +129,53 @@ TEST_F(HeadlessRun, ALogPastItsLimitIsMovedAsideAtStart) {
     EXPECT_EQ(std::filesystem::file_size(dir_ / (std::string(Game::kLogFile) + ".1")),
               Game::kLogLimitBytes + 1);
     EXPECT_LT(std::filesystem::file_size(dir_ / Game::kLogFile), 100000u);
+}
+
+// The played levels, poured by the scripted player through the pointer alone.
+class PlayedRun : public HeadlessRun {
+protected:
+    int Count(std::string_view prefix) {
+        int n = 0;
+        for (const auto& line : log_->Lines()) n += line.text.rfind(prefix, 0) == 0;
+        return n;
+    }
+    int Reported(const std::string& status) const {
+        int n = 0;
+        for (const auto& line : ReadLines(dir_ / "reports" / "analytics.jsonl"))
+            n += line["call"] == "addProgressionEvent" && line["args"]["status"] == status;
+        return n;
+    }
+    static int Shipped() {
+        return static_cast<int>(
+            LevelList::Read(std::filesystem::path(FIZZ_CONTENT_DIR) / "levels" / "main.json").levelScenes.size());
+    }
+};
+
+TEST_F(PlayedRun, AimingWinsEveryShippedLevelWithThreeStars) {
+    const int levels = Shipped();
+    ASSERT_GE(levels, 3);
+    const RunSummary run = Run(levels, 1u, {.demo = false, .style = std::nullopt, .touch = false});
+    EXPECT_EQ(run.succeeded, levels);
+    EXPECT_EQ(Count("Tube intial amount of liquid "), levels);
+    EXPECT_EQ(Count("Enter Tapping"), levels);
+    EXPECT_EQ(Count("Level Completed with 3 Stars"), levels);
+    EXPECT_EQ(Reported("complete"), levels);
+    EXPECT_EQ(SavedRecord(), R"({"level":)" + std::to_string(levels) + R"(,"money":0})");
+}
+
+TEST_F(PlayedRun, AFingerWinsAsTheMouseDoes) {
+    const RunSummary run = Run(2, 1u, {.demo = false, .style = std::nullopt, .touch = true});
+    EXPECT_EQ(run.succeeded, 2);
+    EXPECT_EQ(Count("Level Completed with 3 Stars"), 2);
+}
+
+TEST_F(PlayedRun, SpillingLosesAndTheLevelIsPlayedAgain) {
+    const RunSummary run = Run(2, 1u, {.demo = false, .style = AppOptions::AutoplayStyle::Spill, .touch = false});
+    EXPECT_EQ(run.failed, 2);
+    EXPECT_EQ(Count("Level Failed"), 2);
+    EXPECT_EQ(Count("Enter Tapping"), 0);
+    EXPECT_EQ(Reported("fail"), 2);
+    EXPECT_EQ(SavedRecord(), R"({"level":0,"money":0})");  // a lost level is played again
 }
 
 TEST_F(HeadlessRun, AnUnreadableSaveIsAStartupErrorThatLeavesTheFileAlone) {

@@ -19,6 +19,13 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.screenshot, "out.png");
 }
 
+TEST(Options, TheAutoplayStyleIsAimOrSpill) {
+    EXPECT_FALSE(ParseOptions({"--autoplay"}).autoplayStyle);  // the player aims
+    EXPECT_EQ(ParseOptions({"--autoplay", "--autoplay-style", "spill"}).autoplayStyle,
+              AppOptions::AutoplayStyle::Spill);
+    EXPECT_EQ(ParseOptions({"--autoplay-style=aim", "--autoplay"}).autoplayStyle, AppOptions::AutoplayStyle::Aim);
+}
+
 TEST(Options, NothingGivenMeansAWindowedGame) {
     AppOptions o = ParseOptions({});
     EXPECT_EQ(o.command, AppOptions::Command::Play);
@@ -62,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "99999999999"}, "--seed needs a whole number, got '99999999999'"},
                     BadLine{{"--headless=yes"}, "--headless takes no value, got 'yes'"},
                     BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
-                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"}));
+                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"},
+                    BadLine{{"--autoplay", "--autoplay-style", "Spill"}, "--autoplay-style needs aim or spill, got 'Spill'"},
+                    BadLine{{"--autoplay", "--autoplay-style"}, "--autoplay-style needs a value"},
+                    BadLine{{"--autoplay-style=spill"}, "--autoplay-style needs --autoplay"},
+                    BadLine{{"validate", "--autoplay-style=aim"}, "validate takes only --content and --data-dir"}));
 
 TEST(Options, SoundOptions) {
     AppOptions o = ParseOptions({"--mute", "--audio-out=level.wav"});
