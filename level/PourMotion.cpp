@@ -64,6 +64,9 @@ void LevelControl::IntroMotion(float t) {
                                  Point(ActivePosition, "ActivePosition").Position(), e));
     // Turns made during the intro are dropped: the pour starts from where the tube is.
     nextOrientation = tube.Rotation();
+    // Pushed step by step, like the tilt: a frame of many steps would otherwise sweep the tube
+    // through all of them in one, and throw the pieces out of it.
+    engine::Physics::SyncTransforms();
 }
 
 void LevelControl::TiltStep() {
@@ -80,4 +83,5 @@ void LevelControl::OutroMotion(float t) {
     const float e = Tovani::Curves::Easing::Exponential::Out(t);
     tube.SetPosition(Interpolate(Point(ActivePosition, "ActivePosition").Position(),
                                  Point(FinalPoint, "FinalPoint").Position(), e));
+    engine::Physics::SyncTransforms();
 }

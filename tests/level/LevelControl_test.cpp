@@ -223,3 +223,19 @@ TEST_F(LevelTest, AMissingReferenceIsAnErrorNamingTheField) {
     Frames(200);  // through the intro into the outro
     EXPECT_TRUE(log->AnyContaining("FinalPoint is not set", engine::LogLevel::Error));
 }
+
+TEST_F(LevelTest, SlowFramesDuringTheIntroAndOutroKeepThePiecesInTheTube) {
+    Build({60});
+    frame = 1.0f / 3;  // a frame of many physics steps, as a window's first frames are
+    Frames(2);
+    frame = kFrame;
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    EXPECT_EQ(mouth->Count(), 0) << "no piece was thrown out on the way in";
+    Frames(30);
+    for (const auto& group : tube->_liquids)
+        for (std::size_t i = 0; i < group->ChildCount(); ++i) {
+            const engine::Vector3 at = tube->transform().InverseTransformPoint(group->Child(i)->transform().Position());
+            EXPECT_LT(std::fabs(at.x), kInnerWidth / 2) << group->Child(i)->Name();
+            EXPECT_LT(std::fabs(at.y), kInnerHeight / 2) << group->Child(i)->Name();
+        }
+}
