@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+RELEASE_TEST_DIR := build/release-test
 
-.PHONY: play test setup build clean
+.PHONY: play test test-release setup build clean
 
 setup:
 	@bash tools/setup.sh
@@ -19,6 +20,13 @@ test: setup
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIZZ_SANITIZE=ON -DFIZZ_WERROR=ON -DFIZZ_BUILD_BENCH=ON > /dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+# The same tests on the optimised build the players get: faults the sanitizer's quarantine hides
+# (a pointer compared after its object was freed) show here.
+test-release: setup
+	@cmake -S . -B $(RELEASE_TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFIZZ_WERROR=ON -DFIZZ_BUILD_TESTS=ON -DFIZZ_BUILD_BENCH=OFF > /dev/null
+	@cmake --build $(RELEASE_TEST_DIR) -j $(JOBS)
+	@ctest --test-dir $(RELEASE_TEST_DIR) --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build

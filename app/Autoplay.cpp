@@ -115,7 +115,7 @@ TubeBehavior* AutoplayModule::Tube(engine::Runtime& runtime) {
     return nullptr;
 }
 
-void AutoplayModule::OnFrameEnd(engine::Runtime& runtime) {
+void AutoplayModule::Run(engine::Runtime& runtime) {
     const float dt = engine::Time::DeltaTime();
     // A tap is a press on one frame and a release on the next, where the press was.
     if (pressed_ && !holding_) {

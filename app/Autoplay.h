@@ -18,8 +18,9 @@ enum class AutoplayStyle { Aim, Spill };
 // taps the outcome view. It waits a little before each button, as a person would.
 class AutoplayModule : public engine::RuntimeModule {
 public:
+    static constexpr engine::Phase kPhase = engine::Phase::FrameEnd;
     explicit AutoplayModule(bool touch, AutoplayStyle style = AutoplayStyle::Aim) : touch_(touch), style_(style) {}
-    void OnFrameEnd(engine::Runtime& runtime) override;
+    void Run(engine::Runtime& runtime) override;
     int Taps() const { return taps_; }
 
     static constexpr float kReactionSeconds = 0.1f;  // game seconds a button is seen before its tap

@@ -23,10 +23,15 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneModule.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
 #include "flow/GameManager.h"
@@ -74,8 +79,6 @@ void Game::Start() {
     RegisterAllTypes();
     runtime_ = std::make_unique<engine::Runtime>();
     InstallDebugOptions();
-    engine::Input::SetTouchSupported(options_.touch);
-    runtime_->AddModule(std::make_unique<engine::PhysicsWorld>());
 
     if (!options_.headless && !HasDisplay()) {
         throw StartupError("no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless");
@@ -84,7 +87,6 @@ void Game::Start() {
     if (!options_.headless || options_.screenshot) {
         engine::DisplayOptions display;
         display.headless = options_.headless;
-        display.touch = options_.touch;
         display.pace = !options_.headless;
         display.vsync = !options_.headless;
         display_ = engine::Display::Open(display);
@@ -93,14 +95,9 @@ void Game::Start() {
                                    ? "cannot create an off-screen OpenGL context"
                                    : "cannot open the game window (no display? try --headless)");
         }
-        runtime_->AddModule(std::make_unique<engine::RenderModule>());
     }
-    InstallAudio();
-    if (options_.autoplay) {
-        const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
-        autoplay_ = runtime_->AddModule(
-            std::make_unique<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim));
-    }
+    InstallModules();
+    if (display_) engine::PhysicsDebugView::Create();
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
@@ -117,9 +114,34 @@ void Game::InstallAudio() {
     audio.startMuted = options_.mute;
     audio.store = engine::PlayerStore::Get();
     try {
-        runtime_->AddModule(std::make_unique<engine::AudioModule>(std::move(audio)));
+        runtime_->Install<engine::AudioModule>(std::move(audio));
     } catch (const engine::AudioException& e) {
         throw StartupError(e.what());
+    }
+}
+
+// Every module of the run, once, in frame order (the phases are listed in RuntimeModule.h).
+void Game::InstallModules() {
+    using namespace engine;
+    Runtime& rt = *runtime_;
+    EventPump* pump = display_ ? &rt.Install<EventPump>(*display_) : nullptr;
+    auto& input = rt.Install<InputModule>();
+    input.SetTouchMode(options_.touch);
+    rt.Install<EventSystem>();
+    rt.Install<PhysicsWorld>();
+    rt.Install<SceneModule>();
+    rt.Install<AnimationModule>();
+    if (display_) {
+        rt.Install<RenderModule>();
+        auto& gui = rt.Install<GuiModule>();
+        pump->Listen(gui);  // first: what the GUI takes, the game does not get
+        pump->Listen(input);
+    }
+    rt.Install<HapticsModule>();
+    InstallAudio();
+    if (options_.autoplay) {
+        const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
+        autoplay_ = &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
     }
 }
 
@@ -156,6 +178,11 @@ void Game::OpenStore() {
 }
 
 void Game::LoadMainScene() {
+    if (options_.scene) {
+        if (!engine::SceneManager::LoadSceneNow(*options_.scene))
+            throw StartupError("the scene " + *options_.scene + " did not load (the log above says why)");
+        return;
+    }
     engine::Scene* main = engine::SceneManager::LoadSceneNow(kMainScene);
     if (!main) {
         throw StartupError("the main scene " + (engine::Content::Root() / "scenes" / "Main.json").string() +
@@ -198,9 +225,7 @@ bool Game::ShouldStop() const {
 }
 
 void Game::StepFrame() {
-    if (display_) display_->PumpEvents(*runtime_);
     runtime_->Step(nextFrameSeconds_);
-    engine::Haptics::Update(nextFrameSeconds_);
     ++summary_.frames;
     summary_.gameSeconds = engine::Time::Seconds();
     if (display_) {

@@ -56,6 +56,7 @@ public:
     const std::filesystem::path& DataDir() const { return dataDir_; }
 
 private:
+    void InstallModules();
     void OpenDataFolder();
     void OpenStore();
     void InstallAudio();

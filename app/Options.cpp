@@ -102,6 +102,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--audio-out") {
             options.audioOut = reader.Value(arg, inlineValue);
             if (options.audioOut->empty()) throw UsageError("--audio-out needs a file name, got ''");
+        } else if (arg == "--scene") {
+            options.scene = reader.Value(arg, inlineValue);
+            if (options.scene->empty()) throw UsageError("--scene needs a scene name, got ''");
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
@@ -113,6 +116,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
          options.mute || options.audioOut)) {
         throw UsageError("validate takes only --content and --data-dir");
     }
+    if (options.scene && (options.levels || options.demoLevels))
+        throw UsageError("--scene runs one scene on its own: it has no levels to count or list");
     return options;
 }
 
@@ -136,6 +141,7 @@ const char* UsageText() {
            "  --demo-levels      play the demo levels (they end at random) instead of the played ones\n"
            "  --touch            treat the pointer as a finger\n"
            "  --content DIR      authored content folder (default: the built-in one)\n"
+           "  --scene NAME       run content/scenes/NAME.json on its own instead of the game\n"
            "  --help             show this text\n"
            "\n"
            "validate loads every file under the content folder and reports each error.\n";

@@ -24,6 +24,7 @@ struct AppOptions {
     std::optional<std::string> screenshot;  // PNG of the last frame
     bool mute = false;                      // this run is silent; the kept sound setting stays
     std::optional<std::string> audioOut;    // WAV of everything the run would have played
+    std::optional<std::string> scene;       // run this scene of content/scenes instead of the game
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.

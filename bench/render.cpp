@@ -17,7 +17,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -61,9 +61,8 @@ void BM_Renderer(benchmark::State& state) {
         return;
     }
     engine::Runtime runtime;
-    engine::Input::Module();
-    auto& render = engine::RenderModule::Get(runtime);
-    render.guiEnabled = false;
+    runtime.Install<engine::InputModule>();
+    auto& render = runtime.Install<engine::RenderModule>();
     runtime.SetActiveScene(runtime.CreateScene("Bench"));
     auto* camObj = engine::SceneObject::Create("Camera");
     camObj->SetTag("MainCamera");
@@ -80,7 +79,7 @@ void BM_Renderer(benchmark::State& state) {
     }
     runtime.Step(0);
     for (auto _ : state) {
-        render.OnRender(runtime);
+        render.Run(runtime);
         glFinish();
     }
 }

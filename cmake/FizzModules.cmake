@@ -18,8 +18,13 @@ if(FIZZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(EngineLayers)
+
 function(fizz_module name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(name MATCHES "^engine_")
+    fizz_check_engine_deps(${name} ${ARG_DEPS})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   if(sources)
     add_library(${name} STATIC ${sources})

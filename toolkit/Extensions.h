@@ -17,10 +17,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/RenderingTypes.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
+class Body;
 class Camera;
 class Renderer;
 }  // namespace engine
@@ -131,6 +133,12 @@ bool IsPointerOverUIElement();
 // Whether one of the results belongs to an object on the layer "UI".
 bool IsPointerOverUIElement(std::span<const engine::RaycastResult> eventSystemRaysastResults);
 
+// The nearest collider under the mouse: the camera's ray through the mouse position, of any length,
+// against the layers of `layer` (without it: the physics world's ray-castable layers). Fills
+// `hit` when something is hit.
+bool GetHitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit, engine::LayerMask layer);
+bool GetHitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit);
+
 // Whether the renderer's world bounding box touches the camera's view frustum.
 bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camera);
 
@@ -140,6 +148,9 @@ bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camer
 // or non-finite duration.
 std::vector<engine::Vector3> GetTrajectoryPoints(engine::Vector3 position, engine::Vector3 velocity,
                                                  engine::Vector3 gravity, float durationOfTrajectory);
+// The same from a body's simulated position (at its object's depth) and velocity.
+std::vector<engine::Vector3> GetTrajectoryPoints(const engine::Body& body, engine::Vector3 gravity,
+                                                 float durationOfTrajectory);
 
 // ---- Generic helpers (each does nothing, or returns nothing, when its callback is empty) -------
 

@@ -30,7 +30,7 @@ void PoolMap::Add(std::int64_t id, std::shared_ptr<Pool> pool) {
 namespace {
 
 // The registry belongs to the runtime, so that it ends with the run and two runs share nothing.
-struct Registry : engine::RuntimeModule {
+struct Registry {
     PoolMap pools;
     Ref<Transform> holder;
     bool initialized = false;
@@ -38,14 +38,12 @@ struct Registry : engine::RuntimeModule {
 
 Registry* Current() {
     engine::Runtime* rt = engine::Runtime::Current();
-    return rt ? rt->GetModule<Registry>() : nullptr;
+    return rt ? &rt->State<Registry>() : nullptr;
 }
 
 Registry& CurrentOrNew() {
     if (Registry* r = Current()) return *r;
-    engine::Runtime* rt = engine::Runtime::Current();
-    if (!rt) throw engine::InvalidOperationException("PrefabPoolSystem needs a running engine::Runtime");
-    return *rt->AddModule(std::make_unique<Registry>());
+    throw engine::InvalidOperationException("PrefabPoolSystem needs a running engine::Runtime");
 }
 
 bool TransformGone(const Ref<Transform>& t) {

@@ -8,6 +8,8 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
@@ -34,7 +36,9 @@ void Set(engine::LayerMask& layerMask, std::string_view name) {
 }
 
 bool IsPointerOverUIElement() {
-    return IsPointerOverUIElement(engine::EventSystem::Current().RaycastAll(engine::Input::MousePosition()));
+    const engine::EventSystem* events = engine::EventSystem::Find();
+    if (!events) return false;
+    return IsPointerOverUIElement(events->RaycastAll(engine::Input::MousePosition()));
 }
 
 bool IsPointerOverUIElement(std::span<const engine::RaycastResult> eventSystemRaysastResults) {
@@ -42,6 +46,23 @@ bool IsPointerOverUIElement(std::span<const engine::RaycastResult> eventSystemRa
     for (const engine::RaycastResult& result : eventSystemRaysastResults)
         if (result.gameObject && result.gameObject->Layer() == ui) return true;
     return false;
+}
+
+namespace {
+bool HitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit, std::uint32_t mask) {
+    const engine::Vector2 mouse = engine::Input::MousePosition();
+    const Vector3 nearPoint = camera.ScreenToWorldPoint({mouse.x, mouse.y, camera.nearClipPlane});
+    const Vector3 beyond = camera.ScreenToWorldPoint({mouse.x, mouse.y, camera.nearClipPlane + 1});
+    return engine::Physics::GetRayIntersection(nearPoint, beyond - nearPoint, hit, engine::Physics::kUnlimited, mask);
+}
+}  // namespace
+
+bool GetHitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit, engine::LayerMask layer) {
+    return HitFromMouse(camera, hit, layer.value);
+}
+
+bool GetHitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit) {
+    return HitFromMouse(camera, hit, engine::Physics::DefaultRaycastLayers());
 }
 
 bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camera) {
@@ -71,6 +92,12 @@ std::vector<Vector3> GetTrajectoryPoints(Vector3 position, Vector3 velocity, Vec
         points.push_back(position);
     }
     return points;
+}
+
+std::vector<Vector3> GetTrajectoryPoints(const engine::Body& body, Vector3 gravity, float durationOfTrajectory) {
+    const engine::Vector2 p = body.Position(), v = body.Velocity();
+    return GetTrajectoryPoints({p.x, p.y, body.transform().Position().z}, {v.x, v.y, 0}, gravity,
+                               durationOfTrajectory);
 }
 
 void ApplyToAllChildren(engine::Transform& trans, const MemberFunction<engine::Transform&>& function,

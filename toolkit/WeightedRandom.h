@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "engine/anim/AnimationCurve.h"
+#include "engine/core/AnimationCurve.h"
 
 namespace Tovani::WeightedRandom {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimationCurve.h"
+#include "engine/core/AnimationCurve.h"
 
 namespace engine {
 

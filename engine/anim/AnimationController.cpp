@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationController.h"
 
+#include "engine/core/Runtime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -435,8 +437,10 @@ void AnimationController::OnDisable() {
         if (p.type == AnimationParameterType::Trigger) p.b = false;
 }
 
-void AnimationController::Update() {
-    Advance(Time::DeltaTime());
+void AnimationModule::Run(Runtime& runtime) {
+    const float dt = Time::DeltaTime();
+    for (AnimationController* c : runtime.Tracked<AnimationController>())
+        if (c->IsUpdating()) runtime.Guard(c, "Animation", [&] { c->Advance(dt); });
 }
 
 }  // namespace engine

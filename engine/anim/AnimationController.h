@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/RuntimeModule.h"
+#include "engine/core/TrackedComponent.h"
 
 namespace engine {
 
@@ -19,9 +20,10 @@ enum class AnimationParameterType : std::uint8_t;
 // keep their values while the controller is off, except triggers, which are dropped when it is
 // disabled or its object switched off; switching it back on restarts the default state.
 //
-// Time: advances in Update() by the frame's game time (so the time scale applies); a disabled
-// controller (SetEnabled(false)) or one on an inactive object does not advance.
-class AnimationController : public Component {
+// Time: advances in the frame's animation phase (AnimationModule, after Update and scene loading)
+// by the frame's game time, so the time scale applies; a controller that has not started, a
+// disabled one (SetEnabled(false)) or one on an inactive object does not advance.
+class AnimationController : public TrackedComponent<AnimationController> {
 public:
     AnimationController();
     ~AnimationController() override;
@@ -62,18 +64,24 @@ public:
     bool Play(std::string_view stateName);
 
     // One step of `seconds` of game time: transitions, clip time, events, then the animated values.
-    // Update() calls it with Time::DeltaTime(); tests may call it directly.
+    // The animation module calls it with Time::DeltaTime(); tests may call it directly.
     void Advance(float seconds);
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
 private:
     struct Impl;
     std::shared_ptr<Impl> impl_;  // shared so that a step survives an event replacing it
     std::shared_ptr<const AnimationControllerAsset> asset_;
+};
+
+// Advances every animation controller once per frame, in enabling order.
+class AnimationModule : public RuntimeModule {
+public:
+    static constexpr Phase kPhase = Phase::Animation;
+    void Run(Runtime& runtime) override;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 
 AudioModule* Audio::Module() {
     Runtime* runtime = Runtime::Current();
-    return runtime ? runtime->GetModule<AudioModule>() : nullptr;
+    return runtime ? runtime->Module<AudioModule>() : nullptr;
 }
 
 Voice Audio::Play(std::string_view sound, float volume, float pitch) {

@@ -119,13 +119,10 @@ void AudioModule::RenderUntil(double seconds) {
     }
 }
 
-void AudioModule::OnFrameBegin(Runtime&) {
-    // The clock has moved on to this frame: mix the frame before, with what it asked for.
+void AudioModule::Run(Runtime& runtime) {
+    // The frame is over: mix it, with what it asked for from its start on.
     clock_ += Time::UnscaledDeltaTime();
     if (!device_ && !finished_) RenderUntil(clock_);
-}
-
-void AudioModule::OnFrameEnd(Runtime& runtime) {
     // A game sent to the background (minimised, focus lost) falls silent where it is, and goes on
     // from there when it comes back.
     if (device_) device_->SetPaused(runtime.ApplicationPaused());

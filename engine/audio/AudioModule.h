@@ -37,9 +37,9 @@ struct AudioOptions {
 };
 
 // The runtime's sound: the sound bank, the mixer and its output, the player's volume setting and
-// the keys that change it. Without a device the mix is rendered on the game thread at the start
-// of each frame, covering the frame before, so a sound asked for in a frame starts at that frame's
-// time in the file. A file run logs each sound it starts ("Audio: Drop at 1.250 s"). While the
+// the keys that change it. Without a device the mix is rendered on the game thread at the end of
+// each frame (the audio phase), covering that frame, so a sound asked for in a frame starts where
+// that frame starts in the file. A file run logs each sound it starts ("Audio: Drop at 1.250 s"). While the
 // application is paused the device falls silent and its voices hold.
 class AudioModule : public RuntimeModule {
 public:
@@ -54,8 +54,9 @@ public:
     AudioModule(const AudioModule&) = delete;
     AudioModule& operator=(const AudioModule&) = delete;
 
-    void OnFrameBegin(Runtime&) override;
-    void OnFrameEnd(Runtime&) override;
+    static constexpr Phase kPhase = Phase::Audio;
+    // At the end of each frame: the keys, the pause, and (without a device) the frame's mix.
+    void Run(Runtime& runtime) override;
 
     // A sound by name; an empty Voice when it cannot be read (said once) or the mixer is full.
     Voice Play(std::string_view sound, const VoiceParams& params = {});
@@ -92,7 +93,7 @@ private:
     std::unique_ptr<WavWriter> writer_;
     std::unique_ptr<AudioDevice> device_;  // last: stopped first, before what its callback reads
     std::vector<float> chunk_;
-    double clock_ = 0;           // real seconds of the frames begun
+    double clock_ = 0;           // real seconds of the frames run
     std::int64_t rendered_ = 0;  // samples mixed on the game thread
     bool finished_ = false;
 };

@@ -61,11 +61,6 @@ void Component::JoinTrackedKind(std::uint32_t kind) {
     tracked_[trackedCount_++].kind = kind;
 }
 
-void Component::NoteDefaultHook(std::uint8_t hook) {
-    frameHooks_ &= static_cast<std::uint8_t>(~hook);
-    if (Runtime* rt = Runtime::Current()) rt->RefreshHookFlags(this);
-}
-
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;

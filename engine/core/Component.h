@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -29,6 +30,9 @@ public:
     bool HasStarted() const { return started_; }
     // Destruction asked for at the end of this frame: it is as good as gone.
     bool IsPendingDestroy() const { return pendingDestroy_; }
+    // Started, enabled on an active object and not destroyed this frame: what the frame hooks
+    // reach. Modules that drive components in a phase of their own check it.
+    bool IsUpdating() const { return started_ && onEnableCalled_ && !pendingDestroy_; }
 
     template <typename T>
     T* GetComponent() const;
@@ -40,11 +44,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The default per-frame hooks note that they were not overridden, so that the frame loop stops
-    // calling them: most components have one per-frame hook, not four.
-    virtual void Update() { NoteDefaultHook(kUpdateHook); }
-    virtual void LateUpdate() { NoteDefaultHook(kLateUpdateHook); }
-    virtual void FixedUpdate() { NoteDefaultHook(kFixedUpdateHook); }
+    // The frame loop calls a per-frame hook only on components whose type overrides it (found
+    // when the component is added): most components have one per-frame hook, not four.
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -52,7 +56,7 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool) {}
-    virtual void OnGUI() { NoteDefaultHook(kGuiHook); }
+    virtual void OnGUI() {}
     virtual void OnValidate() {}
 
     // Readable type name for logs ("GameStateMachine").
@@ -71,8 +75,6 @@ private:
     friend class SceneObject;
     friend class Runtime;
 
-    void NoteDefaultHook(std::uint8_t hook);
-
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -82,7 +84,17 @@ private:
     bool pendingDestroy_ = false;
     bool frameCalls_ = true;
     static constexpr std::uint8_t kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kGuiHook = 8;
-    std::uint8_t frameHooks_ = kUpdateHook | kLateUpdateHook | kFixedUpdateHook | kGuiHook;
+    // The per-frame hooks T overrides, somewhere between Component and T.
+    template <class T>
+    static constexpr std::uint8_t FrameHooksOf() {
+        std::uint8_t hooks = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) hooks |= kGuiHook;
+        return hooks;
+    }
+    std::uint8_t frameHooks_ = 0;
     std::uint64_t creationOrder_ = 0;
     std::int64_t updateSlot_ = -1;  // index in the runtime's list of live behaviours
     // The tracked lists this component joins while enabled, and its place in each.

@@ -33,7 +33,6 @@ struct Runtime::RoutineEntry {
 
 Runtime::Runtime() : previous_(g_current) {
     g_current = this;
-    detail::Clock() = detail::TimeState{};
     activeScene_ = CreateScene("Untitled");
 }
 
@@ -44,13 +43,57 @@ Runtime::~Runtime() {
     }
     routines_.clear();
     while (!scenes_.empty()) DestroyScene(scenes_.back().get());
-    modules_.clear();
+    // Later modules may lean on earlier ones (rendering on input): they go first.
+    for (auto& phase : phases_) phase.clear();
+    modulesByKind_.clear();
+    while (!modules_.empty()) modules_.pop_back();
     states_.clear();
     g_current = previous_;
 }
 
 Runtime* Runtime::Current() {
     return g_current;
+}
+
+std::string_view ToString(Phase phase) {
+    switch (phase) {
+        case Phase::Input: return "Input";
+        case Phase::PointerRouting: return "PointerRouting";
+        case Phase::Physics: return "Physics";
+        case Phase::SceneLoading: return "SceneLoading";
+        case Phase::Animation: return "Animation";
+        case Phase::Rendering: return "Rendering";
+        case Phase::Gui: return "Gui";
+        case Phase::Haptics: return "Haptics";
+        case Phase::Audio: return "Audio";
+        case Phase::FrameEnd: return "FrameEnd";
+    }
+    return "";
+}
+
+// --- modules ---
+
+void Runtime::InstallModule(std::unique_ptr<RuntimeModule> module, Phase phase, std::size_t kind) {
+    if (kind < modulesByKind_.size() && modulesByKind_[kind])
+        throw InvalidOperationException("A module of this type is installed already (phase " +
+                                        std::string(ToString(phase)) + ")");
+    if (kind >= modulesByKind_.size()) modulesByKind_.resize(kind + 1, nullptr);
+    modulesByKind_[kind] = module.get();
+    phases_[static_cast<std::size_t>(phase)].push_back(module.get());
+    modules_.push_back(std::move(module));
+}
+
+void Runtime::RunPhase(Phase phase) {
+    auto& list = phases_[static_cast<std::size_t>(phase)];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        try {
+            list[i]->Run(*this);
+        } catch (const std::exception& e) {
+            Log::Error(std::string(e.what()) + " (" + std::string(ToString(phase)) + " module)");
+        } catch (...) {
+            Log::Error("unknown error (" + std::string(ToString(phase)) + " module)");
+        }
+    }
 }
 
 // --- scenes ---
@@ -202,7 +245,7 @@ void Runtime::ScheduleDestroy(Object* target, bool isSceneObject, float delay) {
         }
     }
     pendingDestroy_.push_back(
-        {Ref<Object>(target), isSceneObject, detail::Clock().time + std::max(0.0f, delay)});
+        {Ref<Object>(target), isSceneObject, clock_.time + std::max(0.0f, delay)});
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -249,7 +292,7 @@ void Runtime::DestroyObjectNow(SceneObject* o) {
 
 void Runtime::ProcessDestroys() {
     if (pendingDestroy_.empty()) return;
-    double now = detail::Clock().time;
+    double now = clock_.time;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (auto& p : pendingDestroy_) (p.dueTime <= now + kTimeSlack ? due : later).push_back(std::move(p));
@@ -302,7 +345,7 @@ void Runtime::DispatchFrameHook(std::uint8_t hook, const char* name, Call call) 
     for (std::size_t i = 0; i < n; ++i) {
         if (!(hookFlags_[i] & hook)) continue;
         Component* c = behaviours_[i];
-        Guard(c, name, [&] { call(c); });  // a default hook clears its own flag
+        Guard(c, name, [&] { call(c); });
     }
 }
 
@@ -324,7 +367,8 @@ RoutineHandle Runtime::StartRoutine(Component& host, Routine routine) {
     routines_.push_back(std::move(entry));
     RoutineHandle handle{raw->id};
     Resume(*raw);
-    return handle;
+    // One that ended inside this call is not running: nothing is there to stop.
+    return raw->finished ? RoutineHandle{} : handle;
 }
 
 void Runtime::Resume(RoutineEntry& e) {
@@ -349,7 +393,7 @@ void Runtime::Resume(RoutineEntry& e) {
         return;
     }
     e.wait = promise.wait;
-    const auto& clock = detail::Clock();
+    const auto& clock = clock_;
     if (e.wait == WaitKind::PhysicsStep) {
         e.stamp = physicsSteps_;
     } else {
@@ -392,7 +436,7 @@ std::size_t Runtime::RunningRoutineCount() const {
 }
 
 void Runtime::ResumeRoutines(bool physicsPhase) {
-    const auto& clock = detail::Clock();
+    const auto& clock = clock_;
     std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *routines_[i];
@@ -436,7 +480,7 @@ void Runtime::RunStartPhase() {
 }
 
 void Runtime::RunFixedSteps(float delta) {
-    auto& clock = detail::Clock();
+    auto& clock = clock_;
     if (clock.timeScale <= 0 || delta <= 0) return;
     accumulator_ += delta;
     double step = clock.fixedDeltaTime;
@@ -445,7 +489,7 @@ void Runtime::RunFixedSteps(float delta) {
         clock.fixedTime += step;
         clock.inFixedStep = true;
         DispatchFrameHook(Component::kFixedUpdateHook, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
-        for (auto& m : modules_) m->OnPhysicsStep(*this, clock.fixedDeltaTime);
+        RunPhase(Phase::Physics);
         ++physicsSteps_;
         ResumeRoutines(true);
         clock.inFixedStep = false;
@@ -454,7 +498,7 @@ void Runtime::RunFixedSteps(float delta) {
 }
 
 void Runtime::Step(float realSeconds) {
-    auto& clock = detail::Clock();
+    auto& clock = clock_;
     if (realSeconds < 0) realSeconds = 0;
     ++clock.frameCount;
     clock.unscaledDeltaTime = realSeconds;
@@ -464,21 +508,24 @@ void Runtime::Step(float realSeconds) {
     clock.smoothDeltaTime += (delta - clock.smoothDeltaTime) * 0.2f;
     clock.time += delta;
 
-    for (auto& m : modules_) m->OnFrameBegin(*this);
+    RunPhase(Phase::Input);
     RunStartPhase();
+    RunPhase(Phase::PointerRouting);
     RunFixedSteps(delta);
 
     DispatchFrameHook(Component::kUpdateHook, "Update", [](Component* c) { c->Update(); });
     ResumeRoutines(false);
 
-    for (auto& m : modules_) m->OnAfterUpdate(*this);
-
+    RunPhase(Phase::SceneLoading);
+    RunPhase(Phase::Animation);
     DispatchFrameHook(Component::kLateUpdateHook, "LateUpdate", [](Component* c) { c->LateUpdate(); });
-    for (auto& m : modules_) m->OnRender(*this);
-    for (auto& m : modules_) m->OnGui(*this);
+    RunPhase(Phase::Rendering);
+    RunPhase(Phase::Gui);
     ProcessDestroys();
     Compact();
-    for (auto& m : modules_) m->OnFrameEnd(*this);
+    RunPhase(Phase::Haptics);
+    RunPhase(Phase::Audio);
+    RunPhase(Phase::FrameEnd);
 }
 
 void Runtime::StepFrames(int count, float realSeconds) {
@@ -486,10 +533,10 @@ void Runtime::StepFrames(int count, float realSeconds) {
 }
 
 void Runtime::StepSeconds(float gameSeconds, float realSeconds) {
-    double end = detail::Clock().time + gameSeconds;
+    double end = clock_.time + gameSeconds;
     do {
         Step(realSeconds);
-    } while (detail::Clock().time + kTimeSlack < end && detail::Clock().timeScale > 0);
+    } while (clock_.time + kTimeSlack < end && clock_.timeScale > 0);
 }
 
 void Runtime::Compact() {

@@ -3,12 +3,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RuntimeModule.h"
+#include "engine/core/detail/TimeState.h"
 
 namespace engine {
 
@@ -16,13 +19,12 @@ class Component;
 class SceneObject;
 class Scene;
 
-// Owns the scenes and runs the frame loop. Each Step(realSeconds):
-//   1. modules read input;  2. Start() of enabled components that have not started, in creation
-//   order;  3. physics steps: the scaled frame time fills an accumulator, and each whole fixed step
-//   (0.02 game s) runs FixedUpdate, the modules' physics step, then routines waiting for a physics
-//   step; none runs at time scale 0; a frame's game time is capped at 1/3 s;  4. Update(), then
-//   routines waiting for a frame or for game seconds;  5. modules complete scene loads;
-//   6. LateUpdate(), rendering, the GUI pass, end-of-frame destruction.
+// Owns everything that lives for a run: the scenes, the clock, the installed modules, the
+// tracked-component registry. Step(realSeconds) runs one frame in the phases listed in
+// RuntimeModule.h: input, Start, pointer routing, the fixed physics steps (FixedUpdate, the
+// physics phase, routines waiting for a step; none at time scale 0; a frame's game time is
+// capped at 1/3 s), Update and its routines, scene loading, animation, LateUpdate, rendering, the
+// GUI pass, end-of-frame destruction, haptics, audio, the application's frame end.
 // Every callback runs inside a guard that logs what it throws and goes on.
 class Runtime {
 public:
@@ -68,18 +70,20 @@ public:
     template <typename T>
     T& State();
 
-    // Modules.
-    template <typename T>
-    T* AddModule(std::unique_ptr<T> module) {
-        T* raw = module.get();
-        modules_.push_back(std::move(module));
-        return raw;
+    // Modules. The application installs each once, at start-up, in the phase its type names
+    // (M::kPhase; see RuntimeModule.h for the phases). Installing a type twice is a programmer's
+    // error and throws.
+    template <typename M, typename... Args>
+    M& Install(Args&&... args) {
+        return Install(std::make_unique<M>(std::forward<Args>(args)...));
     }
-    template <typename T>
-    T* GetModule() const {
-        for (const auto& m : modules_)
-            if (auto* t = dynamic_cast<T*>(m.get())) return t;
-        return nullptr;
+    template <typename M>
+    M& Install(std::unique_ptr<M> module);
+    // The installed module of type M, or nullptr.
+    template <typename M>
+    M* Module() const {
+        const auto kind = detail::KindOf<M>();
+        return kind < modulesByKind_.size() ? static_cast<M*>(modulesByKind_[kind]) : nullptr;
     }
 
     // Delivers the application's pause (true) or resume (false) to active, enabled components.
@@ -135,7 +139,11 @@ private:
     Scene* activeScene_ = nullptr;
     Scene* keepAlive_ = nullptr;
     int nextSceneHandle_ = 1;
-    std::vector<std::unique_ptr<RuntimeModule>> modules_;
+    std::vector<std::unique_ptr<RuntimeModule>> modules_;  // installation order
+    std::vector<RuntimeModule*> phases_[kPhaseCount];
+    std::vector<RuntimeModule*> modulesByKind_;  // by detail::KindOf<M>()
+    void InstallModule(std::unique_ptr<RuntimeModule> module, Phase phase, std::size_t kind);
+    void RunPhase(Phase phase);
     ComponentRegistry registry_;
     struct StateSlot {
         virtual ~StateSlot() = default;
@@ -163,6 +171,8 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroy_;
 
+    friend detail::TimeState& detail::Clock();
+    detail::TimeState clock_;  // read through engine::Time
     double accumulator_ = 0;
     std::int64_t physicsSteps_ = 0;
     std::uint64_t creationCounter_ = 0;
@@ -173,6 +183,16 @@ private:
 }  // namespace engine
 
 #include "engine/core/Component.h"
+
+template <typename M>
+M& engine::Runtime::Install(std::unique_ptr<M> module) {
+    static_assert(std::is_base_of_v<RuntimeModule, M>, "modules derive from engine::RuntimeModule");
+    static_assert(std::is_same_v<std::remove_cv_t<decltype(M::kPhase)>, Phase>,
+                  "a module names its phase: static constexpr Phase kPhase");
+    M& raw = *module;
+    InstallModule(std::move(module), M::kPhase, detail::KindOf<M>());
+    return raw;
+}
 
 template <typename T>
 T& engine::Runtime::State() {

@@ -1,12 +1,15 @@
 #include "engine/core/Time.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/detail/TimeState.h"
 
 namespace engine {
 
 detail::TimeState& detail::Clock() {
-    static TimeState state;
-    return state;
+    if (Runtime* rt = Runtime::Current()) return rt->clock_;
+    thread_local TimeState stopped;
+    stopped = TimeState{};
+    return stopped;
 }
 
 using detail::Clock;

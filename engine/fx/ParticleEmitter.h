@@ -21,7 +21,8 @@ struct Particle {
 };
 
 // Emits and moves particles on the CPU, in game time (the time scale applies; a disabled emitter
-// or one on an inactive object does not advance). Drawing is the renderer's: it reads Particles().
+// or one on an inactive object does not advance). Drawing is a ParticleRenderer's on the same
+// object (engine/render): it reads Particles().
 //
 // A cycle lasts `duration`; a looping emitter starts the next cycle at once, a one-shot one stops
 // emitting at the end of its cycle and is alive until its last particle dies, at the latest

@@ -7,9 +7,6 @@
 
 namespace engine {
 
-namespace {
-bool g_touchSupported = false;
-}
 
 void InputModule::QueueKey(KeyCode key, bool down) {
     Pending p;
@@ -44,7 +41,7 @@ void InputModule::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
     pending_.push_back(p);
 }
 
-void InputModule::OnFrameBegin(Runtime&) {
+void InputModule::Run(Runtime&) {
     state_.down.reset();
     state_.up.reset();
     state_.mouseDown = {};
@@ -99,54 +96,66 @@ void InputModule::OnFrameBegin(Runtime&) {
     pending_.clear();
 }
 
-InputModule& Input::Module() {
+InputModule* Input::Find() {
     Runtime* rt = Runtime::Current();
-    if (!rt) throw InvalidOperationException("engine::Input needs a running engine::Runtime");
-    if (auto* m = rt->GetModule<InputModule>()) return *m;
-    return *rt->AddModule(std::make_unique<InputModule>());
+    return rt ? rt->Module<InputModule>() : nullptr;
 }
 
-bool Input::GetKeyDown(KeyCode key) {
-    return Module().State().down[static_cast<std::size_t>(key)];
-}
-bool Input::GetKey(KeyCode key) {
-    return Module().State().held[static_cast<std::size_t>(key)];
-}
-bool Input::GetKeyUp(KeyCode key) {
-    return Module().State().up[static_cast<std::size_t>(key)];
+InputModule& Input::Module() {
+    if (InputModule* m = Find()) return *m;
+    throw InvalidOperationException(Runtime::Current() ? "engine::Input: the runtime has no input module installed"
+                                                       : "engine::Input needs a running engine::Runtime");
 }
 
-static bool ValidButton(int b) {
+namespace {
+const InputModule::FrameState& State() {
+    static const InputModule::FrameState none;
+    InputModule* m = Input::Find();
+    return m ? m->State() : none;
+}
+bool ValidButton(int b) {
     return b >= 0 && b <= 2;
 }
+}  // namespace
+
+bool Input::GetKeyDown(KeyCode key) {
+    return State().down[static_cast<std::size_t>(key)];
+}
+bool Input::GetKey(KeyCode key) {
+    return State().held[static_cast<std::size_t>(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return State().up[static_cast<std::size_t>(key)];
+}
 bool Input::GetMouseButtonDown(int b) {
-    return ValidButton(b) && Module().State().mouseDown[static_cast<std::size_t>(b)];
+    return ValidButton(b) && State().mouseDown[static_cast<std::size_t>(b)];
 }
 bool Input::GetMouseButton(int b) {
-    return ValidButton(b) && Module().State().mouseHeld[static_cast<std::size_t>(b)];
+    return ValidButton(b) && State().mouseHeld[static_cast<std::size_t>(b)];
 }
 bool Input::GetMouseButtonUp(int b) {
-    return ValidButton(b) && Module().State().mouseUp[static_cast<std::size_t>(b)];
+    return ValidButton(b) && State().mouseUp[static_cast<std::size_t>(b)];
 }
 Vector2 Input::MousePosition() {
-    return Module().State().mousePosition;
+    return State().mousePosition;
 }
 int Input::TouchCount() {
-    return static_cast<int>(Module().State().touches.size());
+    return static_cast<int>(State().touches.size());
 }
 
 Touch Input::GetTouch(int index) {
-    const auto& t = Module().State().touches;
+    const auto& t = State().touches;
     if (index < 0 || index >= static_cast<int>(t.size()))
         throw ArgumentOutOfRangeException("Touch index out of range: " + std::to_string(index));
     return t[static_cast<std::size_t>(index)];
 }
 
 bool Input::TouchSupported() {
-    return g_touchSupported;
+    InputModule* m = Find();
+    return m && m->TouchMode();
 }
 void Input::SetTouchSupported(bool supported) {
-    g_touchSupported = supported;
+    if (InputModule* m = Find()) m->SetTouchMode(supported);
 }
 
 }  // namespace engine

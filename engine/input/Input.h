@@ -6,6 +6,7 @@
 #include "engine/core/RuntimeModule.h"
 #include "engine/core/Vector2.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/PlatformEvents.h"
 
 namespace engine {
 
@@ -19,10 +20,11 @@ struct Touch {
 };
 
 // Collects the platform's events between frames and turns them into this frame's state at the
-// start of each frame. The window layer feeds it; tests script it.
-class InputModule : public RuntimeModule {
+// start of each frame. The display's event pump feeds it (as a listener); tests script it.
+class InputModule : public RuntimeModule, public PlatformEventListener {
 public:
-    void OnFrameBegin(Runtime&) override;
+    static constexpr Phase kPhase = Phase::Input;
+    void Run(Runtime&) override;
 
     void QueueKey(KeyCode key, bool down);
     void QueueMouseButton(int button, bool down, Vector2 position);
@@ -37,6 +39,14 @@ public:
     };
     const FrameState& State() const { return state_; }
 
+    // Touch mode: the platform is a touch device, or the player asked to behave like one; with
+    // no touch screen the left mouse button then plays finger 0. A finger event switches it on.
+    bool TouchMode() const { return touchMode_; }
+    void SetTouchMode(bool touch);
+
+    // The platform's keys, mouse and fingers, in drawable pixels; what the GUI claimed is skipped.
+    void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) override;
+
 private:
     struct Pending {
         enum class Kind { Key, MouseButton, MouseMove, Touch } kind = Kind::Key;
@@ -47,6 +57,9 @@ private:
     };
     std::vector<Pending> pending_;
     FrameState state_;
+    bool touchMode_ = false;
+    bool mouseFinger_ = false;  // touch mode without a touch device: finger 0 held by the mouse
+    bool touchDevicesChecked_ = false;
 };
 
 class Input {
@@ -60,12 +73,15 @@ public:
     static Vector2 MousePosition();
     static int TouchCount();
     static Touch GetTouch(int index);
-    // Whether the platform is a touch device (or --touch asked to behave like one).
+    // Whether the platform is a touch device (or --touch asked to behave like one); false, and
+    // not settable, without an input module.
     static bool TouchSupported();
     static void SetTouchSupported(bool supported);
 
-    // The current runtime's input module, added on first use.
+    // The current runtime's input module; throws InvalidOperationException when none is
+    // installed. Without one the queries above report no input at all.
     static InputModule& Module();
+    static InputModule* Find();
 };
 
 }  // namespace engine

@@ -25,10 +25,6 @@ using detail::WrapAngle;
 
 namespace {
 
-struct WorldSlot {
-    PhysicsWorld* world = nullptr;
-};
-
 constexpr float kTolerance = 1e-5f;
 
 bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance * std::max(1.0f, std::fabs(a)); }
@@ -119,21 +115,15 @@ PhysicsWorld::~PhysicsWorld() {
                 c->own_ = nullptr;
                 c->fixtures_.clear();
             }
-        auto& slot = rt->State<WorldSlot>();
-        if (slot.world == this) slot.world = nullptr;
     }
     world_->SetContactListener(nullptr);
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
     Runtime* rt = Runtime::Current();
-    if (!rt) return nullptr;
-    auto& slot = rt->State<WorldSlot>();
-    if (!slot.world) {
-        slot.world = rt->GetModule<PhysicsWorld>();
-        if (slot.world) slot.world->runtime_ = rt;
-    }
-    return slot.world;
+    PhysicsWorld* w = rt ? rt->Module<PhysicsWorld>() : nullptr;
+    if (w) w->runtime_ = rt;
+    return w;
 }
 
 Runtime* PhysicsWorld::Owner() const {
@@ -560,9 +550,9 @@ void PhysicsWorld::ApplyColliderChanges(Collider& c) {
 
 // --- the step ---
 
-void PhysicsWorld::OnPhysicsStep(Runtime& runtime, float dt) {
+void PhysicsWorld::Run(Runtime& runtime) {
     runtime_ = &runtime;
-    runtime.State<WorldSlot>().world = this;
+    const float dt = Time::DeltaTime();
     if (autoSyncTransforms) {
         Sync();
     } else {

@@ -45,6 +45,8 @@ struct DebugLine {
 // Nothing here keeps a list of components: the runtime's registry has them.
 class PhysicsWorld : public RuntimeModule {
 public:
+    static constexpr Phase kPhase = Phase::Physics;
+
     // Settings from the content root's project.json.
     PhysicsWorld();
     explicit PhysicsWorld(const PhysicsSettings& settings);
@@ -55,7 +57,8 @@ public:
     // The current runtime's world, or nullptr when none is installed.
     static PhysicsWorld* Current();
 
-    void OnPhysicsStep(Runtime& runtime, float dt) override;
+    // One fixed step (Time::DeltaTime() long).
+    void Run(Runtime& runtime) override;
 
     Vector2 Gravity() const;
     void SetGravity(Vector2 gravity);

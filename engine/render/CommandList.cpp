@@ -1,7 +1,5 @@
 #include "engine/render/CommandList.h"
 
-#include <epoxy/gl.h>
-
 #include <chrono>
 
 #include "engine/render/GraphicsDevice.h"
@@ -114,15 +112,6 @@ ProfilerState& Prof() {
     static ProfilerState s;
     return s;
 }
-bool HasDebugGroups() {
-    static std::uint32_t checkedGeneration = 0;
-    static bool has = false;
-    if (checkedGeneration != GraphicsDevice::Generation()) {
-        checkedGeneration = GraphicsDevice::Generation();
-        has = GraphicsDevice::Available() && epoxy_has_gl_extension("GL_KHR_debug");
-    }
-    return has;
-}
 }  // namespace
 
 void Profiler::BeginFrame() {
@@ -136,7 +125,7 @@ void Profiler::Begin(std::string_view name) {
     auto& s = Prof();
     s.current.push_back({std::string(name), static_cast<int>(s.open.size()), 0});
     s.open.emplace_back(s.current.size() - 1, Clock::now());
-    if (HasDebugGroups()) glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, std::string(name).c_str());
+    GraphicsDevice::PushDebugGroup(name);
 }
 
 void Profiler::End(std::string_view) {
@@ -145,7 +134,7 @@ void Profiler::End(std::string_view) {
     auto [index, start] = s.open.back();
     s.open.pop_back();
     s.current[index].milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (HasDebugGroups()) glPopDebugGroup();
+    GraphicsDevice::PopDebugGroup();
 }
 
 const std::vector<ProfileSample>& Profiler::LastFrame() {

@@ -74,7 +74,7 @@ void DebugOptionsPanel::SetToggleKey(KeyCode key) {
 void DebugOptionsPanel::Draw() {
     PanelState* state = State();
     if (!state) return;
-    if (Runtime::Current()->GetModule<InputModule>() && Input::GetKeyDown(state->key)) state->open = !state->open;
+    if (Input::GetKeyDown(state->key)) state->open = !state->open;
     if (!state->open || !Gui::InFrame()) return;
     ImGui::SetNextWindowPos(ImVec2(20, 80), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(300, 0), ImGuiCond_FirstUseEver);

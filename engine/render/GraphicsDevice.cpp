@@ -2,17 +2,48 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
+#include "engine/platform/Display.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
 namespace {
-bool g_available = false;
-std::uint32_t g_generation = 1;
+// What the device made, and the context generation it made it in.
+std::uint32_t g_bound = 0;
 unsigned g_vao = 0;
 std::unique_ptr<Texture> g_white, g_black;
+
+void Release() {
+    if (g_vao && g_bound == Display::ContextGeneration()) glDeleteVertexArrays(1, &g_vao);
+    g_vao = 0;
+    g_white.reset();
+    g_black.reset();
+}
+
+bool HasDebugGroups() {
+    static std::uint32_t checkedGeneration = 0;
+    static bool has = false;
+    if (checkedGeneration != Display::ContextGeneration()) {
+        checkedGeneration = Display::ContextGeneration();
+        has = Display::Current() && epoxy_has_gl_extension("GL_KHR_debug");
+    }
+    return has;
+}
+
+// A new context: what was made in the old one went with it.
+void Bind() {
+    const std::uint32_t generation = Display::ContextGeneration();
+    if (g_bound == generation) return;
+    g_vao = 0;
+    g_white.reset();
+    g_black.reset();
+    g_bound = generation;
+    if (Display* d = Display::Current()) d->OnClose(Release);
+}
 
 GLenum ToGl(CompareFunction f) {
     switch (f) {
@@ -72,46 +103,72 @@ GLenum ToGl(StencilOp op) {
 }
 }  // namespace
 
-void GraphicsDevice::Initialise() {
-    ++g_generation;
-    g_available = true;
-    g_vao = 0;
-    g_white.reset();
-    g_black.reset();
-}
-
-void GraphicsDevice::Shutdown() {
-    if (g_available && g_vao) glDeleteVertexArrays(1, &g_vao);
-    g_vao = 0;
-    g_white.reset();
-    g_black.reset();
-    g_available = false;
-    ++g_generation;
-}
-
 bool GraphicsDevice::Available() {
-    return g_available;
+    if (!Display::Current()) return false;
+    Bind();
+    return true;
 }
 std::uint32_t GraphicsDevice::Generation() {
-    return g_generation;
+    return Display::ContextGeneration();
 }
 std::int64_t GraphicsDevice::DrawCalls() {
     return drawCalls_;
 }
 
 unsigned GraphicsDevice::FullScreenVao() {
+    Bind();
     if (!g_vao) glGenVertexArrays(1, &g_vao);
     return g_vao;
 }
 
 Texture& GraphicsDevice::WhiteTexture() {
+    Bind();
     if (!g_white) g_white = Texture::FromPixels(1, 1, {255, 255, 255, 255});
     return *g_white;
 }
 
 Texture& GraphicsDevice::BlackTexture() {
+    Bind();
     if (!g_black) g_black = Texture::FromPixels(1, 1, {0, 0, 0, 0});
     return *g_black;
+}
+
+void GraphicsDevice::BindWindow(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void GraphicsDevice::ClearWindow(Color color) {
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GraphicsDevice::SetViewport(int x, int y, int width, int height) {
+    glViewport(x, y, width, height);
+}
+
+void GraphicsDevice::SetScissor(std::optional<Rect> r) {
+    if (!r) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(std::floor(r->x)), static_cast<GLint>(std::floor(r->y)),
+              static_cast<GLsizei>(std::ceil(r->width)), static_cast<GLsizei>(std::ceil(r->height)));
+}
+
+void GraphicsDevice::PushDebugGroup(std::string_view name) {
+    if (!HasDebugGroups()) return;
+    const std::string text(name);
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, text.c_str());
+}
+
+void GraphicsDevice::PopDebugGroup() {
+    if (HasDebugGroups()) glPopDebugGroup();
 }
 
 void GraphicsDevice::ApplyState(const RenderState& s) {

@@ -1,5 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Color.h"
+#include "engine/core/Rect.h"
 
 #include "engine/render/RenderingTypes.h"
 
@@ -7,17 +12,27 @@ namespace engine {
 
 class Texture;
 
-// The GL context's shared state. GL objects made by the render types carry the generation they were
-// made in: once the context is gone their handles are dropped (not deleted) and made again on use.
+// The GL context's shared state, over the display's context. GL objects made by the render types
+// carry the generation they were made in: once the context is gone their handles are dropped (not
+// deleted) and made again on use.
 class GraphicsDevice {
 public:
-    static void Initialise();  // called by Display once its context is current
-    static void Shutdown();
+    // Whether a display's context is there to draw into.
     static bool Available();
     static std::uint32_t Generation();
 
     // Sets the fixed-function state (depth, blend, stencil, cull) for the next draws.
     static void ApplyState(const RenderState& state);
+    // The window's own framebuffer, drawn over its whole `width` x `height` pixels.
+    static void BindWindow(int width, int height);
+    // Clears everything the window's framebuffer holds (colour to `color`, depth, stencil).
+    static void ClearWindow(Color color);
+    static void SetViewport(int x, int y, int width, int height);
+    // Draws only inside `pixels` (rounded outwards); nullopt draws everywhere again.
+    static void SetScissor(std::optional<Rect> pixels);
+    // Named groups for GL debuggers; nothing where the driver has no debug output.
+    static void PushDebugGroup(std::string_view name);
+    static void PopDebugGroup();
     // An empty vertex array for full-screen triangles drawn from gl_VertexID.
     static unsigned FullScreenVao();
     static Texture& WhiteTexture();

@@ -3,14 +3,14 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace engine {
 
@@ -66,6 +66,7 @@ bool Gui::Initialise(Display& display) {
         return false;
     }
     g_active = true;
+    display.OnClose(Gui::Shutdown);
     return true;
 }
 
@@ -122,8 +123,7 @@ void Gui::EndFrame() {
     if (!g_inFrame) return;
     g_inFrame = false;
     ImGui::Render();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (Display* d = Display::Current()) glViewport(0, 0, d->DrawableWidth(), d->DrawableHeight());
+    if (Display* d = Display::Current()) GraphicsDevice::BindWindow(d->DrawableWidth(), d->DrawableHeight());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

@@ -1,7 +1,5 @@
 #include "engine/render/Mesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <cstddef>
 
@@ -34,7 +32,7 @@ void Mesh::Upload() {
         r.extra[2] = n.z;
         r.extra[3] = 0;
     }
-    buffers_.Upload(v.data(), v.size(), indices.data(), indices.size(), GL_DYNAMIC_DRAW);
+    buffers_.Upload(v.data(), v.size(), indices.data(), indices.size(), BufferUsage::Dynamic);
     dirty_ = false;
 }
 
@@ -42,7 +40,6 @@ void Mesh::Draw() {
     if (!GraphicsDevice::Available() || indices.empty()) return;
     if (dirty_ || !buffers_.Live()) Upload();
     buffers_.Draw(indices.size());
-    glBindVertexArray(0);
 }
 
 std::shared_ptr<Mesh> Mesh::Quad(float w, float h) {

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -203,6 +202,22 @@ void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier d
     fs.mainTexture = nullptr;
 }
 
+void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to) {
+    FlushBatch();
+    const unsigned src = from.Framebuffer(), dst = to.Framebuffer();  // made before binding either
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
+    glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void RenderContext::RestoreOwnDepth(RenderTargetIdentifier color) {
+    auto* rt = dynamic_cast<RenderTexture*>(Resolve(color));
+    if (!rt || rt->IsWindow()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, rt->DepthHandle(), 0);
+}
+
 void RenderContext::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass) {
     FlushBatch();
     Shader* shader = material ? material->GetShader() : nullptr;
@@ -305,7 +320,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
                 flush();
             }
             batch = {it.material, it.shader, it.pass, it.batchTexture, state};
-            it.renderer->AppendBatch(vertices_, indices_);
+            it.renderer->AppendBatch(vertices_, indices_, camera);
             // Keep index values within a draw's reach.
             if (vertices_.size() > 60000) flush();
         } else {
@@ -317,59 +332,10 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
     flush();
 }
 
-void RenderContext::DrawParticles(const RenderingData& data, LayerMask layers) {
-    FlushBatch();
-    const Camera* camera = data.cameraData.camera;
-    if (!camera || data.particleEmitters.empty()) return;
-    Material* m = SpriteRenderer::DefaultSpriteMaterial();
-    Shader* shader = m ? m->GetShader() : nullptr;
-    if (!shader) return;
-    const Vector3 right = camera->transform().Right(), up = camera->transform().Up();
-    const Vector3 camPos = camera->transform().Position(), fwd = camera->transform().Forward();
-    struct Item {
-        const Particle* p;
-        float depth;
-    };
-    std::vector<Item> all;
-    for (const ParticleEmitter* e : data.particleEmitters) {
-        if (!layers.Contains(e->sceneObject().Layer())) continue;
-        for (const Particle& p : e->Particles()) all.push_back({&p, Vector3::Dot(p.position - camPos, fwd)});
-    }
-    if (all.empty()) return;
-    std::stable_sort(all.begin(), all.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const Item& it : all) {
-        const Particle& p = *it.p;
-        const auto base = static_cast<std::uint32_t>(vertices_.size());
-        for (const auto& c : corners) {
-            RenderVertex v{};
-            Vector3 w = p.position + right * (c[0] * p.size / 2) + up * (c[1] * p.size / 2);
-            v.position[0] = w.x;
-            v.position[1] = w.y;
-            v.position[2] = w.z;
-            v.uv[0] = (c[0] + 1) / 2;
-            v.uv[1] = (c[1] + 1) / 2;
-            v.color[0] = p.color.r;
-            v.color[1] = p.color.g;
-            v.color[2] = p.color.b;
-            v.color[3] = p.color.a;
-            v.extra[0] = static_cast<float>(static_cast<int>(SpriteShape::Circle));
-            v.extra[2] = 1;
-            vertices_.push_back(v);
-        }
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    GraphicsDevice::ApplyState(shader->Pass(0).state);
-    if (shader->Bind(0, m, Matrix4x4::Identity())) FlushBatch();
-    vertices_.clear();
-    indices_.clear();
-}
-
 void RenderContext::FlushBatch() {
     if (indices_.empty()) return;
-    batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), GL_STREAM_DRAW);
+    batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), BufferUsage::Stream);
     batch_.Draw(indices_.size());
-    glBindVertexArray(0);
     vertices_.clear();
     indices_.clear();
 }

@@ -18,7 +18,6 @@ class Renderer;
 class RenderTexture;
 class Texture;
 class Material;
-class ParticleEmitter;
 
 struct CameraData {
     Camera* camera = nullptr;  // transient
@@ -33,8 +32,6 @@ struct CameraData {
 struct RenderingData {
     CameraData cameraData;
     std::vector<Renderer*> visibleRenderers;  // transient: the camera's layers, in enabling order
-    std::vector<const ParticleEmitter*>
-        particleEmitters;  // transient: active emitters on the camera's layers
 };
 
 // Runs command lists and draws objects for the camera being rendered. Commands run at once.
@@ -51,8 +48,6 @@ public:
     void DrawRenderers(const RenderingData& data, const DrawingSettings& drawing,
                        const FilteringSettings& filter, const RenderStateBlock* stateBlock = nullptr);
     void Submit() {}
-    // The particles of the emitters on `layers` as camera-facing discs, back to front.
-    void DrawParticles(const RenderingData& data, LayerMask layers);
 
     // Targets.
     RenderTexture* TemporaryTarget(int id) const;
@@ -68,6 +63,10 @@ public:
     void ReleaseAllTemporaries();
     std::size_t TemporaryCount() const { return temporaries_.size(); }
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material, int pass);
+    // Copies the depth of `from` into `to` (whole targets); the bound target stays bound.
+    void CopyDepth(RenderTexture& from, RenderTexture& to);
+    // Puts a colour target's own depth back after a pass drew into it with another target's.
+    void RestoreOwnDepth(RenderTargetIdentifier color);
     void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass);
 
     // Sets the view for the engine's uniforms.

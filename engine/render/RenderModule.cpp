@@ -1,16 +1,13 @@
 #include "engine/render/RenderModule.h"
 
-#include <epoxy/gl.h>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugOptionsPanel.h"
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Shader.h"
@@ -23,17 +20,8 @@ namespace engine {
 RenderModule::RenderModule() : ui_(std::make_unique<UiRenderer>()) {}
 RenderModule::~RenderModule() = default;
 
-RenderModule& RenderModule::Get(Runtime& runtime) {
-    if (auto* m = runtime.GetModule<RenderModule>()) return *m;
-    return *runtime.AddModule(std::make_unique<RenderModule>());
-}
-
-void RenderModule::OnRender(Runtime& runtime) {
+void RenderModule::Run(Runtime&) {
     if (!GraphicsDevice::Available()) return;
-    std::vector<const ParticleEmitter*> emitters;
-    for (ParticleEmitter* e : runtime.Tracked<ParticleEmitter>())
-        if (e->ParticleCount() > 0) emitters.push_back(e);
-    pipeline_.SetParticleEmitters(std::move(emitters));
     Profiler::BeginFrame();
     GraphicsDevice::ResetDrawCalls();
     const int w = Screen::Width(), h = Screen::Height();
@@ -49,33 +37,31 @@ void RenderModule::OnRender(Runtime& runtime) {
     // Nothing drawn shows black, not last frame; a first camera clearing the whole screen does it.
     const bool covered = !cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor &&
                          !cameras.front()->targetTexture && cameras.front()->rect == engine::Rect{0, 0, 1, 1};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    if (!covered) {
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glStencilMask(0xff);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    }
+    GraphicsDevice::BindWindow(w, h);
+    if (!covered) GraphicsDevice::ClearWindow(Color::Black());
 
     for (Camera* camera : cameras) {
         RenderTexture* target = camera->targetTexture ? camera->targetTexture : frame_.get();
         context_.SetCameraTarget(target, camera->PixelRect());
         pipeline_.RenderCamera(*camera, context_);
     }
-    pipeline_.SetParticleEmitters({});
 
     Profiler::Begin("UI");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GraphicsDevice::BindWindow(w, h);
     ui_->Draw(Canvas::BuildAllDrawLists(), w, h);
     Profiler::End("UI");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GraphicsDevice::BindWindow(w, h);
 }
 
-void RenderModule::OnGui(Runtime& runtime) {
-    const bool gui = guiEnabled && GraphicsDevice::Available() && Display::Current() &&
+void GuiModule::OnPlatformEvent(const SDL_Event& event, const Display&, EventClaims& claims) {
+    bool mouse = false, keys = false;
+    Gui::ProcessEvent(event, mouse, keys);
+    claims.mouse = claims.mouse || mouse;
+    claims.keyboard = claims.keyboard || keys;
+}
+
+void GuiModule::Run(Runtime& runtime) {
+    const bool gui = drawEnabled && GraphicsDevice::Available() && Display::Current() &&
                      (Gui::Active() || Gui::Initialise(*Display::Current()));
     if (gui) Gui::BeginFrame();
     // OnGUI runs even without a display, so that its bookkeeping (styles, rectangles) still happens.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/RuntimeModule.h"
+#include "engine/platform/PlatformEvents.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPipeline.h"
 
@@ -12,32 +13,40 @@ namespace engine {
 class RenderTexture;
 class UiRenderer;
 
-// Draws the frame: every camera of the loaded scenes (by depth) through the pipeline, the UI canvases
-// over them, then (GUI pass) the immediate-mode GUI: OnGUI of components and the debug panels.
-// Does nothing without a GL context, so logic-only runs can add it too.
+// Draws the frame: every enabled camera (by depth) through the pipeline, then the UI canvases
+// over them. Does nothing without a GL context, so logic-only runs can install it too.
 class RenderModule : public RuntimeModule {
 public:
+    static constexpr Phase kPhase = Phase::Rendering;
+
     RenderModule();
     ~RenderModule() override;
 
-    void OnRender(Runtime& runtime) override;
-    void OnGui(Runtime& runtime) override;
+    void Run(Runtime& runtime) override;
 
     RenderPipeline& Pipeline() { return pipeline_; }
     RenderContext& Context() { return context_; }
     // The window's framebuffer as the cameras' target (drawable-sized); made by the first frame.
     RenderTexture* FrameTarget() const { return frame_.get(); }
-    // The immediate-mode GUI pass runs only with this on (the display sets it up).
-    bool guiEnabled = true;
-
-    // The runtime's render module, added on first use.
-    static RenderModule& Get(Runtime& runtime);
 
 private:
     RenderPipeline pipeline_;
     RenderContext context_;
     std::unique_ptr<RenderTexture> frame_;
     std::unique_ptr<UiRenderer> ui_;
+};
+
+// The immediate-mode GUI pass: OnGUI of started, enabled components, then the debug options
+// panel, drawn over the frame when a display is open (OnGUI runs without one too, so that its
+// bookkeeping of styles and rectangles still happens).
+// As a listener of the display's events it claims the mouse and keys the GUI wants.
+class GuiModule : public RuntimeModule, public PlatformEventListener {
+public:
+    static constexpr Phase kPhase = Phase::Gui;
+    void Run(Runtime& runtime) override;
+    void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) override;
+    // Off: OnGUI still runs, nothing is drawn.
+    bool drawEnabled = true;
 };
 
 }  // namespace engine

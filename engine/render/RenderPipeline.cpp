@@ -1,12 +1,9 @@
 #include "engine/render/RenderPipeline.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Renderer.h"
@@ -68,7 +65,6 @@ public:
             FilteringSettings filter(opaque_ ? RenderQueueRange::Opaque() : RenderQueueRange::Transparent(),
                                      *mask_);
             context.DrawRenderers(data, drawing, filter);
-            if (!opaque_) context.DrawParticles(data, *mask_);
         }
         context.ExecuteCommandList(*cmd);
         CommandListPool::Release(cmd);
@@ -96,11 +92,7 @@ public:
             t->SetName("_CameraDepthTexture");
         }
         Profiler::Begin(profilingName);
-        const unsigned src = cam->Framebuffer(), dst = t->Framebuffer();  // made before binding either
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
-        glBlitFramebuffer(0, 0, cam->Width(), cam->Height(), 0, 0, t->Width(), t->Height(),
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        context.CopyDepth(*cam, *t);
         Shader::SetGlobalTexture("_CameraDepthTexture", t.get());
         Profiler::End(profilingName);
         context.BindTarget(context.CurrentTarget());
@@ -146,9 +138,6 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
         for (Renderer* r : rt->Tracked<Renderer>())
             if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
                 data.visibleRenderers.push_back(r);
-    for (const ParticleEmitter* e : emitters_)
-        if ((static_cast<std::uint32_t>(camera.cullingMask) >> (e->sceneObject().Layer() & 31)) & 1u)
-            data.particleEmitters.push_back(e);
 
     renderer_.Reset();
     bool anyFeature = false;
@@ -205,14 +194,7 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
         context.SetViewProjection(cd.view, cd.projection);
         p->Execute(context, data);
         // A separately attached depth must not stay on the colour target's framebuffer.
-        if (p->HasConfiguredTarget() && p->HasSeparateDepth()) {
-            auto* rt = dynamic_cast<RenderTexture*>(context.Resolve(p->ConfiguredColor()));
-            if (rt && !rt->IsWindow()) {
-                glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
-                                       rt->DepthHandle(), 0);
-            }
-        }
+        if (p->HasConfiguredTarget() && p->HasSeparateDepth()) context.RestoreOwnDepth(p->ConfiguredColor());
     }
 
     CommandList* cleanup = CommandListPool::Get("CameraCleanup");

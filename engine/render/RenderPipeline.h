@@ -33,11 +33,6 @@ public:
     // Make "_CameraDepthTexture" even when no feature is active.
     bool requireDepthTexture = false;
 
-    // The particle emitters to draw this frame (transient; the render module sets them).
-    void SetParticleEmitters(std::vector<const ParticleEmitter*> emitters) {
-        emitters_ = std::move(emitters);
-    }
-
     // Renders `camera` into the context's camera target.
     void RenderCamera(Camera& camera, RenderContext& context);
 
@@ -46,7 +41,6 @@ private:
     std::vector<std::unique_ptr<RenderPass>> builtins_;
     CameraRenderer renderer_;
     std::unique_ptr<RenderTexture> depthCopy_;
-    std::vector<const ParticleEmitter*> emitters_;
 };
 
 }  // namespace engine

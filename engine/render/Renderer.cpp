@@ -5,7 +5,9 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -74,7 +76,7 @@ int Renderer::Layer() const {
     return sceneObject().Layer();
 }
 
-void Renderer::AppendBatch(std::vector<RenderVertex>&, std::vector<std::uint32_t>&) const {}
+void Renderer::AppendBatch(std::vector<RenderVertex>&, std::vector<std::uint32_t>&, const Camera*) const {}
 void Renderer::DrawNow(Shader&, int, const Material*) {}
 
 // Sprites.
@@ -95,8 +97,8 @@ Bounds SpriteRenderer::WorldBounds() const {
                     {size.x / 2, size.y / 2, 0});
 }
 
-void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices,
-                                 std::vector<std::uint32_t>& indices) const {
+void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                 const Camera*) const {
     const Matrix4x4 m = transform().LocalToWorldMatrix();
     const float hx = size.x / 2, hy = size.y / 2;
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -126,6 +128,67 @@ void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices,
         vertices.push_back(v);
     }
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Particles.
+
+Material* ParticleRenderer::DefaultParticleMaterial() {
+    static std::shared_ptr<Material> m;
+    if (!m || !m->GetShader()) {
+        m = Material::Create("Sprite");
+        m->SetRenderQueue(kDefaultQueue);
+    }
+    return m.get();
+}
+
+Bounds ParticleRenderer::WorldBounds() const {
+    const ParticleEmitter* e = Emitter();
+    if (!e || e->ParticleCount() == 0) return {transform().Position(), {}};
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Particle& p : e->Particles()) {
+        const float r = p.size / 2;
+        lo = {std::min(lo.x, p.position.x - r), std::min(lo.y, p.position.y - r), std::min(lo.z, p.position.z - r)};
+        hi = {std::max(hi.x, p.position.x + r), std::max(hi.y, p.position.y + r), std::max(hi.z, p.position.z + r)};
+    }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+void ParticleRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
+                                   const Camera* camera) const {
+    const ParticleEmitter* e = Emitter();
+    if (!camera || !e || e->ParticleCount() == 0) return;  // discs face a camera
+    const Transform& eye = camera->transform();
+    const Vector3 right = eye.Right(), up = eye.Up(), camPos = eye.Position(), fwd = eye.Forward();
+    struct Item {
+        const Particle* p;
+        float depth;
+    };
+    std::vector<Item> order;
+    order.reserve(e->ParticleCount());
+    for (const Particle& p : e->Particles()) order.push_back({&p, Vector3::Dot(p.position - camPos, fwd)});
+    std::stable_sort(order.begin(), order.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const Item& it : order) {
+        const Particle& p = *it.p;
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const auto& c : corners) {
+            RenderVertex v{};
+            const Vector3 w = p.position + right * (c[0] * p.size / 2) + up * (c[1] * p.size / 2);
+            v.position[0] = w.x;
+            v.position[1] = w.y;
+            v.position[2] = w.z;
+            v.uv[0] = (c[0] + 1) / 2;
+            v.uv[1] = (c[1] + 1) / 2;
+            v.color[0] = p.color.r;
+            v.color[1] = p.color.g;
+            v.color[2] = p.color.b;
+            v.color[3] = p.color.a;
+            v.extra[0] = static_cast<float>(static_cast<int>(SpriteShape::Circle));
+            v.extra[2] = 1;
+            vertices.push_back(v);
+        }
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
 }
 
 // Meshes.

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class Texture;
 
 // World-space axis-aligned box.
@@ -19,7 +20,8 @@ struct Bounds {
     Vector3 Max() const { return center + extents; }
 };
 
-// Base of everything the cameras draw: a shared material (or the renderer's own copy of it),
+// Base of everything the cameras draw (sprites, meshes, skinned meshes, particles): a shared
+// material (or the renderer's own copy of it),
 // a sorting order for the transparent queue, the scene object's layer for culling. The runtime
 // lists the enabled ones (runtime.Tracked<Renderer>()), in enabling order.
 class Renderer : public TrackedComponent<Renderer> {
@@ -47,10 +49,12 @@ public:
     virtual Bounds WorldBounds() const = 0;
     bool IsVisible() const { return IsActiveAndEnabled(); }
 
-    // Sprites join batches: same material and texture draw in one call.
+    // Sprites and particles join batches: same material and texture draw in one call. `camera` is
+    // the one being drawn for (transient; null outside a camera).
     virtual bool Batchable() const { return false; }
     virtual Texture* BatchTexture() const { return nullptr; }
-    virtual void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices) const;
+    virtual void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
+                             const Camera* camera) const;
     // Everything else draws itself with the bound program.
     virtual void DrawNow(Shader& shader, int pass, const Material* material);
 

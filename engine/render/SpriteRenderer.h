@@ -28,7 +28,8 @@ public:
     Bounds WorldBounds() const override;
     bool Batchable() const override { return true; }
     Texture* BatchTexture() const override { return GetTexture(); }
-    void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices) const override;
+    void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
+                     const Camera* camera) const override;
 
     static Material* DefaultSpriteMaterial();
 

@@ -1,7 +1,5 @@
 #include "engine/render/UiRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -89,9 +87,8 @@ void UiRenderer::Submit(Material& material, Texture* texture) {
     auto& fs = ShaderFrameState::Current();
     fs.mainTexture = texture;
     if (shader && shader->Bind(0, &material, Matrix4x4::Identity())) {
-        batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), GL_STREAM_DRAW);
+        batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), BufferUsage::Stream);
         batch_.Draw(indices_.size());
-        glBindVertexArray(0);
     }
     fs.mainTexture = nullptr;
     vertices_.clear();
@@ -102,7 +99,7 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
     if (items.empty() || !GraphicsDevice::Available()) return;
     if (!image_ || !image_->GetShader()) image_ = Material::Create("UI/Default");
     if (!text_ || !text_->GetShader()) text_ = Material::Create("UI/Text");
-    glViewport(0, 0, width, height);
+    GraphicsDevice::SetViewport(0, 0, width, height);
     auto& fs = ShaderFrameState::Current();
     fs.screenWidth = static_cast<float>(width);
     fs.screenHeight = static_cast<float>(height);
@@ -115,13 +112,9 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
         if (it.color.a <= 0) continue;
         if (it.clipped) {
             if (it.clipRect.width <= 0 || it.clipRect.height <= 0) continue;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(std::floor(it.clipRect.x)),
-                      static_cast<GLint>(std::floor(it.clipRect.y)),
-                      static_cast<GLsizei>(std::ceil(it.clipRect.width)),
-                      static_cast<GLsizei>(std::ceil(it.clipRect.height)));
+            GraphicsDevice::SetScissor(it.clipRect);
         } else {
-            glDisable(GL_SCISSOR_TEST);
+            GraphicsDevice::SetScissor(std::nullopt);
         }
         if (it.kind == UiDrawItem::Kind::Image) {
             Texture* tex = it.sprite.empty() ? nullptr : SpriteTexture(it.sprite);
@@ -151,7 +144,7 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
             Submit(*text_, &font->AtlasTexture());
         }
     }
-    glDisable(GL_SCISSOR_TEST);
+    GraphicsDevice::SetScissor(std::nullopt);
 }
 
 }  // namespace engine

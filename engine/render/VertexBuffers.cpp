@@ -49,8 +49,9 @@ void VertexBuffers::Create() {
 }
 
 void VertexBuffers::Upload(const RenderVertex* vertices, std::size_t vertexCount,
-                           const std::uint32_t* indices, std::size_t indexCount, unsigned usage) {
+                           const std::uint32_t* indices, std::size_t indexCount, BufferUsage how) {
     if (!Live()) Create();
+    const GLenum usage = how == BufferUsage::Stream ? GL_STREAM_DRAW : GL_DYNAMIC_DRAW;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(RenderVertex)), vertices,
@@ -64,6 +65,7 @@ void VertexBuffers::Draw(std::size_t indexCount) const {
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
     GraphicsDevice::CountDrawCall();
+    glBindVertexArray(0);
 }
 
 }  // namespace engine

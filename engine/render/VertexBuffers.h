@@ -6,6 +6,9 @@ namespace engine {
 
 struct RenderVertex;
 
+// How often the data changes: every frame (batches) or now and then (meshes).
+enum class BufferUsage { Stream, Dynamic };
+
 // A vertex array with its vertex and index buffers, in the RenderVertex layout. Made on first use
 // and again after the GL context was replaced; buffers of a context that is gone are dropped, not
 // deleted.
@@ -18,10 +21,9 @@ public:
 
     // Whether the buffers belong to the current context.
     bool Live() const;
-    // `usage` is GL_STREAM_DRAW for per-frame batches, GL_DYNAMIC_DRAW for meshes.
     void Upload(const RenderVertex* vertices, std::size_t vertexCount, const std::uint32_t* indices,
-                std::size_t indexCount, unsigned usage);
-    // Triangles with whatever program is current; leaves the vertex array bound.
+                std::size_t indexCount, BufferUsage usage);
+    // Triangles with whatever program is current.
     void Draw(std::size_t indexCount) const;
 
 private:

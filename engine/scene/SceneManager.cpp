@@ -7,10 +7,10 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/RuntimeModule.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/SceneModule.h"
 #include "engine/scene/detail/Definitions.h"
 #include "engine/scene/detail/SceneFiles.h"
 
@@ -22,104 +22,6 @@ std::string_view ToString(LoadSceneMode mode) {
 
 namespace {
 
-// The scene manager's state in one runtime; completes requests in the loop's scene-loading step.
-class SceneModule : public RuntimeModule {
-public:
-    struct Listener {
-        SceneManager::SceneLoadedEvent::Id id;
-        SceneManager::SceneLoadedListener fn;
-    };
-    struct Load {
-        std::string name;
-        LoadSceneMode mode;
-    };
-    struct Unload {
-        int handle;
-        std::function<void()> completed;
-        std::int64_t requestFrame;
-    };
-
-    std::vector<Listener> listeners;
-    SceneManager::SceneLoadedEvent::Id nextId = 0;
-    std::vector<Load> loads;
-    std::vector<Unload> unloads;
-
-    void OnAfterUpdate(Runtime& rt) override {
-        // Requests made while this step runs (by a loaded scene's Awake, a listener, a completion)
-        // wait for the next frame.
-        std::vector<Load> due = std::move(loads);
-        loads.clear();
-        for (const Load& l : due) LoadNow(rt, l.name, l.mode);
-
-        std::vector<Unload> finished;
-        const std::int64_t frame = Time::FrameCount();
-        for (auto it = unloads.begin(); it != unloads.end();) {
-            if (it->requestFrame < frame) {
-                finished.push_back(std::move(*it));
-                it = unloads.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (Unload& u : finished) {
-            if (Scene* s = rt.FindScene(u.handle)) rt.DestroyScene(s);
-            Complete(u.completed);
-        }
-    }
-
-    static void Complete(const std::function<void()>& completed) {
-        if (!completed) return;
-        try {
-            completed();
-        } catch (const std::exception& e) {
-            Log::Error(std::string(e.what()) + " (scene unload completion)");
-        }
-    }
-
-    Scene* LoadNow(Runtime& rt, const std::string& name, LoadSceneMode mode) {
-        Scene* scene = detail::BuildScene(rt, name);
-        if (!scene) return nullptr;
-        std::vector<std::function<void()>> overtaken;  // unloads that a single load finishes early
-        if (mode == LoadSceneMode::Single) {
-            for (Scene* other : rt.Scenes()) {
-                if (other == scene || other == rt.KeepAliveScene() || !other->IsLive()) continue;
-                const int handle = other->Handle();
-                for (auto it = unloads.begin(); it != unloads.end();) {
-                    if (it->handle != handle) {
-                        ++it;
-                        continue;
-                    }
-                    if (it->completed) overtaken.push_back(std::move(it->completed));
-                    it = unloads.erase(it);
-                }
-                rt.DestroyScene(other);
-            }
-        }
-        for (auto& done : overtaken) Complete(done);
-        scene->SetLive(true);  // Awake and OnEnable of its active objects
-        if (mode == LoadSceneMode::Single) rt.SetActiveScene(scene);
-        Raise(*scene, mode);
-        return scene;
-    }
-
-    void Raise(Scene& scene, LoadSceneMode mode) {
-        std::vector<Listener> snapshot = listeners;  // listeners may come and go while it runs
-        const int handle = scene.Handle();
-        for (const Listener& l : snapshot) {
-            if (std::none_of(listeners.begin(), listeners.end(),
-                             [&](const Listener& x) { return x.id == l.id; }))
-                continue;
-            Runtime* rt = Runtime::Current();
-            if (!rt || !rt->FindScene(handle)) return;
-            try {
-                l.fn(scene, mode);
-            } catch (const std::exception& e) {
-                Log::Error(std::string(e.what()) + " (sceneLoaded listener)");
-            }
-        }
-    }
-};
-
 Runtime& CurrentRuntime() {
     Runtime* rt = Runtime::Current();
     if (!rt) throw InvalidOperationException("engine::SceneManager needs a running engine::Runtime");
@@ -127,9 +29,8 @@ Runtime& CurrentRuntime() {
 }
 
 SceneModule& Module() {
-    Runtime& rt = CurrentRuntime();
-    if (auto* m = rt.GetModule<SceneModule>()) return *m;
-    return *rt.AddModule(std::make_unique<SceneModule>());
+    if (auto* m = CurrentRuntime().Module<SceneModule>()) return *m;
+    throw InvalidOperationException("engine::SceneManager: the runtime has no scene-loading module installed");
 }
 
 bool IsLoadedScene(Runtime& rt, Scene* scene) {
@@ -199,14 +100,14 @@ SceneManager::SceneLoadedEvent::Id SceneManager::SceneLoadedEvent::Add(SceneLoad
 void SceneManager::SceneLoadedEvent::Remove(Id id) {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
-    if (auto* m = rt->GetModule<SceneModule>())
+    if (auto* m = rt->Module<SceneModule>())
         std::erase_if(m->listeners, [id](const SceneModule::Listener& l) { return l.id == id; });
 }
 
 std::size_t SceneManager::SceneLoadedEvent::Count() const {
     Runtime* rt = Runtime::Current();
     if (!rt) return 0;
-    auto* m = rt->GetModule<SceneModule>();
+    auto* m = rt->Module<SceneModule>();
     return m ? m->listeners.size() : 0;
 }
 
@@ -310,7 +211,7 @@ Scene* SceneManager::KeepAliveScene() {
 std::size_t SceneManager::PendingOperations() {
     Runtime* rt = Runtime::Current();
     if (!rt) return 0;
-    auto* m = rt->GetModule<SceneModule>();
+    auto* m = rt->Module<SceneModule>();
     return m ? m->loads.size() + m->unloads.size() : 0;
 }
 

@@ -25,6 +25,21 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
     return nullptr;
 }
 
+bool detail::DerivesFrom(const std::type_info& derived, const std::type_info& base) {
+    // The Itanium C++ ABI's class type information lists each class's direct bases.
+    if (derived == base) return true;
+    if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(&derived))
+        return DerivesFrom(*single->__base_type, base);
+    if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&derived)) {
+        for (unsigned i = 0; i < multiple->__base_count; ++i) {
+            const abi::__base_class_type_info& b = multiple->__base_info[i];
+            if (!(b.__offset_flags & abi::__base_class_type_info::__public_mask)) continue;
+            if (DerivesFrom(*b.__base_type, base)) return true;
+        }
+    }
+    return false;
+}
+
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
     return registry;

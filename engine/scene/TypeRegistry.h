@@ -17,12 +17,13 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/anim/AnimationCurve.h"
+#include "engine/core/AnimationCurve.h"
 #include "engine/core/AuthoredEvent.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -73,30 +74,22 @@ struct TypeInfo {
     std::function<std::pair<engine::Component*, void*>(SceneObject&)> addComponent;
     // Assets: a fresh instance and its own address.
     std::function<std::pair<std::unique_ptr<DataAsset>, void*>()> createAsset;
-    // Throws a null pointer of the type, so that derivation can be tested without an instance.
-    void (*throwNull)() = nullptr;
+    // Components and assets: the type's run-time type information, so that derivation can be
+    // tested without an instance (records and enumerations have none).
+    const std::type_info* rtti = nullptr;
 
     const FieldInfo* FindField(std::string_view field) const;
     const MethodInfo* FindMethod(std::string_view method) const;
 };
 
 namespace detail {
-template <class T>
-[[noreturn]] void ThrowNull() {
-    throw static_cast<T*>(nullptr);
-}
+// Whether `derived` is `base` or derives from it publicly, read from the types' run-time type
+// information (no instance needed).
+bool DerivesFrom(const std::type_info& derived, const std::type_info& base);
 // Whether a registered type is T or derives from it publicly.
 template <class T>
 bool IsA(const TypeInfo& info) {
-    if (!info.throwNull) return false;
-    try {
-        info.throwNull();
-    } catch (T*) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-    return false;
+    return info.rtti && DerivesFrom(*info.rtti, typeid(T));
 }
 }  // namespace detail
 
@@ -467,7 +460,7 @@ template <class T>
 TypeBuilder<T> TypeRegistry::Component(std::string_view name) {
     static_assert(std::is_base_of_v<engine::Component, T>, "components derive from engine::Component");
     TypeInfo& info = Add(name, TypeKind::Component, typeid(T));
-    info.throwNull = &detail::ThrowNull<T>;
+    info.rtti = &typeid(T);
     if constexpr (!std::is_abstract_v<T>) {
         info.addComponent = [](SceneObject& o) -> std::pair<engine::Component*, void*> {
             T* t = o.AddComponent<T>();
@@ -481,7 +474,7 @@ template <class T>
 TypeBuilder<T> TypeRegistry::Asset(std::string_view name) {
     static_assert(std::is_base_of_v<DataAsset, T>, "data assets derive from engine::DataAsset");
     TypeInfo& info = Add(name, TypeKind::Asset, typeid(T));
-    info.throwNull = &detail::ThrowNull<T>;
+    info.rtti = &typeid(T);
     if constexpr (!std::is_abstract_v<T>) {
         info.createAsset = []() -> std::pair<std::unique_ptr<DataAsset>, void*> {
             auto t = std::make_unique<T>();

@@ -1,5 +1,6 @@
 #include "engine/services/Haptics.h"
 
+#include "engine/core/Time.h"
 #include "engine/services/ControllerRumble.h"
 
 namespace engine {
@@ -34,6 +35,11 @@ std::string_view ToString(HapticPreset preset) {
             return "HeavyImpact";
     }
     return "";
+}
+
+void HapticsModule::Run(Runtime&) {
+    // Real time: a paused game still finishes its buzz.
+    Haptics::Update(Time::UnscaledDeltaTime());
 }
 
 void Haptics::Play(HapticPreset preset) {

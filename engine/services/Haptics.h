@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/RuntimeModule.h"
+
 namespace engine {
 
 // Haptic feedback by role, not by waveform: each back end decides what a role feels like.
@@ -51,6 +53,13 @@ public:
     static std::shared_ptr<HapticsBackend> Backend();
     // Lets go of the back end, and with it any controller: call before SDL_Quit.
     static void Shutdown();
+};
+
+// The frame's haptics tick: advances the back end's patterns by the frame's real seconds.
+class HapticsModule : public RuntimeModule {
+public:
+    static constexpr Phase kPhase = Phase::Haptics;
+    void Run(Runtime& runtime) override;
 };
 
 // For tests: installs a recorder, switched on, for its lifetime; puts the back end and the

@@ -39,10 +39,7 @@ bool Canvas::IsRootCanvas() const {
 void Canvas::Awake() {
     EnsureRectTransform(sceneObject());
 }
-void Canvas::OnEnable() {
-    EventSystem::Current();
-}
-void Canvas::OnDisable() {}
+
 
 namespace {
 void WalkObject(const SceneObject& o, Canvas::WalkState state,

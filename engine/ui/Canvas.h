@@ -65,8 +65,6 @@ public:
     bool IsRootCanvas() const;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
     // Appends what this canvas shows, back to front.
     void BuildDrawList(std::vector<UiDrawItem>& out) const;

@@ -14,14 +14,9 @@ namespace engine {
 
 EventSystem* EventSystem::Find() {
     Runtime* rt = Runtime::Current();
-    return rt ? rt->GetModule<EventSystem>() : nullptr;
+    return rt ? rt->Module<EventSystem>() : nullptr;
 }
 
-EventSystem& EventSystem::Current() {
-    if (EventSystem* es = Find()) return *es;
-    Input::Module();  // input is read at frame begin; routing reads it after Update either way
-    return *Runtime::Current()->AddModule(std::make_unique<EventSystem>());
-}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
     std::vector<RaycastResult> hits;
@@ -187,9 +182,10 @@ void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool all
         rt.Guard(AsComponent(upClick), "OnPointerClick", [&] { upClick->OnPointerClick(ev); });
 }
 
-void EventSystem::OnAfterUpdate(Runtime& rt) {
-    if (!enabled) return;
-    const auto& state = Input::Module().State();
+void EventSystem::Run(Runtime& rt) {
+    InputModule* input = Input::Find();
+    if (!enabled || !input) return;
+    const auto& state = input->State();
     bool touching = !state.touches.empty();
     for (const Touch& t : state.touches) {
         switch (t.phase) {

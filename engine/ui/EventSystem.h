@@ -20,16 +20,15 @@ class SceneObject;
 // reports touches as mouse clicks does not press twice.
 class EventSystem : public RuntimeModule {
 public:
+    static constexpr Phase kPhase = Phase::PointerRouting;
     static constexpr std::string_view kUiLayerName = "UI";
 
-    // The current runtime's event system, added on first use.
-    static EventSystem& Current();
-    // The current runtime's event system, if there is one.
+    // The current runtime's event system, if one is installed.
     static EventSystem* Find();
 
     bool enabled = true;
 
-    void OnAfterUpdate(Runtime& runtime) override;
+    void Run(Runtime& runtime) override;
 
     // Every raycast-target graphic under the screen point, topmost first.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPosition) const;

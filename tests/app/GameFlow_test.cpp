@@ -25,6 +25,7 @@
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
+#include "support/Modules.h"
 
 using fizz::test::FindInLoadedScenes;
 
@@ -54,7 +55,7 @@ protected:
     // Starts the game. Without `keepControllers` the level scenes lose their random driver before
     // they run, so that the test decides each outcome.
     void Boot(bool keepControllers = false) {
-        runtime_ = std::make_unique<Runtime>();
+        runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
         if (!keepControllers) {
             SceneManager::sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
                 for (auto* root : scene.Roots())
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(States, GameFlowPause,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
-    runtime_ = std::make_unique<Runtime>();
+    runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
     ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
     GameState seen = GameState::Initial;
     // Raised once Loading is entered, while the level scene is still on its way.

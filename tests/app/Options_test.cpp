@@ -38,6 +38,7 @@ TEST(Options, ValidateAndHelpAreCommands) {
     EXPECT_EQ(ParseOptions({"validate"}).command, AppOptions::Command::Validate);
     EXPECT_EQ(ParseOptions({"validate", "--content", "c"}).contentDir, "c");
     EXPECT_EQ(ParseOptions({"--headless", "--help"}).command, AppOptions::Command::Help);
+    EXPECT_EQ(ParseOptions({"--headless", "--scene", "PhysicsDemo", "--frames", "300"}).scene, "PhysicsDemo");
 }
 
 struct BadLine {
@@ -73,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--autoplay", "--autoplay-style", "Spill"}, "--autoplay-style needs aim or spill, got 'Spill'"},
                     BadLine{{"--autoplay", "--autoplay-style"}, "--autoplay-style needs a value"},
                     BadLine{{"--autoplay-style=spill"}, "--autoplay-style needs --autoplay"},
-                    BadLine{{"validate", "--autoplay-style=aim"}, "validate takes only --content and --data-dir"}));
+                    BadLine{{"validate", "--autoplay-style=aim"}, "validate takes only --content and --data-dir"},
+                    BadLine{{"--scene="}, "--scene needs a scene name, got ''"},
+                    BadLine{{"--scene", "A", "--levels", "2"},
+                            "--scene runs one scene on its own: it has no levels to count or list"}));
 
 TEST(Options, SoundOptions) {
     AppOptions o = ParseOptions({"--mute", "--audio-out=level.wav"});

@@ -53,7 +53,8 @@ TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
 
 TEST(DebugOptionsPanel, ToggleKeyOpensAndClosesThePanel) {
     Runtime rt;
-    RenderModule::Get(rt);
+    rt.Install<InputModule>();
+    rt.Install<GuiModule>();
     DebugOptionsPanel::SetOpen(false);
     Input::Module().QueueKey(DebugOptionsPanel::ToggleKey(), true);
     rt.Step(1.0f / 60);

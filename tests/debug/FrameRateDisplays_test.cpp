@@ -21,7 +21,7 @@ class FrameRateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rt.SetActiveScene(rt.CreateScene("Debug"));
-        RenderModule::Get(rt);  // the GUI pass, without a display
+        rt.Install<GuiModule>();  // the GUI pass, without a display
     }
     void TearDown() override { Time::SetTimeScale(1); }
     Runtime rt;

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "support/Modules.h"
 
 using namespace engine;
 
@@ -30,7 +31,7 @@ protected:
         Input::Module().QueueKey(KeyCode::S, down);
         rt.Step(1.0f / 60);
     }
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     SceneObject *host, *childA, *childB, *a, *b, *target;
     ShowOnButton* show;
 };

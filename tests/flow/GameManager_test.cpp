@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "flow/TimeScaleSystem.h"
+#include "support/Modules.h"
 
 using namespace engine;
 
@@ -18,7 +19,7 @@ struct SystemB : Component {};
 
 TEST(GameManagerTest, OneInstanceKeptAliveThatFindsActiveSystemsBelowIt) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     auto* root = SceneObject::Create("GameManager");
     auto* gm = root->AddComponent<GameManager>();
     auto* a = SceneObject::Create("A", root)->AddComponent<SystemA>();
@@ -43,7 +44,7 @@ TEST(GameManagerTest, OneInstanceKeptAliveThatFindsActiveSystemsBelowIt) {
 }
 
 TEST(GameManagerTest, NothingIsFoundOnceTheRootIsGone) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     auto* root = SceneObject::Create("GameManager");
     root->AddComponent<GameManager>();
     SceneObject::Create("A", root)->AddComponent<SystemA>();
@@ -52,7 +53,7 @@ TEST(GameManagerTest, NothingIsFoundOnceTheRootIsGone) {
 }
 
 TEST(TimeScaleSystemTest, EasesBackToTheGoalAndSnapsWithinTwoHundredths) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     SceneObject::Create("ts")->AddComponent<TimeScaleSystem>();
     Time::SetTimeScale(0.5f);
     rt.Step(0.1f);  // frame game time 0.05: t = 0.2

@@ -17,6 +17,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "flow/FlowTypes.h"
 #include "flow/GameManager.h"
+#include "support/Modules.h"
 
 using namespace engine;
 
@@ -63,7 +64,7 @@ protected:
     }
 
     ScopedLogCapture log;
-    Runtime runtime;
+    fizz::test::HeadlessRuntime runtime;
 };
 
 TEST_F(LevelSystemTest, SceneNamesAreTheFileNamesWithoutFoldersOrExtension) {
@@ -283,6 +284,7 @@ TEST_F(LevelSystemTest, MainSceneAndTwoLevelsLoadAndUnloadThroughTheLevelSystem)
     Scene* level2 = SceneManager::GetSceneByName("Level2");
     ASSERT_NE(level2, nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene(), level2);
+    const int level2Handle = level2->Handle();  // the scene itself is freed by the reload below
     EXPECT_EQ(unloaded, 1);
     EXPECT_EQ(SceneManager::GetSceneByName("Level1"), nullptr);
     EXPECT_EQ(
@@ -301,7 +303,7 @@ TEST_F(LevelSystemTest, MainSceneAndTwoLevelsLoadAndUnloadThroughTheLevelSystem)
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[2], std::make_tuple(std::string("Level2"), 1, 1, 0));
     ASSERT_NE(SceneManager::GetSceneByName("Level2"), nullptr);
-    EXPECT_NE(SceneManager::GetSceneByName("Level2"), level2);
+    EXPECT_NE(SceneManager::GetSceneByName("Level2")->Handle(), level2Handle);  // a new scene, not the old one
     EXPECT_EQ(SceneManager::GetActiveScene(), SceneManager::GetSceneByName("Level2"));
 
     // Past the end of the list it loops (pass 1 of a list of two from index 0).

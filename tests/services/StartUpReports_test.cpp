@@ -7,6 +7,7 @@
 #include "engine/services/Services.h"
 #include "services/AttributionInitializer.h"
 #include "services/TovaniSDK.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using fizz::test::ServicesSandbox;
@@ -47,7 +48,7 @@ protected:
     }
 
     ScopedServiceRecorders restore;  // declared first: puts the silent back ends back last
-    Runtime runtime;
+    fizz::test::HeadlessRuntime runtime;
 };
 
 std::string Describe(const std::vector<Line>& calls) {

@@ -10,6 +10,7 @@
 #include "engine/services/Services.h"
 #include "services/AttributionInitializer.h"
 #include "services/Settings.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using fizz::test::ServicesSandbox;
@@ -39,7 +40,7 @@ protected:
     }
 
     ScopedServiceRecorders sdk;
-    Runtime runtime;
+    fizz::test::HeadlessRuntime runtime;
     Scene* main = nullptr;
 };
 

@@ -11,11 +11,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/Modules.h"
 
 using namespace engine;
 
 TEST(CollisionEventsForwarding, OnlyTheCallbacksThatAreSetHearTheirNotifications) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     auto* events = SceneObject::Create("body")->AddComponent<Tovani::CollisionEvents>();
     auto* other = SceneObject::Create("other")->AddComponent<BoxCollider>();
     Collision contact;
@@ -52,7 +53,7 @@ TEST(CollisionEventsForwarding, OnlyTheCallbacksThatAreSetHearTheirNotifications
 // In a real run the physics step is what calls them: a ball falls through a trigger onto a floor.
 TEST(CollisionEventsForwarding, ThePhysicsStepDeliversTheNotifications) {
     Runtime rt;
-    rt.AddModule(std::make_unique<PhysicsWorld>(PhysicsSettings{}));
+    rt.Install<PhysicsWorld>(PhysicsSettings{});
     auto* floor = SceneObject::Create("floor");
     floor->transform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->size = {10, 1};

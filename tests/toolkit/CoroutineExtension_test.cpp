@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace Tovani::Coroutines;
@@ -14,7 +15,7 @@ using namespace Tovani::Coroutines::Extension;
 namespace {
 struct Host : Component {};
 struct Fixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Host* host = SceneObject::Create("host")->AddComponent<Host>();
 };
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleEmitter.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using Tovani::Util::DestroyParticleOnEnd;
@@ -44,7 +45,7 @@ TEST(DestroyParticleOnEndTiming, GoesAfterDurationPlusLifetimePlusATenthInGameTi
         float scale, realSeconds;
     };
     for (const Case& c : {Case{1.0f, 3.6f}, Case{0.5f, 7.2f}}) {
-        Runtime rt;
+        fizz::test::HeadlessRuntime rt;
         Time::SetTimeScale(c.scale);
         Ref<SceneObject> o = MakeEffect(2.0f, 1.5f);
         EXPECT_FLOAT_EQ(o->GetComponent<DestroyParticleOnEnd>()->lifeTime, 3.5f);
@@ -55,7 +56,7 @@ TEST(DestroyParticleOnEndTiming, GoesAfterDurationPlusLifetimePlusATenthInGameTi
 }
 
 TEST(DestroyParticleOnEndTiming, SwitchingTheObjectOffBeforeTheEndKeepsItForGood) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Ref<SceneObject> o = MakeEffect(0.2f, 0.1f);
     rt.Step(0.1f);
     o->SetActive(false);
@@ -66,7 +67,7 @@ TEST(DestroyParticleOnEndTiming, SwitchingTheObjectOffBeforeTheEndKeepsItForGood
 
 TEST(DestroyParticleOnEndTiming, WithoutAnEmitterItLogsAndStays) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     auto* o = SceneObject::Create("bare");
     auto* d = o->AddComponent<DestroyParticleOnEnd>();
     EXPECT_TRUE(log->AnyContaining("no particle emitter", LogLevel::Error));

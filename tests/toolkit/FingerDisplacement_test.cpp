@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "support/Modules.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -23,7 +24,7 @@ namespace {
 // An orthographic main camera looking at the origin, a finger component, and a journal of the
 // callbacks raised in the last frame.
 struct FingerFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Camera* camera = nullptr;
     FingerDisplacement* finger = nullptr;
     Calls calls;

@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using Tovani::ButtonType;
@@ -16,7 +17,7 @@ using Tovani::InvokeOnButtonPress;
 
 namespace {
 struct KeyFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     InvokeOnButtonPress* keys = SceneObject::Create("keys")->AddComponent<InvokeOnButtonPress>();
     std::vector<std::string> raised;
 

@@ -8,10 +8,14 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Runtime.h"
+#include "support/Modules.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Layers.h"
@@ -56,7 +60,7 @@ TEST(LayerMaskHelpers, SetReplacesTheMaskWithTheNamedLayersBit) {
 }
 
 struct UiFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     int ui = Layers::NameToLayer("UI");
     Canvas* canvas = fizz::test::MakeCanvas();
 
@@ -100,7 +104,7 @@ TEST_F(UiFixture, TheMouseIsOverAUIElementOnlyWhereOneIsHit) {
 }
 
 TEST(IsVisibleFrom, TheBoundingBoxMustTouchTheFrustum) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Screen::SetSize(500, 500);
     SceneObject* cam = SceneObject::Create("Camera");
     cam->transform().SetPosition({0, 0, -10});
@@ -131,7 +135,7 @@ TEST(IsVisibleFrom, TheBoundingBoxMustTouchTheFrustum) {
 }
 
 TEST(GetTrajectoryPoints, OnePointPerStartedPhysicsStepAfterTheStart) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ASSERT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
     struct Case {
         float duration;
@@ -143,7 +147,7 @@ TEST(GetTrajectoryPoints, OnePointPerStartedPhysicsStepAfterTheStart) {
 }
 
 TEST(GetTrajectoryPoints, VelocityChangesBeforeEachMove) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     const Vector3 p0{1, 2, 0.5f}, v0{3, 4, 0}, g{0, -10, 0};
     std::vector<Vector3> points = X::GetTrajectoryPoints(p0, v0, g, 1.01f);
     ASSERT_EQ(points.size(), 52u);
@@ -162,8 +166,25 @@ TEST(GetTrajectoryPoints, VelocityChangesBeforeEachMove) {
     Time::SetFixedDeltaTime(0.02f);
 }
 
+TEST(GetTrajectoryPoints, ABodyStartsFromItsSimulatedPositionAndVelocity) {
+    fizz::test::HeadlessRuntime rt;
+    rt.Install<PhysicsWorld>(PhysicsSettings{});
+    SceneObject* o = SceneObject::Create("Thrown");
+    o->transform().SetPosition({1, 2, 0.5f});
+    auto* body = o->AddComponent<Body>();
+    o->AddComponent<BoxCollider>();
+    body->SetVelocity({3, 4});
+    const auto points = X::GetTrajectoryPoints(*body, {0, -10, 0}, 1.01f);
+    EXPECT_EQ(points, X::GetTrajectoryPoints({1, 2, 0.5f}, {3, 4, 0}, {0, -10, 0}, 1.01f));
+    // Where the body will really be, step for step, under the same gravity.
+    PhysicsWorld::Current()->SetGravity({0, -10});
+    rt.StepFrames(10, 0.02f);
+    EXPECT_NEAR(o->transform().Position().x, points[10].x, 1e-4f);
+    EXPECT_NEAR(o->transform().Position().y, points[10].y, 1e-4f);
+}
+
 TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     for (float bad :
          {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
         EXPECT_THROW(X::GetTrajectoryPoints({}, {}, {}, bad), ArgumentOutOfRangeException) << bad;
@@ -172,7 +193,7 @@ TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
 
 // Root > A > A1, Root > B (switched off) > B1.
 struct HierarchyFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     SceneObject* root = SceneObject::Create("Root");
     SceneObject* a = SceneObject::Create("A", root);
     SceneObject* a1 = SceneObject::Create("A1", a);
@@ -236,6 +257,40 @@ TEST(CollectionHelpers, ResultsInInputOrderAndNoResultForAnEmptyCallback) {
     EXPECT_EQ(texts, (std::vector<std::string>{"6", "2"}));
     EXPECT_EQ((X::GetVariablesOfMembers<int, std::string>(values, MemberInVariableOut<int, std::string>{})),
               std::nullopt);
+}
+
+// A camera looking at two crates; the mouse picks one through the physics ray cast.
+TEST(GetHitFromMouse, TheCamerasRayThroughTheMouseFindsTheNearestCollider) {
+    fizz::test::HeadlessRuntime rt;
+    rt.Install<PhysicsWorld>(PhysicsSettings{});
+    Screen::SetSize(500, 500);
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    Camera* camera = cam->AddComponent<Camera>();
+    camera->orthographic = true;
+    SceneObject* near = SceneObject::Create("Near crate");
+    near->transform().SetPosition({1, 1, 0});
+    near->AddComponent<BoxCollider>();
+    SceneObject* behind = SceneObject::Create("Crate behind");
+    behind->transform().SetPosition({1, 1, 4});
+    behind->SetLayer(2);
+    behind->AddComponent<BoxCollider>();
+
+    auto pointAt = [&](Vector3 world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        Input::Module().QueueMouseMove({s.x, s.y});
+        rt.Step(1.0f / 60.0f);
+    };
+    RaycastHit hit;
+    pointAt({1.2f, 0.8f, 0});
+    ASSERT_TRUE(X::GetHitFromMouse(*camera, hit));
+    EXPECT_EQ(&hit.collider->sceneObject(), near);
+    EXPECT_NEAR(hit.distance, 10 - camera->nearClipPlane, 1e-3f) << "from the near plane, where the ray starts";
+    ASSERT_TRUE(X::GetHitFromMouse(*camera, hit, LayerMask::Of(2))) << "only the layer asked for";
+    EXPECT_EQ(&hit.collider->sceneObject(), behind);
+    EXPECT_FALSE(X::GetHitFromMouse(*camera, hit, LayerMask::Of(5)));
+    pointAt({3, 3, 0});
+    EXPECT_FALSE(X::GetHitFromMouse(*camera, hit)) << "nothing there";
 }
 
 }  // namespace

@@ -10,12 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
 
 TEST(TovaniButtonPress, RaisesOnPointerDownOnEveryPressAfterTheStandardHandling) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     Canvas* canvas = MakeCanvas();
     auto* button = MakeImage(&canvas->sceneObject(), "b", {0, 0}, {400, 400})
@@ -45,13 +46,13 @@ TEST(TovaniButtonPress, SoundsOnThePressWhenTheGameListensToItElseOnTheClick) {
     ScopedLogCapture log;
     TempFolder sounds;
     sounds.Write("ButtonPress.wav", WavBytes(1, 1, 8000, 16, Pcm16({1000, 1000})));
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     AudioOptions o;
     o.output = AudioOptions::Output::File;
     o.file = sounds.Path() / "out.wav";
     o.sampleRate = 8000;
     o.sounds = sounds.Path();
-    rt.AddModule(std::make_unique<AudioModule>(std::move(o)));
+    rt.Install<AudioModule>(std::move(o));
     Pointer pointer{rt};
     Canvas* canvas = MakeCanvas();
     auto* button = MakeImage(&canvas->sceneObject(), "b", {0, 0}, {400, 400})

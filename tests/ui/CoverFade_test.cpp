@@ -8,6 +8,7 @@
 #include "engine/ui/UiTestScene.h"
 #include "engine/ui/UiTypes.h"
 #include "ui/CoverView.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -15,7 +16,7 @@ using namespace fizz::test;
 TEST(CoverFade, TheCoverImageFadesInAndIsGoneAfterTheFadeOut) {
     ScopedLogCapture log;
     RegisterUiTypes();  // the Image colour binding the clips animate
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     Image* img = MakeImage(&canvas->sceneObject(), "Cover", {0, 0}, {1080, 1920});
     SceneObject* o = &img->sceneObject();

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "ui/ViewScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -25,7 +26,7 @@ struct JournalSink : LogSink {
 struct HudFixture : ::testing::Test {
     std::vector<std::string> journal;
     std::shared_ptr<JournalSink> sink = std::make_shared<JournalSink>();
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     GamePlayView* hud = s.hud;
 
@@ -163,7 +164,7 @@ TEST_F(HudFixture, TheTapBarStartsEmptyClampsAndItsHideRaisesTheViewsHidden) {
 }
 
 TEST(HudAuthoring, AMissingReferenceFailsTheCallWithTheFieldNamed) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     s.hud->_uiText = nullptr;
     try {

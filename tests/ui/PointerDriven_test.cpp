@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "toolkit/CoroutineExtension.h"
 #include "ui/ViewScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -18,7 +19,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct Flow : ::testing::Test {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     ViewScene s;
     std::vector<std::string> taps;

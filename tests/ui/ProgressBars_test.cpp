@@ -15,6 +15,7 @@
 #include "ui/PercentageText.h"
 #include "ui/ProgressBarBehavior.h"
 #include "ui/RadialDisplay.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -25,7 +26,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct FillBarFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     Image* image = MakeImage(&canvas->sceneObject(), "Fill", {0, 0}, {600, 40});
     FillProgressBar* bar = image->sceneObject().AddComponent<FillProgressBar>();
@@ -152,7 +153,7 @@ struct MaskedBar {
 }  // namespace
 
 TEST(ProgressBarBehaviorLayout, SizesAndColoursItsImagesFromTheMask) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     MaskedBar b;
     std::vector<std::string> events;
     b.bar->onPercentage.AddListener([&](const std::string& t) { events.push_back(t); });
@@ -182,7 +183,7 @@ TEST(ProgressBarBehaviorLayout, SizesAndColoursItsImagesFromTheMask) {
 
 TEST(ProgressBarBehaviorLayout, FewerThanFourImagesFailCreationWithAnIndexError) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     MaskedBar b(3);
     EXPECT_TRUE(log->AnyContaining("index out of range", LogLevel::Error));
     b.bar->Progress = 0.5f;
@@ -193,7 +194,7 @@ TEST(ProgressBarBehaviorLayout, FewerThanFourImagesFailCreationWithAnIndexError)
 }
 
 TEST(RadialDisplayOnImage, FollowsTheFlagEachFrame) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     auto* d = SceneObject::Create("Radial", &canvas->sceneObject())->AddComponent<RadialDisplay>();
     Image* on = MakeImage(&d->sceneObject(), "On", {0, 0}, {10, 10});

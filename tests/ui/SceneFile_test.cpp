@@ -17,6 +17,7 @@
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
 #include "ui/ViewTypes.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -26,7 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct HudScene : ::testing::Test {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     Scene* scene = nullptr;
     UISystem* ui = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "ui/LevelTopView.h"
 #include "ui/ViewScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -26,7 +27,7 @@ struct Counter {
 
 TEST(UISystemRegistry, RegistersEveryViewHiddenAndFindsItByExactClass) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     EXPECT_EQ(s.ui->Get<GamePlayView>(), s.hud);
     EXPECT_EQ(s.ui->Get<LevelCompleteView>(), s.win);
@@ -45,7 +46,7 @@ TEST(UISystemRegistry, RegistersEveryViewHiddenAndFindsItByExactClass) {
 
 TEST(UISystemRegistry, ADuplicateClassEndsThePassAndAChildWithoutViewIsLeftAlone) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     auto* root = SceneObject::Create("Root");
     root->SetActive(false);
     Canvas* canvas = MakeCanvas();
@@ -72,13 +73,13 @@ TEST(UISystemRegistry, ADuplicateClassEndsThePassAndAChildWithoutViewIsLeftAlone
 
 TEST(UISystemRegistry, AMissingCanvasIsLogged) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     SceneObject::Create("UISystem")->AddComponent<UISystem>();
     EXPECT_TRUE(log->AnyContaining("_uiCanvas", LogLevel::Error));
 }
 
 TEST(ViewShowHide, ShowRaisesOnlyWhenItActivatesHideRaisesEveryTime) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     Counter n;
     n.Watch(*s.fail);
@@ -102,7 +103,7 @@ TEST(ViewShowHide, ShowRaisesOnlyWhenItActivatesHideRaisesEveryTime) {
 }
 
 TEST(ViewShowHide, UnderAnInactiveCanvasEveryShowRaisesAndNothingIsShown) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     Counter n;
     n.Watch(*s.fail);

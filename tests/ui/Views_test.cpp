@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "ui/LevelTopView.h"
 #include "ui/ViewScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -15,7 +16,7 @@ constexpr float kFrame = 0.05f;
 
 struct CoverFixture : ::testing::Test {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     int shown = 0, hidden = 0;
     CoverFixture() {
@@ -95,7 +96,7 @@ TEST_F(CoverFixture, AtTimeScaleZeroTheFadeOutWaitsForTimeToRunAgain) {
 }
 
 TEST(CoverWithoutAnimator, FailsBeforeChangingAnything) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s(false);
     int shown = 0;
     s.cover->Shown.AddListener([&] { ++shown; });
@@ -108,7 +109,7 @@ TEST(CoverWithoutAnimator, FailsBeforeChangingAnything) {
 }
 
 TEST(LevelCompleteViewStars, EachShowingPassesTheLastStarCount) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     AnimationController* anim = s.WinAnimator();
     s.win->SetStars(2);
@@ -128,7 +129,7 @@ TEST(LevelCompleteViewStars, EachShowingPassesTheLastStarCount) {
 
 TEST(LevelCompleteViewStars, WorksWithoutAnAnimator) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     ViewScene s;
     DestroyImmediate(s.WinAnimator());
     s.win->SetStars(1);
@@ -139,7 +140,7 @@ TEST(LevelCompleteViewStars, WorksWithoutAnAnimator) {
 }
 
 TEST(LevelTopViewCaption, ReadsLevelInCapitals) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     auto* o = SceneObject::Create("Top");
     auto* top = o->AddComponent<LevelTopView>();
     top->_level = SceneObject::Create("Caption", o)->AddComponent<TextLabel>();

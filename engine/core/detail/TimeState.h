@@ -3,7 +3,8 @@
 
 namespace engine::detail {
 
-// The clock's values, written by the runtime, read through engine::Time.
+// The clock's values: each runtime owns one, writes it as frames pass, and engine::Time reads the
+// current runtime's.
 struct TimeState {
     double time = 0;          // game seconds
     double unscaledTime = 0;
@@ -18,6 +19,8 @@ struct TimeState {
     bool inFixedStep = false;
 };
 
+// The current runtime's clock. Without a runtime: a clock standing at zero whose changes are
+// dropped, so that nothing outlives a run.
 TimeState& Clock();
 
 }  // namespace engine::detail

@@ -5,11 +5,22 @@
 #include <vector>
 
 #include "engine/anim/AnimationBindings.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationControllerAsset.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/SceneModule.h"
 
 namespace fizz::test {
+
+// A runtime that loads scenes and plays animation, as the application installs them.
+struct AnimRuntime : engine::Runtime {
+    AnimRuntime() {
+        Install<engine::SceneModule>();
+        Install<engine::AnimationModule>();
+    }
+};
 
 // Stands in for the UI image: the content animates "Image" "color.*".
 class FakeImage : public engine::Component {

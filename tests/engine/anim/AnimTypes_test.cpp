@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneManager.h"
+#include "AnimTestSupport.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -53,7 +54,7 @@ struct RegisteredContent : ::testing::Test {
 
 TEST_F(RegisteredContent, SceneFileControllerPlaysAndCallsAuthoredMethods) {
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::AnimRuntime rt;
     Scene* scene = SceneManager::LoadSceneNow("Anim");
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->RootCount(), 1u);

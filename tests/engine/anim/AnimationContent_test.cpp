@@ -21,7 +21,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct ContentFixture : ::testing::Test {
     ScopedLogCapture log;  // outlives the runtime
-    Runtime rt;
+    fizz::test::AnimRuntime rt;
 
     ContentFixture() {
         AnimationLibrary::SetRoot({});  // the real content folder

@@ -47,7 +47,7 @@ std::shared_ptr<AnimationClip> Hold(std::string name, float v, float length = 1)
 
 struct AnimFixture : ::testing::Test {
     ScopedLogCapture log;  // outlives the runtime
-    Runtime rt;
+    fizz::test::AnimRuntime rt;
     SceneObject* obj = nullptr;
     Probe* probe = nullptr;
     AnimationController* anim = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "AnimTestSupport.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -196,7 +197,7 @@ TEST_F(ScratchFolder, NotJsonAndUnsafeNamesAreRefused) {
 TEST_F(ScratchFolder, ControllerWithABadFileLogsTheErrorAndStaysInert) {
     Write("Bad.controller.json", R"({"states": [{"name": "A"}], "transitions": [{"from": "B", "to": "A"}]})");
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::AnimRuntime rt;
     auto* obj = SceneObject::Create("Cover");
     obj->SetActive(false);
     auto* anim = obj->AddComponent<AnimationController>();

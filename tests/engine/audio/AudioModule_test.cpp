@@ -26,6 +26,13 @@ using fizz::test::WavBytes;
 constexpr int kRate = 8000;
 constexpr float kFrame = 1.0f / 50.0f;  // 160 samples
 
+// A run as the game makes it, with the input the volume keys come through.
+std::unique_ptr<engine::Runtime> NewRuntime() {
+    auto runtime = std::make_unique<engine::Runtime>();
+    runtime->Install<engine::InputModule>();
+    return runtime;
+}
+
 struct AudioModuleTest : testing::Test {
     AudioModuleTest() {
         // Beep: 0.1 s at half scale. Long: 1 s at a quarter.
@@ -44,10 +51,10 @@ struct AudioModuleTest : testing::Test {
     // A new run, as the next start of the game makes it.
     void NewRun() {
         runtime.reset();
-        runtime = std::make_unique<engine::Runtime>();
+        runtime = NewRuntime();
     }
     AudioModule* Install(AudioOptions options) {
-        return runtime->AddModule(std::make_unique<AudioModule>(std::move(options)));
+        return &runtime->Install<AudioModule>(std::move(options));
     }
     // Ends the run (the module finishes its file) and reads the file back.
     std::vector<float> Finish() {
@@ -65,7 +72,7 @@ struct AudioModuleTest : testing::Test {
     engine::ScopedLogCapture log;
     TempFolder dir;
     std::shared_ptr<engine::KeyValueStore> store = engine::KeyValueStore::OpenInMemory();
-    std::unique_ptr<engine::Runtime> runtime = std::make_unique<engine::Runtime>();
+    std::unique_ptr<engine::Runtime> runtime = NewRuntime();
 };
 
 TEST_F(AudioModuleTest, AFileRunPlacesEachSoundAtTheTimeOfTheFrameThatAskedForIt) {

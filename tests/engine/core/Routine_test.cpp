@@ -148,3 +148,24 @@ TEST(Routines, AnErrorInAStepIsLoggedAndEndsThatRoutine) {
     EXPECT_TRUE(log->AnyContaining("routine failed", LogLevel::Error));
     EXPECT_EQ(rt.RunningRoutineCount(), 0u);
 }
+
+TEST(Routines, AHandleIsEmptyExactlyWhenTheRoutineEndedInsideItsStartCall) {
+    Runtime rt;
+    auto* host = SceneObject::Create("h")->AddComponent<Host>();
+    int counter = 0;
+    EXPECT_FALSE(host->StartRoutine(CountFrames(counter, 0)));  // ran to its end at once
+    EXPECT_EQ(counter, 100);
+    const RoutineHandle waiting = host->StartRoutine(CountFrames(counter, 1));
+    EXPECT_TRUE(waiting);
+    auto throwing = []() -> Routine {
+        throw std::runtime_error("at once");
+        co_return;
+    };
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(host->StartRoutine(throwing()));  // ended by its error
+    }
+    EXPECT_EQ(rt.RunningRoutineCount(), 1u);
+    host->StopRoutine(waiting);
+    EXPECT_EQ(rt.RunningRoutineCount(), 0u);
+}

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/TrackedComponent.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -215,4 +217,119 @@ TEST(RuntimeApplication, PauseAndResumeReachActiveEnabledComponentsOnly) {
     rt.SetApplicationPaused(true);
     rt.SetApplicationPaused(false);
     EXPECT_EQ(j.lines, (Lines{"on.Pause", "on.Resume"}));
+}
+
+namespace {
+// Notes its phase in the journal each time it runs.
+template <Phase P>
+struct PhaseProbe : RuntimeModule {
+    static constexpr Phase kPhase = P;
+    explicit PhaseProbe(Journal& j) : journal(j) {}
+    void Run(Runtime&) override { journal.Add(std::string(ToString(P))); }
+    Journal& journal;
+};
+struct Failing : RuntimeModule {
+    static constexpr Phase kPhase = Phase::Input;
+    void Run(Runtime&) override { throw std::runtime_error("no device"); }
+};
+}  // namespace
+
+TEST(RuntimePhases, ModulesRunInTheirPhasesAroundTheComponentHooksWhateverTheInstallOrder) {
+    Journal j;
+    Runtime rt;
+    // Installed back to front: the phase decides when a module runs, not the order of installation.
+    rt.Install<PhaseProbe<Phase::FrameEnd>>(j);
+    rt.Install<PhaseProbe<Phase::Audio>>(j);
+    rt.Install<PhaseProbe<Phase::Haptics>>(j);
+    rt.Install<PhaseProbe<Phase::Gui>>(j);
+    rt.Install<PhaseProbe<Phase::Rendering>>(j);
+    rt.Install<PhaseProbe<Phase::Animation>>(j);
+    rt.Install<PhaseProbe<Phase::SceneLoading>>(j);
+    rt.Install<PhaseProbe<Phase::Physics>>(j);
+    rt.Install<PhaseProbe<Phase::PointerRouting>>(j);
+    rt.Install<PhaseProbe<Phase::Input>>(j);
+    AddRecorder(SceneObject::Create("o"), j, "c");
+    j.Clear();
+    rt.Step(0.04f);  // two physics steps
+    EXPECT_EQ(j.lines, (Lines{"Input", "c.Start", "PointerRouting", "c.FixedUpdate", "Physics", "c.FixedUpdate",
+                              "Physics", "c.Update", "SceneLoading", "Animation", "c.LateUpdate", "Rendering", "Gui",
+                              "Haptics", "Audio", "FrameEnd"}));
+    EXPECT_NE(rt.Module<PhaseProbe<Phase::Gui>>(), nullptr);
+    EXPECT_EQ(rt.Module<PhaseProbe<Phase::Input>>()->journal.lines.size(), j.lines.size());
+}
+
+TEST(RuntimePhases, AModuleIsInstalledOnceAndOneThatThrowsIsLoggedWhileTheFrameGoesOn) {
+    ScopedLogCapture log;
+    Journal j;
+    Runtime rt;
+    EXPECT_EQ(rt.Module<Failing>(), nullptr);
+    rt.Install<Failing>();
+    rt.Install<PhaseProbe<Phase::Input>>(j);
+    EXPECT_THROW(rt.Install<Failing>(), InvalidOperationException);
+    rt.Step(0.01f);
+    EXPECT_EQ(j.lines, (Lines{"Input"}));
+    ASSERT_EQ(log->Lines().size(), 1u);
+    EXPECT_NE(log->Lines()[0].text.find("no device (Input module)"), std::string::npos);
+}
+
+TEST(RuntimeHooks, OnlyOverriddenFrameHooksAreCalledAndCallingTheBaseKeepsThemComing) {
+    struct Counting : Component {
+        int updates = 0;
+        void Update() override {
+            Component::Update();  // a subclass calling its base must not switch itself off
+            ++updates;
+        }
+    };
+    struct Late : Counting {
+        int lates = 0;
+        void LateUpdate() override { ++lates; }
+    };
+    Runtime rt;
+    auto* counting = SceneObject::Create("c")->AddComponent<Counting>();
+    auto* late = SceneObject::Create("l")->AddComponent<Late>();  // inherits Update, adds LateUpdate
+    rt.StepFrames(3, 0.01f);
+    EXPECT_EQ(counting->updates, 3);
+    EXPECT_EQ(late->updates, 3);
+    EXPECT_EQ(late->lates, 3);
+}
+
+namespace {
+struct Watched : TrackedComponent<Watched> {};
+struct Setting {
+    int value = 0;
+};
+}  // namespace
+
+TEST(RuntimeOwnership, TwoRuntimesOneAfterTheOtherShareNothing) {
+    Journal j;
+    {
+        Runtime first;
+        first.Install<PhaseProbe<Phase::Input>>(j);
+        Time::SetTimeScale(0.5f);
+        Time::SetFixedDeltaTime(0.01f);
+        first.StepFrames(10, 0.1f);
+        SceneObject::Create("w")->AddComponent<Watched>();
+        first.State<Setting>().value = 7;
+        KeepAlive(SceneObject::Create("kept"));
+        ASSERT_GT(Time::Seconds(), 0);
+        ASSERT_GT(first.PhysicsStepCount(), 0);
+    }
+    Runtime second;
+    EXPECT_EQ(Time::FrameCount(), 0);
+    EXPECT_EQ(Time::Seconds(), 0);
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
+    EXPECT_EQ(second.PhysicsStepCount(), 0);
+    EXPECT_TRUE(second.Tracked<Watched>().empty());
+    EXPECT_EQ(second.State<Setting>().value, 0);
+    EXPECT_EQ(second.Module<PhaseProbe<Phase::Input>>(), nullptr);
+    EXPECT_EQ(second.Scenes().size(), 1u);  // its own empty scene, no keep-alive one
+    second.Step(0.02f);
+    EXPECT_EQ(second.PhysicsStepCount(), 1);  // the first one's accumulator did not carry over
+}
+
+TEST(RuntimeOwnership, WithoutARuntimeTheClockStandsStill) {
+    Time::SetTimeScale(3);
+    EXPECT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(Time::FrameCount(), 0);
 }

@@ -14,6 +14,7 @@
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneModule.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -32,6 +33,7 @@ TEST(FxTypes, SceneFileSetsTheEmitterFields) {
     {
         ScopedLogCapture log;
         Runtime rt;
+        rt.Install<SceneModule>();
         Scene* scene = SceneManager::LoadSceneNow("Bubbles");
         ASSERT_NE(scene, nullptr);
         auto* fx = scene->Root(0)->GetComponent<ParticleEmitter>();

@@ -14,6 +14,7 @@
 #include "engine/physics/TriggerLog.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneModule.h"
 
 using namespace engine;
 
@@ -27,7 +28,8 @@ protected:
         Log::AddSink(log);
         Log::SetConsoleEnabled(false);
         runtime = std::make_unique<Runtime>();
-        world = runtime->AddModule(std::make_unique<PhysicsWorld>());  // reads this project.json
+        runtime->Install<SceneModule>();
+        world = &runtime->Install<PhysicsWorld>();  // reads this project.json
     }
     ~AuthoredPhysicsTest() override {
         runtime.reset();

@@ -47,7 +47,7 @@ protected:
 
     PhysicsTest() {
         engine::Log::SetConsoleEnabled(false);
-        world = runtime.AddModule(std::make_unique<engine::PhysicsWorld>(engine::PhysicsSettings{}));
+        world = &runtime.Install<engine::PhysicsWorld>(engine::PhysicsSettings{});
     }
     ~PhysicsTest() override { engine::Log::SetConsoleEnabled(true); }
 

@@ -200,7 +200,7 @@ TEST_F(PourTest, NoPieceOfAFullTubeEscapesThroughAWallWhenTippedAtFullSpeed) {
 TEST_F(PourTest, TheSameRunGivesBitIdenticalPoses) {
     auto run = [](std::vector<float>& poses, std::vector<std::string>& events) {
         Runtime rt;
-        rt.AddModule(std::make_unique<PhysicsWorld>(PhysicsSettings{}));
+        rt.Install<PhysicsWorld>(PhysicsSettings{});
         Pour p = BuildPour();
         struct Journal : Component {
             std::vector<std::string>* events;

@@ -60,7 +60,7 @@ TEST_F(QueriesTest, WithoutAMaskRaysSeeTheProjectsRayCastableLayers) {
     auto settings = PhysicsSettings{};
     settings.raycastLayers = 1u;  // layer 0 only
     Runtime other;
-    other.AddModule(std::make_unique<PhysicsWorld>(settings));
+    other.Install<PhysicsWorld>(settings);
     auto* far = SceneObject::Create("Far");
     far->SetLayer(4);
     far->AddComponent<BoxCollider>();

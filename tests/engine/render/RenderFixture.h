@@ -11,10 +11,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/PlatformEvents.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Display.h"
 #include "engine/render/RenderModule.h"
+#include "engine/scene/SceneModule.h"
+#include "engine/ui/EventSystem.h"
 
 namespace fizz_test {
 
@@ -39,8 +43,8 @@ struct Rgba {
     int r, g, b, a;
 };
 
-// A runtime with a scene, a render module and an orthographic main camera showing x -0.5..0.5,
-// y -1..1 on a 100 x 200 pixel surface.
+// A runtime with the modules a windowed run installs, a scene and an orthographic main camera
+// showing x -0.5..0.5, y -1..1 on a 100 x 200 pixel surface.
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,8 +52,15 @@ protected:
         if (!display) GTEST_SKIP() << "no OpenGL 3.3 context could be created (SDL offscreen driver)";
         engine::Screen::SetSize(display->DrawableWidth(), display->DrawableHeight());
         runtime = std::make_unique<engine::Runtime>();
-        engine::Input::Module();
-        render = &engine::RenderModule::Get(*runtime);
+        auto& pump = runtime->Install<engine::EventPump>(*display);
+        auto& input = runtime->Install<engine::InputModule>();
+        runtime->Install<engine::EventSystem>();
+        runtime->Install<engine::SceneModule>();
+        runtime->Install<engine::AnimationModule>();
+        render = &runtime->Install<engine::RenderModule>();
+        gui = &runtime->Install<engine::GuiModule>();
+        pump.Listen(*gui);
+        pump.Listen(input);
         runtime->SetActiveScene(runtime->CreateScene("Test"));
         cameraObject = engine::SceneObject::Create("Main Camera");
         cameraObject->SetTag("MainCamera");
@@ -89,6 +100,7 @@ protected:
     engine::Display* display = nullptr;
     std::unique_ptr<engine::Runtime> runtime;
     engine::RenderModule* render = nullptr;
+    engine::GuiModule* gui = nullptr;
     engine::SceneObject* cameraObject = nullptr;
     engine::Camera* camera = nullptr;
     std::vector<std::uint8_t> pixels;

@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "engine/fx/ParticleEmitter.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -136,6 +137,7 @@ namespace {
 TEST_F(SpriteRenderTest, ParticlesAreDrawnAsDiscsInTheTransparentPass) {
     auto* o = SceneObject::Create("Sparks");
     auto* e = o->AddComponent<ParticleEmitter>();
+    o->AddComponent<ParticleRenderer>();
     e->playOnAwake = false;
     e->rateOverTime = 0;
     e->startSpeed = 0;
@@ -147,6 +149,31 @@ TEST_F(SpriteRenderTest, ParticlesAreDrawnAsDiscsInTheTransparentPass) {
     EXPECT_TRUE(Near(At(50, 100), kGreen));
     EXPECT_TRUE(Near(At(50 + 14, 100 + 14), kBlue));  // a disc, not a square (15 px radius)
     e->Clear();
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kBlue));
+}
+
+TEST_F(SpriteRenderTest, ParticlesSortAndFilterLikeEveryOtherRenderer) {
+    auto* o = SceneObject::Create("Sparks");
+    auto* e = o->AddComponent<ParticleEmitter>();
+    o->AddComponent<ParticleRenderer>();
+    e->playOnAwake = false;
+    e->startSpeed = 0;
+    e->startSize = 0.3f;
+    e->startColor = Color::Green();
+    e->Emit(1);
+    // A sprite in the default transparent queue, enabled later at the same depth: still under the
+    // particles, whose default queue comes after it.
+    auto* under = Sprite("Under", {0, 0, 0}, {0.2f, 0.2f}, Color::Red());
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kGreen));
+    // A material asking for a later queue draws over them.
+    under->GetMaterial()->SetRenderQueue(ParticleRenderer::kDefaultQueue + 1);
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kRed));
+    under->SetEnabled(false);
+    o->SetLayer(3);
+    camera->cullingMask = ~(1 << 3);  // the camera's layers decide, as for sprites
     Frame();
     EXPECT_TRUE(Near(At(50, 100), kBlue));
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneTestTypes.h"
+#include "support/Modules.h"
 
 using namespace engine;
 
@@ -69,7 +70,7 @@ TEST_F(ContentValidatorTest, EveryFaultyFileIsReportedWithItsPlace) {
 
 TEST_F(ContentValidatorTest, TheRunningGameKeepsItsRootAndItsLoadedAssets) {
     Content::SetRoot(kData + "/content/good");
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Ref<fizz::test::TestTuning> settings = Resources::Load<fizz::test::TestTuning>("Settings");
     ASSERT_TRUE(settings);
     std::ostringstream errors;

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTestTypes.h"
 #include "engine/scene/detail/Definitions.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using fizz::test::TestProbe;
@@ -39,7 +40,7 @@ std::size_t ObjectCount(Runtime& rt) {
 TEST_P(SceneLoaderErrorsTest, RefusedWithPreciseErrorsAndNothingCreated) {
     const BadFile& bad = GetParam();
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     int notified = 0;
     SceneManager::sceneLoaded.Add([&](Scene&, LoadSceneMode) { ++notified; });
     const std::size_t scenesBefore = rt.Scenes().size();
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, SceneLoaderErrorsTest, ::testing::ValuesIn(kB
 TEST(SceneLoaderMissingSceneTest, AMissingOrUnsafeSceneNameIsRefusedAtOnce) {
     Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/faulty");
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     for (const char* name : {"Nope", "../good/scenes/Main", "", "scenes/Main"}) {
         log->Clear();
         EXPECT_FALSE(SceneManager::LoadSceneAdditive(name)) << name;

@@ -15,6 +15,7 @@
 #include "engine/scene/detail/Definitions.h"
 #include "engine/scene/detail/Project.h"
 #include "engine/scene/detail/SceneFiles.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using fizz::test::Drop;
@@ -36,7 +37,7 @@ protected:
     void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 
     ScopedLogCapture log;
-    Runtime runtime;
+    fizz::test::HeadlessRuntime runtime;
 };
 
 TEST_F(SceneLoaderTest, AuthoredValuesReachTheirFields) {

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneTestTypes.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using fizz::test::TestOther;
@@ -49,7 +50,7 @@ protected:
     void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 
     ScopedLogCapture log;
-    Runtime runtime;
+    fizz::test::HeadlessRuntime runtime;
     std::vector<std::pair<std::string, LoadSceneMode>> loaded;
 };
 

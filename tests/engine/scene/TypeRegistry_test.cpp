@@ -8,6 +8,7 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneTestTypes.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -48,6 +49,22 @@ TEST(TypeRegistryTest, DerivationIsKnownWithoutAnInstance) {
     EXPECT_FALSE(detail::IsA<TestProbe>(derived));
     EXPECT_FALSE(detail::IsA<TestDerived>(*r.Find("TestBase")));
     EXPECT_FALSE(detail::IsA<Component>(*r.Find("TestDrop")));  // records have no derivation test
+    // Several bases: public ones count, private ones do not, as a cast would see it.
+    struct Listener {
+        virtual ~Listener() = default;
+    };
+    struct Hidden {
+        virtual ~Hidden() = default;
+    };
+    struct Mixed : TestBase, Listener, private Hidden {
+        void Must() override {}
+    };
+    const TypeInfo& mixed = r.Component<Mixed>("TestMixed").Info();
+    EXPECT_TRUE(detail::IsA<Listener>(mixed));
+    EXPECT_TRUE(detail::IsA<TestBase>(mixed));
+    EXPECT_TRUE(detail::IsA<Object>(mixed));
+    EXPECT_FALSE(detail::IsA<Hidden>(mixed));
+    EXPECT_FALSE(detail::IsA<TestDerived>(mixed));
     EXPECT_FALSE(r.Find("TestBase")->addComponent);             // abstract: cannot be placed
     // Inherits takes the base's fields and methods.
     EXPECT_NE(derived.FindField("baseValue"), nullptr);
@@ -59,7 +76,7 @@ TEST(TypeRegistryTest, BaseClassFieldsAndMethodsWorkFromFiles) {
     RegisterSceneTestTypes();
     Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");
     ScopedLogCapture log;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Scene* scene = SceneManager::LoadSceneNow("Derived");
     ASSERT_NE(scene, nullptr);
     auto* d = scene->Root(0)->GetComponent<TestDerived>();

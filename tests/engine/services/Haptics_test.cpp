@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/services/ControllerRumble.h"
 
 using namespace engine;
@@ -124,4 +126,24 @@ TEST(ControllerRumble, WithoutAControllerEverythingIsSilent) {
     Haptics::Shutdown();
     EXPECT_EQ(Haptics::Backend(), nullptr);
     EXPECT_TRUE(log->Lines().empty());
+}
+
+TEST(Haptics, TheModuleAdvancesPatternsByRealTimeEveryFrameEvenWhileTheGameIsStill) {
+    struct Clocked : HapticsBackend {
+        std::vector<float> ticks;
+        void Play(HapticPreset) override {}
+        void Update(float seconds) override { ticks.push_back(seconds); }
+    };
+    auto backend = std::make_shared<Clocked>();
+    Haptics::SetBackend(backend);
+    {
+        Runtime rt;
+        rt.Install<HapticsModule>();
+        rt.Step(0.1f);
+        Time::SetTimeScale(0);
+        rt.Step(0.05f);
+        Time::SetTimeScale(1);
+    }
+    Haptics::SetBackend(nullptr);
+    EXPECT_EQ(backend->ticks, (std::vector<float>{0.1f, 0.05f}));
 }

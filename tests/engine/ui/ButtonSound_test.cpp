@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -22,7 +23,7 @@ struct ButtonSound : testing::Test {
         o.file = sounds.Path() / "out.wav";
         o.sampleRate = 8000;
         o.sounds = sounds.Path();
-        rt.AddModule(std::make_unique<AudioModule>(std::move(o)));
+        rt.Install<AudioModule>(std::move(o));
         button =
             MakeImage(&canvas->sceneObject(), "b", {0, 0}, {400, 400})->sceneObject().AddComponent<Button>();
         button->onClick.AddListener([this] { ++clicks; });
@@ -42,7 +43,7 @@ struct ButtonSound : testing::Test {
 
     ScopedLogCapture log;
     TempFolder sounds;
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     Canvas* canvas = MakeCanvas();
     Button* button = nullptr;

@@ -6,12 +6,13 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
 
 TEST(CanvasDrawList, HoldsWhatARendererNeedsInDrawingOrder) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     SceneObject* root = &canvas->sceneObject();
     Image* panel = MakeImage(root, "panel", {0, 0}, {400, 200});
@@ -56,7 +57,7 @@ TEST(CanvasDrawList, HoldsWhatARendererNeedsInDrawingOrder) {
 }
 
 TEST(ImageFill, AmountIsClampedAndRadialWedgesFollowTheOrigin) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     Image* img = MakeImage(&canvas->sceneObject(), "dial", {0, 0}, {200, 200});
     img->type = ImageType::Filled;

@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -18,7 +19,7 @@ void ExpectRect(const Rect& r, float x, float y, float w, float h) {
 }  // namespace
 
 TEST(CanvasScale, BlendsWidthAndHeightRatiosByTheMatch) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     struct Case {
         int w, h;
@@ -42,7 +43,7 @@ TEST(CanvasScale, BlendsWidthAndHeightRatiosByTheMatch) {
 }
 
 TEST(RectTransformLayout, AnchorsPivotAndSizeGiveTheRectangles) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     ExpectRect(canvas->GetComponent<RectTransform>()->CanvasRect(), 0, 0, 1080, 1920);
 
@@ -66,7 +67,7 @@ TEST(RectTransformLayout, AnchorsPivotAndSizeGiveTheRectangles) {
 }
 
 TEST(RectTransformLayout, LocalPositionAndAnchoredPositionStayInStep) {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Canvas* canvas = MakeCanvas();
     RectTransform* bar = MakeRect(&canvas->sceneObject(), "bar", {0, 0}, {600, 40});
     RectTransform* mark = MakeRect(&bar->sceneObject(), "mark", {0, 0}, {20, 20});

@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;
@@ -30,7 +31,7 @@ struct RecordingButton : Button {
 };
 
 struct PointerFixture : ::testing::Test {
-    Runtime rt;
+    fizz::test::HeadlessRuntime rt;
     Pointer pointer{rt};
     std::vector<std::string> log;
     Canvas* canvas = MakeCanvas();
@@ -87,7 +88,7 @@ TEST_F(PointerFixture, InteractableOffStillHearsThePressButNeverClicks) {
     rt.Step(0.016f);
     pointer.Click(ScreenOf({0, 0}));
     EXPECT_EQ(log, (std::vector<std::string>{"b.down", "b.up"}));
-    EXPECT_EQ(EventSystem::Current().CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(EventSystem::Find()->CurrentSelectedGameObject(), nullptr);
 
     // A canvas group above that is not interactable has the same effect.
     log.clear();
@@ -121,7 +122,7 @@ TEST_F(PointerFixture, ElementsThatTakeNoPressesAreSeenThrough) {
     log.clear();
     pointer.Click(ScreenOf({0, 600}));
     EXPECT_TRUE(log.empty());
-    auto hits = EventSystem::Current().RaycastAll(ScreenOf({0, 600}));
+    auto hits = EventSystem::Find()->RaycastAll(ScreenOf({0, 600}));
     ASSERT_GE(hits.size(), 2u);
     EXPECT_EQ(hits[0].gameObject->Name(), "clipped");
     EXPECT_EQ(hits[1].gameObject->Name(), "mask");
@@ -166,7 +167,7 @@ TEST_F(PointerFixture, PointerOverQueryCountsOnlyTheUiLayer) {
     other->sceneObject().SetLayer(0);
     (void)onUi;
     rt.Step(0.016f);
-    auto& es = EventSystem::Current();
+    auto& es = *EventSystem::Find();
     es.SetUiLayer(5);  // the layer the test scene puts its elements on
     Input::Module().QueueMouseMove(ScreenOf({-300, 0}));
     rt.Step(0.016f);
@@ -196,8 +197,8 @@ TEST_F(PointerFixture, APressedButtonSwitchedOffHearsNoRelease) {
 TEST(UiLayerName, ComesFromTheProjectsLayers) {
     Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");  // "UI" is layer 1 there
     {
-        Runtime rt;
-        EXPECT_EQ(EventSystem::Current().UiLayer(), 1);
+        fizz::test::HeadlessRuntime rt;
+        EXPECT_EQ(EventSystem::Find()->UiLayer(), 1);
     }
     Content::SetRoot(FIZZ_CONTENT_DIR);
 }

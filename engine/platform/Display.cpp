@@ -1,4 +1,4 @@
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -10,9 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
-#include "engine/input/Input.h"
-#include "engine/render/GraphicsDevice.h"
-#include "engine/render/Gui.h"
+#include "engine/platform/PlatformEvents.h"
 
 #include <stb_image_write.h>
 
@@ -21,72 +19,25 @@ namespace engine {
 namespace {
 Display* g_current = nullptr;
 
-KeyCode MapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_SPACE:
-            return KeyCode::Space;
-        case SDLK_RETURN:
-            return KeyCode::Return;
-        case SDLK_ESCAPE:
-            return KeyCode::Escape;
-        case SDLK_TAB:
-            return KeyCode::Tab;
-        case SDLK_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDLK_DELETE:
-            return KeyCode::Delete;
-        case SDLK_LSHIFT:
-            return KeyCode::LeftShift;
-        case SDLK_RSHIFT:
-            return KeyCode::RightShift;
-        case SDLK_LCTRL:
-            return KeyCode::LeftControl;
-        case SDLK_RCTRL:
-            return KeyCode::RightControl;
-        case SDLK_LALT:
-            return KeyCode::LeftAlt;
-        case SDLK_RALT:
-            return KeyCode::RightAlt;
-        case SDLK_UP:
-            return KeyCode::UpArrow;
-        case SDLK_DOWN:
-            return KeyCode::DownArrow;
-        case SDLK_LEFT:
-            return KeyCode::LeftArrow;
-        case SDLK_RIGHT:
-            return KeyCode::RightArrow;
-        case SDLK_BACKQUOTE:
-            return KeyCode::BackQuote;
-        case SDLK_MINUS:
-            return KeyCode::Minus;
-        case SDLK_EQUALS:
-            return KeyCode::Equals;
-        default:
-            return KeyCode::None;
-    }
-}
-
-int MapMouseButton(Uint8 b) {
-    switch (b) {
-        case SDL_BUTTON_LEFT:
-            return 0;
-        case SDL_BUTTON_RIGHT:
-            return 1;
-        case SDL_BUTTON_MIDDLE:
-            return 2;
-        default:
-            return -1;
-    }
-}
+std::uint32_t g_generation = 1;
 }  // namespace
 
 Display* Display::Current() {
     return g_current;
+}
+
+std::uint32_t Display::ContextGeneration() {
+    return g_generation;
+}
+
+void Display::OnClose(std::function<void()> beforeContextGoes) {
+    if (beforeContextGoes) onClose_.push_back(std::move(beforeContextGoes));
+}
+
+Vector2 Display::PointsToPixels(float x, float y) const {
+    const float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;
+    const float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / static_cast<float>(windowH_) : 1.0f;
+    return {x * sx, static_cast<float>(drawableH_) - y * sy};
 }
 
 std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
@@ -134,14 +85,12 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
     d->vsyncOn_ = options.vsync && !options.headless && SDL_GL_SetSwapInterval(1) == 0;
     if (!d->vsyncOn_) SDL_GL_SetSwapInterval(0);
 
-    d->touchMode_ = options.touch || SDL_GetNumTouchDevices() > 0;
-    Input::SetTouchSupported(d->touchMode_);
     d->RefreshDrawableSize();
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
 
     g_current = d.get();
-    GraphicsDevice::Initialise();
+    ++g_generation;
     glViewport(0, 0, d->drawableW_, d->drawableH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -153,8 +102,11 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
 }
 
 Display::~Display() {
-    Gui::Shutdown();
-    GraphicsDevice::Shutdown();
+    if (context_) SDL_GL_MakeCurrent(window_, context_);
+    for (auto it = onClose_.rbegin(); it != onClose_.rend(); ++it) (*it)();
+    onClose_.clear();
+    if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+    ++g_generation;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -171,34 +123,30 @@ void Display::RefreshDrawableSize() {
     Screen::SetSize(drawableW_, drawableH_);
 }
 
-void Display::SetTouchMode(bool touch) {
-    touchMode_ = touch;
-    mouseFinger_ = false;
-    Input::SetTouchSupported(touch);
-}
-
 void Display::SetPaused(Runtime& runtime, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     runtime.SetApplicationPaused(paused);
 }
 
-void Display::PumpEvents(Runtime& runtime) {
+void Display::PumpEvents(Runtime& runtime, std::span<PlatformEventListener* const> listeners) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(runtime, e);
+    while (SDL_PollEvent(&e)) {
+        HandleEvent(runtime, e);
+        EventClaims claims;
+        for (PlatformEventListener* l : listeners) l->OnPlatformEvent(e, *this, claims);
+    }
+}
+
+void EventPump::Listen(PlatformEventListener& listener) {
+    listeners_.push_back(&listener);
+}
+
+void EventPump::Run(Runtime& runtime) {
+    display_.PumpEvents(runtime, listeners_);
 }
 
 void Display::HandleEvent(Runtime& runtime, const SDL_Event& e) {
-    bool guiWantsMouse = false, guiWantsKeys = false;
-    Gui::ProcessEvent(e, guiWantsMouse, guiWantsKeys);
-    InputModule* input = runtime.GetModule<InputModule>();
-    if (!input) input = runtime.AddModule(std::make_unique<InputModule>());
-    // Window points (top-left origin) to drawable pixels (bottom-left origin).
-    auto toPixels = [this](float x, float y) {
-        float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;
-        float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / static_cast<float>(windowH_) : 1.0f;
-        return Vector2{x * sx, static_cast<float>(drawableH_) - y * sy};
-    };
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -236,65 +184,26 @@ void Display::HandleEvent(Runtime& runtime, const SDL_Event& e) {
                     break;
             }
             break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat || guiWantsKeys || !input) break;
-            KeyCode k = MapKey(e.key.keysym.sym);
-            if (k != KeyCode::None) input->QueueKey(k, e.type == SDL_KEYDOWN);
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            if (!input || e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Vector2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            input->QueueMouseMove(p);
-            if (mouseFinger_) input->QueueTouch(0, TouchPhase::Moved, p);
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (!input || e.button.which == SDL_TOUCH_MOUSEID) break;
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down && guiWantsMouse) break;  // a click on a debug window is not a click on the game
-            int b = MapMouseButton(e.button.button);
-            if (b < 0) break;
-            Vector2 p = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            input->QueueMouseButton(b, down, p);
-            // With no touch screen, touch mode lets the left button play one finger.
-            if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) {
-                if (down && !mouseFinger_) {
-                    mouseFinger_ = true;
-                    input->QueueTouch(0, TouchPhase::Began, p);
-                } else if (!down && mouseFinger_) {
-                    mouseFinger_ = false;
-                    input->QueueTouch(0, TouchPhase::Ended, p);
-                }
-            }
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (!input) break;
-            Vector2 p{e.tfinger.x * static_cast<float>(drawableW_),
-                      (1.0f - e.tfinger.y) * static_cast<float>(drawableH_)};
-            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                        : TouchPhase::Moved;
-            // Finger ids are 64-bit and arbitrary; folded into the engine's int ids.
-            input->QueueTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), phase, p);
-            if (!touchMode_) {
-                touchMode_ = true;
-                Input::SetTouchSupported(true);
-            }
-            break;
-        }
         default:
             break;
     }
 }
 
+void Display::WaitForPreviousFrame() {
+    // Software drivers accept frames far faster than they finish them; each queued frame holds its
+    // command buffers. Waiting for the frame before this one keeps one in flight while we build the next.
+    if (frameFence_) {
+        auto fence = static_cast<GLsync>(frameFence_);
+        constexpr GLuint64 kOneSecond = 1000000000;
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+        glDeleteSync(fence);
+    }
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
 float Display::Present() {
     SDL_GL_SwapWindow(window_);
+    WaitForPreviousFrame();
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     int fps = Application::TargetFrameRate();
     // Vsync alone paces to the display; the target rate needs our own wait when it is slower.

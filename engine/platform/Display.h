@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/core/Vector2.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -10,18 +14,19 @@ union SDL_Event;
 namespace engine {
 
 class Runtime;
+class PlatformEventListener;
 
 struct DisplayOptions {
     int width = 540;  // window size in points (portrait phone by default)
     int height = 960;
     bool headless = false;  // SDL's "offscreen" driver: a real GL context, no window on screen
-    bool touch = false;     // behave as a touch device: the mouse plays finger 0
     bool vsync = true;
     bool pace = true;  // sleep to Application::TargetFrameRate in Present()
     std::string title = "Fizz";
 };
 
-// The window (or off-screen surface) and its OpenGL 3.3 core context. One at a time.
+// The window (or off-screen surface) and its OpenGL 3.3 core context. One at a time. The layers
+// above draw into its context (render) and read its events (input, the GUI) through listeners.
 class Display {
 public:
     // Opens the window and makes its context current; nullptr (and a logged error) on failure.
@@ -32,15 +37,25 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
-    // Reads the platform's events: input into the runtime's InputModule, focus and minimise as
-    // pause/resume, resizes into engine::Screen, close as a quit request. Call before Step().
-    void PumpEvents(Runtime& runtime);
+    // Counts context lives: changes when a display opens and when it closes. GL objects made under
+    // one value are gone once it changes.
+    static std::uint32_t ContextGeneration();
+    // Runs in ~Display while the context is still current, latest first: the layers above free
+    // what they made in it.
+    void OnClose(std::function<void()> beforeContextGoes);
+
+    // Reads the platform's events. The display handles its own (focus and minimise as pause and
+    // resume of `runtime`, resizes into engine::Screen, close as a quit request); every event then
+    // goes to the listeners in order, each seeing what the earlier ones claimed.
+    void PumpEvents(Runtime& runtime, std::span<PlatformEventListener* const> listeners);
     bool QuitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     bool Paused() const { return paused_; }
 
-    // Shows the frame, then waits out the rest of the frame's time slot. Returns the real seconds
-    // since the previous Present (the next Step's frame time), capped at 1/3 s.
+    // Shows the frame, then waits out the rest of the frame's time slot. At most one finished
+    // frame waits in the driver behind the one shown, so a renderer that is faster than the screen
+    // (or headless, with no screen) cannot queue frames without end. Returns the real seconds since
+    // the previous Present (the next Step's frame time), capped at 1/3 s.
     float Present();
 
     // The current back buffer (what Present would show), RGBA rows top row first. Call before Present.
@@ -49,10 +64,9 @@ public:
 
     int DrawableWidth() const { return drawableW_; }
     int DrawableHeight() const { return drawableH_; }
+    // Window points (origin top left) to drawable pixels (origin bottom left, as input reports).
+    Vector2 PointsToPixels(float x, float y) const;
     bool Headless() const { return options_.headless; }
-    bool TouchMode() const { return touchMode_; }
-    // Touch mode: the platform's fingers, or the left mouse button as finger 0 when it has none.
-    void SetTouchMode(bool touch);
     SDL_Window* Window() const { return window_; }
     void* GlContext() const { return context_; }
     const DisplayOptions& Options() const { return options_; }
@@ -62,6 +76,7 @@ private:
     void RefreshDrawableSize();
     void HandleEvent(Runtime& runtime, const SDL_Event& e);
     void SetPaused(Runtime& runtime, bool paused);
+    void WaitForPreviousFrame();
 
     DisplayOptions options_;
     SDL_Window* window_ = nullptr;
@@ -71,11 +86,11 @@ private:
     bool quit_ = false;
     bool paused_ = false;
     bool minimised_ = false;
-    bool touchMode_ = false;
-    bool mouseFinger_ = false;  // touch mode without a touch device: finger 0 held by the mouse
     bool vsyncOn_ = false;
+    void* frameFence_ = nullptr;  // the last presented frame's GL fence
     std::uint64_t lastPresent_ = 0;
     std::uint64_t nextDeadline_ = 0;
+    std::vector<std::function<void()>> onClose_;
 };
 
 }  // namespace engine

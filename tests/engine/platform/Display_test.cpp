@@ -1,4 +1,4 @@
-#include "engine/render/Display.h"
+#include "engine/platform/Display.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "RenderFixture.h"
+#include "engine/render/RenderFixture.h"
 #include "engine/render/SpriteRenderer.h"
 
 using namespace engine;
@@ -15,10 +15,6 @@ namespace {
 
 class DisplayTest : public fizz_test::RenderTest {
 protected:
-    void TearDown() override {
-        display->SetTouchMode(false);
-        fizz_test::RenderTest::TearDown();
-    }
     void Push(SDL_Event e) {
         e.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
@@ -51,10 +47,8 @@ protected:
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         Push(e);
     }
-    void Pump() {
-        display->PumpEvents(*runtime);
-        runtime->Step(1.0f / 60);
-    }
+    // The frame's input phase reads the events.
+    void Pump() { runtime->Step(1.0f / 60); }
 };
 
 class PauseRecorder : public Component {
@@ -80,7 +74,7 @@ TEST_F(DisplayTest, MouseAndKeysReachInputWithTheOriginAtTheBottomLeft) {
 
 TEST_F(DisplayTest, TouchModeWithoutATouchScreenMakesTheMouseAFinger) {
     if (SDL_GetNumTouchDevices() > 0) GTEST_SKIP() << "a real touch device is attached";
-    display->SetTouchMode(true);
+    Input::Module().SetTouchMode(true);
     EXPECT_TRUE(Input::TouchSupported());
     Mouse(SDL_MOUSEBUTTONDOWN, 20, 50);
     Pump();

@@ -1,0 +1,34 @@
+# The folders of engine/, bottom layer first. A folder may include its own headers and those of
+# the folders before it, never those after it, and nothing of the game above engine/. Each
+# engine_<folder> library links only earlier ones; tests/layers checks every #include against it.
+#
+#   core      objects, components, the frame loop and its phases, the registry, time, math
+#   platform  the window and its GL context, the event pump, frame pacing
+#   input     touches, mouse, keys; the platform's events feed it
+#   scene     scene files, templates, data assets, the type registry, the scene manager
+#   anim      animation controllers and clips
+#   fx        particle emitters
+#   physics   the Box2D bridge
+#   io        the key-value store, JSON records, the user data folder
+#   audio     the mixer, sound files, the sound device
+#   services  the reporting SDKs' back ends, haptics
+#   ui        canvas, layout, images, buttons, pointer routing
+#   render    cameras, materials, shaders, renderers, the pipeline, the GUI pass
+set(FIZZ_ENGINE_LAYERS core platform input scene anim fx physics io audio services ui render)
+
+# Stops configuring when an engine library would link one of a later layer.
+function(fizz_check_engine_deps name)
+  string(REGEX REPLACE "^engine_" "" self "${name}")
+  list(FIND FIZZ_ENGINE_LAYERS "${self}" self_index)
+  if(self_index LESS 0)
+    message(FATAL_ERROR "${name}: engine/${self} is not in FIZZ_ENGINE_LAYERS (cmake/EngineLayers.cmake)")
+  endif()
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^engine_(.+)$")
+      list(FIND FIZZ_ENGINE_LAYERS "${CMAKE_MATCH_1}" dep_index)
+      if(dep_index LESS 0 OR dep_index GREATER_EQUAL self_index)
+        message(FATAL_ERROR "${name} may not link ${dep}: engine layers only use the ones below them")
+      endif()
+    endif()
+  endforeach()
+endfunction()

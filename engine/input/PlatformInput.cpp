@@ -1,0 +1,140 @@
+#include <SDL.h>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Display.h"
+
+// The platform's events in the input module's terms: SDL key codes, window points, fingers.
+
+namespace engine {
+
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        default:
+            return KeyCode::None;
+    }
+}
+
+int MapMouseButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+}  // namespace
+
+void InputModule::SetTouchMode(bool touch) {
+    touchMode_ = touch;
+    mouseFinger_ = false;
+}
+
+void InputModule::OnPlatformEvent(const SDL_Event& e, const Display& display, EventClaims& claims) {
+    if (!touchDevicesChecked_) {
+        touchDevicesChecked_ = true;
+        if (SDL_GetNumTouchDevices() > 0) touchMode_ = true;
+    }
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat || claims.keyboard) break;
+            KeyCode k = MapKey(e.key.keysym.sym);
+            if (k != KeyCode::None) QueueKey(k, e.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Vector2 p = display.PointsToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            QueueMouseMove(p);
+            if (mouseFinger_) QueueTouch(0, TouchPhase::Moved, p);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down && claims.mouse) break;  // a click on a debug window is not a click on the game
+            int b = MapMouseButton(e.button.button);
+            if (b < 0) break;
+            Vector2 p = display.PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            QueueMouseButton(b, down, p);
+            // With no touch screen, touch mode lets the left button play one finger.
+            if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) {
+                if (down && !mouseFinger_) {
+                    mouseFinger_ = true;
+                    QueueTouch(0, TouchPhase::Began, p);
+                } else if (!down && mouseFinger_) {
+                    mouseFinger_ = false;
+                    QueueTouch(0, TouchPhase::Ended, p);
+                }
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vector2 p{e.tfinger.x * static_cast<float>(display.DrawableWidth()),
+                      (1.0f - e.tfinger.y) * static_cast<float>(display.DrawableHeight())};
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            // Finger ids are 64-bit and arbitrary; folded into the engine's int ids.
+            QueueTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), phase, p);
+            touchMode_ = true;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/render/PhysicsDebugView.h"
+
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/LineRenderer.h"
+
+using namespace engine;
+using fizz_test::Rgba;
+
+namespace {
+
+class PhysicsDebugViewTest : public fizz_test::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (!display) return;
+        runtime->Install<PhysicsWorld>(PhysicsSettings{});
+        auto* gate = SceneObject::Create("Gate");
+        gate->transform().SetPosition({0.2f, 0.5f, 0});
+        auto* box = gate->AddComponent<BoxCollider>();
+        box->size = {0.4f, 0.4f};
+        box->isTrigger = true;
+        auto* floor = SceneObject::Create("Floor");
+        floor->transform().SetPosition({0, -0.8f, 0});
+        floor->AddComponent<BoxCollider>()->size = {1, 0.2f};
+        auto* ball = SceneObject::Create("Ball");
+        ball->transform().SetPosition({-0.2f, -0.6f, 0});
+        ball->AddComponent<Body>();
+        ball->AddComponent<CircleCollider>()->radius = 0.1f;
+        view = PhysicsDebugView::Create();
+    }
+    void Press() {
+        Input::Module().QueueKey(view->toggleKey, true);
+        Frame();
+        Input::Module().QueueKey(view->toggleKey, false);
+        Frame();
+    }
+    // Pixels of the trigger's outline colour along the gate's left edge (x = 0, pixel 50).
+    int TriggerPixels() const {
+        const Color c = PhysicsWorld::kTriggerColor;
+        return Count(47, 120, 54, 180, {int(c.r * 255), int(c.g * 255), int(c.b * 255), 255}, 12);
+    }
+    PhysicsDebugView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PhysicsDebugViewTest, ItsKeyTogglesAnOutlineOfCollidersTriggersAndContacts) {
+    Frame();
+    EXPECT_EQ(TriggerPixels(), 0) << "off at first";
+    Press();
+    EXPECT_GT(TriggerPixels(), 60) << "the trigger's left side, drawn in the window";
+    auto* lines = view->GetComponent<LineRenderer>();
+    bool contact = false;
+    for (const auto& l : lines->lines) contact |= l.color == PhysicsWorld::kContactColor;
+    EXPECT_TRUE(contact) << "the ball resting on the floor shows its contact";
+    Press();
+    EXPECT_EQ(TriggerPixels(), 0) << "and off again";
+    EXPECT_TRUE(lines->lines.empty());
+}
