@@ -40,6 +40,7 @@
 #include "level/TubeBehavior.h"
 #include "level/Unparent.h"
 #include "toolkit/FingerDisplacement.h"
+#include "support/Modules.h"
 #include "ui/ViewScene.h"
 
 namespace fizz::test {
@@ -108,7 +109,7 @@ protected:
         engine::RegisterAnimTypes();
         engine::Time::SetTimeScale(1);
         engine::Screen::SetSize(540, 960);
-        runtime.AddModule(std::make_unique<engine::PhysicsWorld>(engine::PhysicsSettings{}));
+        runtime.Install<engine::PhysicsWorld>(engine::PhysicsSettings{});
         balance._minAmoutPerTube = 20;
         balance._firstStarThreshold = 0.2f;
         balance._secondStarThreshold = 0.35f;
@@ -316,7 +317,7 @@ protected:
 
     engine::ScopedLogCapture log;
     engine::ScopedHapticsRecorder haptics;
-    engine::Runtime runtime;
+    HeadlessRuntime runtime;
     BalanceData balance;
     std::unique_ptr<ViewScene> views;
     engine::SceneObject* root = nullptr;
