@@ -24,16 +24,16 @@
 
 namespace {
 
-constexpr float kCircleRadius = 0.28f;     // of the screen width: about one degree of tube per degree
-constexpr float kFirstGoal = 105;          // degrees the tube is first turned
-constexpr float kGoalStep = 20;            // further, each time the fill bar stalls
+constexpr float kCircleRadius = 0.28f;  // of the screen width: about one degree of tube per degree
+constexpr float kFirstGoal = 105;       // degrees the tube is first turned
+constexpr float kGoalStep = 20;         // further, each time the fill bar stalls
 constexpr float kLastGoal = 175;
-constexpr float kStallSeconds = 1.0f;      // no rise of the fill bar for this long: turn further
-constexpr float kMaxStepDegrees = 3.5f;    // pointer travel per frame about the tube
-constexpr float kLookAhead = 0.12f;        // seconds the tube is expected to keep turning
-constexpr float kInPlaceSeconds = 0.15f;   // the tube kept still this long has arrived
+constexpr float kStallSeconds = 1.0f;     // no rise of the fill bar for this long: turn further
+constexpr float kMaxStepDegrees = 3.5f;   // pointer travel per frame about the tube
+constexpr float kLookAhead = 0.12f;       // seconds the tube is expected to keep turning
+constexpr float kInPlaceSeconds = 0.15f;  // the tube kept still this long has arrived
 constexpr float kStillPixels = 0.5f;
-constexpr float kLeftPixels = 25;          // the tube this far from where it poured is leaving
+constexpr float kLeftPixels = 25;  // the tube this far from where it poured is leaving
 
 TovaniButton* Usable(const engine::Ref<TovaniButton>& button) {
     TovaniButton* b = button.Get();

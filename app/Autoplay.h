@@ -19,7 +19,8 @@ enum class AutoplayStyle { Aim, Spill };
 class AutoplayModule : public engine::RuntimeModule {
 public:
     static constexpr engine::Phase kPhase = engine::Phase::FrameEnd;
-    explicit AutoplayModule(bool touch, AutoplayStyle style = AutoplayStyle::Aim) : touch_(touch), style_(style) {}
+    explicit AutoplayModule(bool touch, AutoplayStyle style = AutoplayStyle::Aim)
+        : touch_(touch), style_(style) {}
     void Run(engine::Runtime& runtime) override;
     int Taps() const { return taps_; }
 

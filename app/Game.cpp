@@ -10,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "debug/DebugOptions.h"
+#include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioException.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Application.h"
@@ -24,16 +25,15 @@
 #include "engine/io/UserData.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Display.h"
-#include "engine/anim/AnimationController.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneModule.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
+#include "engine/ui/EventSystem.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
@@ -141,7 +141,8 @@ void Game::InstallModules() {
     InstallAudio();
     if (options_.autoplay) {
         const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
-        autoplay_ = &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
+        autoplay_ =
+            &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
     }
 }
 

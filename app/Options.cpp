@@ -112,8 +112,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     if (options.autoplayStyle && !options.autoplay && options.command == AppOptions::Command::Play)
         throw UsageError("--autoplay-style needs --autoplay");
     if (options.command == AppOptions::Command::Validate &&
-        (options.headless || options.autoplay || options.autoplayStyle || options.levels || options.frames || options.screenshot ||
-         options.mute || options.audioOut)) {
+        (options.headless || options.autoplay || options.autoplayStyle || options.levels || options.frames ||
+         options.screenshot || options.mute || options.audioOut)) {
         throw UsageError("validate takes only --content and --data-dir");
     }
     if (options.scene && (options.levels || options.demoLevels))

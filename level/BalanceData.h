@@ -6,8 +6,8 @@
 class BalanceData : public engine::DataAsset {
 public:
     // Liquid
-    float _minAmoutPerTube = 80;  // pieces per liquid group of the tube for a full cup
-    float _firstStarThreshold = 0;   // fill fractions, 0 to 1
+    float _minAmoutPerTube = 80;    // pieces per liquid group of the tube for a full cup
+    float _firstStarThreshold = 0;  // fill fractions, 0 to 1
     float _secondStarThreshold = 0;
     float _thirdStarThreshold = 0;  // also ends the pour
     // Tapping

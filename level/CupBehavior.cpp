@@ -13,9 +13,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
 
-
-using engine::Mathf::Clamp01;
 using engine::Vector3;
+using engine::Mathf::Clamp01;
 
 namespace {
 constexpr float kScaleSmoothTime = 0.5f;
@@ -33,14 +32,17 @@ float CupBehavior::Fill() const {
 ReactionStarter& CupBehavior::Reaction() const {
     ReactionStarter* starter = reactionStarter.Get();
     if (!starter)
-        throw engine::NullReferenceException("CupBehavior on '" + sceneObject().Name() +
-                                             "': no reaction object (reactions is empty or its entry is gone)");
+        throw engine::NullReferenceException(
+            "CupBehavior on '" + sceneObject().Name() +
+            "': no reaction object (reactions is empty or its entry is gone)");
     return *starter;
 }
 
 engine::ParticleEmitter& CupBehavior::Bubbles() const {
     engine::ParticleEmitter* fx = bubbleFX.Get();
-    if (!fx) throw engine::NullReferenceException("CupBehavior on '" + sceneObject().Name() + "': bubbleFX is not set");
+    if (!fx)
+        throw engine::NullReferenceException("CupBehavior on '" + sceneObject().Name() +
+                                             "': bubbleFX is not set");
     return *fx;
 }
 
@@ -65,8 +67,9 @@ void CupBehavior::Start() {
 
     skin = reaction.sceneObject().GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
     if (!skin)
-        throw engine::NullReferenceException("CupBehavior on '" + sceneObject().Name() + "': the reaction object '" +
-                                             reaction.sceneObject().Name() + "' has no skinned mesh");
+        throw engine::NullReferenceException("CupBehavior on '" + sceneObject().Name() +
+                                             "': the reaction object '" + reaction.sceneObject().Name() +
+                                             "' has no skinned mesh");
     engine::Material* shared = skin->EffectiveMaterial();
     skinMaterial = shared ? shared->Clone() : std::make_shared<engine::Material>();
     skin->SetSharedMaterial(skinMaterial);
@@ -92,7 +95,7 @@ void CupBehavior::OnTriggerEnter(engine::Collider& other) {
         } else {
             const float n = static_cast<float>(count);
             collectedColor = engine::Color(collectedColor.r / n * (n - 1), collectedColor.g / n * (n - 1),
-                                   collectedColor.b / n * (n - 1), collectedColor.a / n * (n - 1)) +
+                                           collectedColor.b / n * (n - 1), collectedColor.a / n * (n - 1)) +
                              engine::Color(p.r / n, p.g / n, p.b / n, p.a / n);
         }
         BlendIn(collectedColor);
@@ -109,8 +112,8 @@ void CupBehavior::OnTriggerEnter(engine::Collider& other) {
 }
 
 void CupBehavior::BlendIn(engine::Color mean) {
-    const float dr = mean.r - _realFinalColor.r, dg = mean.g - _realFinalColor.g, db = mean.b - _realFinalColor.b,
-                da = mean.a - _realFinalColor.a;
+    const float dr = mean.r - _realFinalColor.r, dg = mean.g - _realFinalColor.g,
+                db = mean.b - _realFinalColor.b, da = mean.a - _realFinalColor.a;
     const float d = std::sqrt(dr * dr + dg * dg + db * db + da * da);
     // 1 when the colours match, 0 at a distance of 0.6, negative beyond: the weights then push the
     // other way.
@@ -188,8 +191,8 @@ void CupBehavior::OnValidate() {
         if (!reactions[i]) {
             engine::Log::Error(where + "reactions[" + std::to_string(i) + "] is not set");
         } else if (!reactions[i]->sceneObject().GetComponentInChildren<engine::SkinnedMeshRenderer>(true)) {
-            engine::Log::Error(where + "reactions[" + std::to_string(i) + "] ('" + reactions[i]->sceneObject().Name() +
-                               "') has no skinned mesh for the liquid");
+            engine::Log::Error(where + "reactions[" + std::to_string(i) + "] ('" +
+                               reactions[i]->sceneObject().Name() + "') has no skinned mesh for the liquid");
         }
     }
     if (!bubbleFX) engine::Log::Error(where + "bubbleFX is not set");

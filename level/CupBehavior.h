@@ -26,10 +26,10 @@
 class CupBehavior : public engine::Component {
 public:
     engine::Color _realFinalColor;  // the colour the blend is compared with
-    float r = 0, g = 0, b = 0;       // tint weights, -1 to 1
+    float r = 0, g = 0, b = 0;      // tint weights, -1 to 1
     std::vector<engine::Ref<ReactionStarter>> reactions;
     engine::Ref<ReactionStarter> reactionStarter;  // the variant in use, picked before the first frame
-    engine::Delegate<void()> LiquidEntered;         // once per counted piece
+    engine::Delegate<void()> LiquidEntered;        // once per counted piece
 
     std::int32_t count = 0;
     float liquidLevel = 0;  // in pieces

@@ -23,8 +23,8 @@ using engine::Haptics;
 using engine::Time;
 
 namespace {
-constexpr float kTapMessageAfter = 1;     // seconds without a tap before the message comes back
-constexpr float kHideFillAfter = 1;       // seconds into tapping
+constexpr float kTapMessageAfter = 1;       // seconds without a tap before the message comes back
+constexpr float kHideFillAfter = 1;         // seconds into tapping
 constexpr std::int32_t kTopUpPerStep = 10;  // pieces the reaction adds per physics step
 constexpr float kWinDelay = 2;
 constexpr float kLoseDelay = 0.25f;
@@ -61,7 +61,7 @@ engine::Transform& LevelControl::Point(const engine::Ref<engine::Transform>& poi
 }
 
 engine::VirtualCamera& LevelControl::RequireCamera(const engine::Ref<engine::VirtualCamera>& camera,
-                                            const char* field) const {
+                                                   const char* field) const {
     engine::VirtualCamera* c = camera.Get();
     if (!c) throw engine::NullReferenceException(Missing(*this, field));
     return *c;
@@ -108,7 +108,8 @@ void LevelControl::Start() {
             hud->SetThirdStarThreshold(balance._thirdStarThreshold);
         }
     }
-    Cup().RequiredLiquidCount = Balance()._minAmoutPerTube * static_cast<float>(Tube().NumberOfLiquidGroups());
+    Cup().RequiredLiquidCount =
+        Balance()._minAmoutPerTube * static_cast<float>(Tube().NumberOfLiquidGroups());
     Cup().LiquidEntered = [this] { LiquidEntered(); };
 
     _fsm.AddState(LevelState::Intro).SetEnter([this] { IntroEnter(); }).SetUpdate([this] { IntroUpdate(); });
@@ -117,7 +118,9 @@ void LevelControl::Start() {
         .SetUpdate([this] { ActiveUpdate(); })
         .SetExit([this] { ActiveExit(); });
     _fsm.AddState(LevelState::Outro).SetUpdate([this] { OutroUpdate(); });
-    _fsm.AddState(LevelState::Tapping).SetEnter([this] { TappingEnter(); }).SetUpdate([this] { TappingUpdate(); });
+    _fsm.AddState(LevelState::Tapping).SetEnter([this] { TappingEnter(); }).SetUpdate([this] {
+        TappingUpdate();
+    });
     _fsm.AddState(LevelState::Reaction).SetEnter([this] { ReactEnter(); });
     _fsm.ChangeState(LevelState::Intro);
 }

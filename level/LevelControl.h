@@ -117,7 +117,8 @@ private:
     TubeBehavior& Tube() const;
     BalanceData& Balance() const;
     engine::Transform& Point(const engine::Ref<engine::Transform>& point, const char* field) const;
-    engine::VirtualCamera& RequireCamera(const engine::Ref<engine::VirtualCamera>& camera, const char* field) const;
+    engine::VirtualCamera& RequireCamera(const engine::Ref<engine::VirtualCamera>& camera,
+                                         const char* field) const;
 
     engine::Delegate<void(float)>::Id _fingerListener = 0;
     std::int64_t _pressSeenFrame = -1;  // the last frame whose press was taken in

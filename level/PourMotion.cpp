@@ -45,7 +45,8 @@ void LevelControl::EnableMotion() {
     engine::Physics::SetAutoSyncTransforms(false);
     Tovani::FingerDisplacement::Pivot = Tube().transform().Position();
     Tovani::FingerDisplacement::RadialDispacement.Remove(_fingerListener);
-    _fingerListener = Tovani::FingerDisplacement::RadialDispacement.Add([this](float a) { radialDisplacement(a); });
+    _fingerListener =
+        Tovani::FingerDisplacement::RadialDispacement.Add([this](float a) { radialDisplacement(a); });
 }
 
 void LevelControl::OnDisable() {
@@ -71,7 +72,8 @@ void LevelControl::IntroMotion(float t) {
 
 void LevelControl::TiltStep() {
     engine::Transform& tube = Tube().transform();
-    tube.SetRotation(SmoothDampQuaternion(tube.Rotation(), nextOrientation, _rotationVelocity, kTiltSmoothTime));
+    tube.SetRotation(
+        SmoothDampQuaternion(tube.Rotation(), nextOrientation, _rotationVelocity, kTiltSmoothTime));
     // The pieces collide with the turned tube in this very step.
     engine::Physics::SyncTransforms();
 }

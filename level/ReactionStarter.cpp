@@ -5,7 +5,8 @@
 
 void ReactionStarter::Start() {
     anims.clear();
-    for (engine::AnimationController* a : sceneObject().GetComponentsInChildren<engine::AnimationController>(true))
+    for (engine::AnimationController* a :
+         sceneObject().GetComponentsInChildren<engine::AnimationController>(true))
         anims.emplace_back(a);
 }
 

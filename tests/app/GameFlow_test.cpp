@@ -3,7 +3,6 @@
 
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
-#include "support/SceneSearch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -20,12 +19,13 @@
 #include "flow/LevelController.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
+#include "support/Modules.h"
+#include "support/SceneSearch.h"
 #include "ui/CoverView.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
-#include "support/Modules.h"
 
 using fizz::test::FindInLoadedScenes;
 
@@ -65,8 +65,8 @@ protected:
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
         // The demo levels play no pour, so that each test decides when and how a level ends.
         LevelList demo = LevelList::Read(Content::Root() / "levels" / "demo.json");
-        FindInLoadedScenes<LevelSystem>()->UseLevelList(std::move(demo.levelScenes), demo.loop, demo.loopBackIndex,
-                                                        demo.progressOnLose);
+        FindInLoadedScenes<LevelSystem>()->UseLevelList(std::move(demo.levelScenes), demo.loop,
+                                                        demo.loopBackIndex, demo.progressOnLose);
         flow_ = FindInLoadedScenes<GameStateMachine>();
         ASSERT_NE(flow_, nullptr);
         hud_ = FindInLoadedScenes<GamePlayView>();

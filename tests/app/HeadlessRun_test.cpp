@@ -147,7 +147,8 @@ protected:
     }
     static int Shipped() {
         return static_cast<int>(
-            LevelList::Read(std::filesystem::path(FIZZ_CONTENT_DIR) / "levels" / "main.json").levelScenes.size());
+            LevelList::Read(std::filesystem::path(FIZZ_CONTENT_DIR) / "levels" / "main.json")
+                .levelScenes.size());
     }
 };
 
@@ -170,7 +171,8 @@ TEST_F(PlayedRun, AFingerWinsAsTheMouseDoes) {
 }
 
 TEST_F(PlayedRun, SpillingLosesAndTheLevelIsPlayedAgain) {
-    const RunSummary run = Run(2, 1u, {.demo = false, .style = AppOptions::AutoplayStyle::Spill, .touch = false});
+    const RunSummary run =
+        Run(2, 1u, {.demo = false, .style = AppOptions::AutoplayStyle::Spill, .touch = false});
     EXPECT_EQ(run.failed, 2);
     EXPECT_EQ(Count("Level Failed"), 2);
     EXPECT_EQ(Count("Enter Tapping"), 0);

@@ -23,7 +23,8 @@ TEST(Options, TheAutoplayStyleIsAimOrSpill) {
     EXPECT_FALSE(ParseOptions({"--autoplay"}).autoplayStyle);  // the player aims
     EXPECT_EQ(ParseOptions({"--autoplay", "--autoplay-style", "spill"}).autoplayStyle,
               AppOptions::AutoplayStyle::Spill);
-    EXPECT_EQ(ParseOptions({"--autoplay-style=aim", "--autoplay"}).autoplayStyle, AppOptions::AutoplayStyle::Aim);
+    EXPECT_EQ(ParseOptions({"--autoplay-style=aim", "--autoplay"}).autoplayStyle,
+              AppOptions::AutoplayStyle::Aim);
 }
 
 TEST(Options, NothingGivenMeansAWindowedGame) {
@@ -71,10 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--headless=yes"}, "--headless takes no value, got 'yes'"},
                     BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
                     BadLine{{"validate", "--autoplay"}, "validate takes only --content and --data-dir"},
-                    BadLine{{"--autoplay", "--autoplay-style", "Spill"}, "--autoplay-style needs aim or spill, got 'Spill'"},
+                    BadLine{{"--autoplay", "--autoplay-style", "Spill"},
+                            "--autoplay-style needs aim or spill, got 'Spill'"},
                     BadLine{{"--autoplay", "--autoplay-style"}, "--autoplay-style needs a value"},
                     BadLine{{"--autoplay-style=spill"}, "--autoplay-style needs --autoplay"},
-                    BadLine{{"validate", "--autoplay-style=aim"}, "validate takes only --content and --data-dir"},
+                    BadLine{{"validate", "--autoplay-style=aim"},
+                            "validate takes only --content and --data-dir"},
                     BadLine{{"--scene="}, "--scene needs a scene name, got ''"},
                     BadLine{{"--scene", "A", "--levels", "2"},
                             "--scene runs one scene on its own: it has no levels to count or list"}));

@@ -41,12 +41,13 @@ TEST_P(BalanceValidation, KeepsTheThresholdsOnTheirSlidersAndInOrderByLowering) 
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BalanceValidation,
-    testing::Values(Ordering{"in order", {0.3f, 0.6f, 0.9f}, {0.3f, 0.6f, 0.9f}, 0},
-                    Ordering{"equal", {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 0},
-                    Ordering{"second above third", {0.3f, 0.95f, 0.9f}, {0.3f, 0.9f, 0.9f}, 1},
-                    Ordering{"first above second", {0.7f, 0.6f, 0.9f}, {0.6f, 0.6f, 0.9f}, 1},
-                    Ordering{"both, the first follows the lowered second", {0.8f, 0.9f, 0.5f}, {0.5f, 0.5f, 0.5f}, 2},
-                    Ordering{"off the slider", {-0.2f, 0.6f, 1.4f}, {0, 0.6f, 1}, 2}),
+    testing::Values(
+        Ordering{"in order", {0.3f, 0.6f, 0.9f}, {0.3f, 0.6f, 0.9f}, 0},
+        Ordering{"equal", {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 0},
+        Ordering{"second above third", {0.3f, 0.95f, 0.9f}, {0.3f, 0.9f, 0.9f}, 1},
+        Ordering{"first above second", {0.7f, 0.6f, 0.9f}, {0.6f, 0.6f, 0.9f}, 1},
+        Ordering{"both, the first follows the lowered second", {0.8f, 0.9f, 0.5f}, {0.5f, 0.5f, 0.5f}, 2},
+        Ordering{"off the slider", {-0.2f, 0.6f, 1.4f}, {0, 0.6f, 1}, 2}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)

@@ -44,8 +44,8 @@ TEST_F(CupTest, TheColourIsTheRunningMeanOfThePiecesTintedByItsDistanceFromTheFi
     cup->b = -0.5f;
     // f = 1 - d / 0.6 with d the four-channel distance of the mean from the final colour.
     const Blend blends[] = {
-        {{1, 0, 0, 1}, {0.7783122f, 0, 0.2216878f, 1}},           // the first piece alone: d 0.866, f -0.443
-        {{0, 0, 1, 1}, {0.5833333f, 0, 0.4166667f, 1}},           // mean (0.5, 0, 0.5, 1): d 0.5, f 0.167
+        {{1, 0, 0, 1}, {0.7783122f, 0, 0.2216878f, 1}},  // the first piece alone: d 0.866, f -0.443
+        {{0, 0, 1, 1}, {0.5833333f, 0, 0.4166667f, 1}},  // mean (0.5, 0, 0.5, 1): d 0.5, f 0.167
         {{0, 1, 0, 0.5f}, {0.5555556f, 0.3333333f, 0.1111111f, 1}},  // alpha is averaged too: d 1/3
     };
     for (const Blend& b : blends) {

@@ -25,7 +25,8 @@ TEST_F(LevelTest, TheIntroSlidesTheTubeInOverIntroTimeAndDropsTurnsMadeMeanwhile
     EXPECT_EQ(Tovani::FingerDisplacement::Pivot, kPour) << "the finger circles where the tube was placed";
     Frames(15);
     EXPECT_TRUE(tube->sceneObject().ActiveSelf());
-    EXPECT_TRUE(views->hud->_fillProgressBar->sceneObject().ActiveSelf()) << "the fill bar shows from the intro on";
+    EXPECT_TRUE(views->hud->_fillProgressBar->sceneObject().ActiveSelf())
+        << "the fill bar shows from the intro on";
     EXPECT_FLOAT_EQ(views->hud->_secondStartProgress, 0.35f) << "the thresholds reach the HUD";
     EXPECT_TRUE(log->Contains("Tube intial amount of liquid 60"));
 
@@ -76,7 +77,8 @@ TEST_F(LevelTest, ThePourEndsAtTheThirdThresholdWithTheBarFullAndTheRestHeldInTh
     for (const auto& group : tube->_liquids) {
         inGroups += group->ChildCount();
         for (std::size_t i = 0; i < group->ChildCount(); ++i) {
-            const engine::Vector3 at = tube->transform().InverseTransformPoint(group->Child(i)->transform().Position());
+            const engine::Vector3 at =
+                tube->transform().InverseTransformPoint(group->Child(i)->transform().Position());
             EXPECT_LT(std::fabs(at.x), kInnerWidth / 2) << group->Child(i)->Name() << " is out of the tube";
             EXPECT_LT(std::fabs(at.y), kInnerHeight / 2) << group->Child(i)->Name() << " is out of the tube";
         }
@@ -132,7 +134,8 @@ TEST_F(LevelTest, TapsShakeTheCupAndTheSixthStartsTheReactionThenThreeStarsAreWo
     while (Time::Seconds() < tappingAt + 0.95f) Frames(1);
     EXPECT_TRUE(hud._fillProgressBar->sceneObject().ActiveSelf());
     while (Time::Seconds() < tappingAt + 1.02f) Frames(1);
-    EXPECT_FALSE(hud._fillProgressBar->sceneObject().ActiveSelf()) << "the fill bar goes a second into tapping";
+    EXPECT_FALSE(hud._fillProgressBar->sceneObject().ActiveSelf())
+        << "the fill bar goes a second into tapping";
     while (Time::Seconds() < tapAt + 0.95f) Frames(1);
     EXPECT_FALSE(hud._tapMessage->ActiveSelf()) << "not yet a second without a tap";
     while (Time::Seconds() < tapAt + 1.05f) Frames(1);
@@ -234,7 +237,8 @@ TEST_F(LevelTest, SlowFramesDuringTheIntroAndOutroKeepThePiecesInTheTube) {
     Frames(30);
     for (const auto& group : tube->_liquids)
         for (std::size_t i = 0; i < group->ChildCount(); ++i) {
-            const engine::Vector3 at = tube->transform().InverseTransformPoint(group->Child(i)->transform().Position());
+            const engine::Vector3 at =
+                tube->transform().InverseTransformPoint(group->Child(i)->transform().Position());
             EXPECT_LT(std::fabs(at.x), kInnerWidth / 2) << group->Child(i)->Name();
             EXPECT_LT(std::fabs(at.y), kInnerHeight / 2) << group->Child(i)->Name();
         }

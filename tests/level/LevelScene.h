@@ -39,8 +39,8 @@
 #include "level/ReactionTargetRandomizer.h"
 #include "level/TubeBehavior.h"
 #include "level/Unparent.h"
-#include "toolkit/FingerDisplacement.h"
 #include "support/Modules.h"
+#include "toolkit/FingerDisplacement.h"
 #include "ui/ViewScene.h"
 
 namespace fizz::test {
@@ -80,8 +80,8 @@ public:
 };
 
 // Liquid pieces: a circle body with a coloured sprite, tagged "Liquid" or "DarkLiquid".
-inline engine::SceneObject* MakePiece(const std::string& name, engine::SceneObject* parent, engine::Vector2 at,
-                                      engine::Color colour, bool dark = false) {
+inline engine::SceneObject* MakePiece(const std::string& name, engine::SceneObject* parent,
+                                      engine::Vector2 at, engine::Color colour, bool dark = false) {
     auto* p = engine::SceneObject::Create(name, parent);
     p->SetTag(dark ? "DarkLiquid" : "Liquid");
     p->SetLayer(2);
@@ -237,7 +237,8 @@ protected:
         pulse->_duration = 0.15f;
         pulse->_scalar = 0.04f;
         auto* walls = engine::SceneObject::Create("CupWalls", c);
-        walls->AddComponent<engine::EdgeCollider>()->points = {{-w / 2, h}, {-w / 2, 0}, {w / 2, 0}, {w / 2, h}};
+        walls->AddComponent<engine::EdgeCollider>()->points = {
+            {-w / 2, h}, {-w / 2, 0}, {w / 2, 0}, {w / 2, h}};
 
         auto* visual = engine::SceneObject::Create("CupVisual", c);
         pulse->_object = &visual->transform();

@@ -100,7 +100,8 @@ TEST_F(ReactionTest, TheReactionLiquidGetsItsOwnCopyOfTheMainLiquidsMaterial) {
     EXPECT_NE(foam->SharedMaterial(), main->SharedMaterial());
     EXPECT_EQ(foam->SharedMaterial()->GetColor("_BaseColor"), (engine::Color{1, 0, 0, 1}));
     shared->SetColor("_BaseColor", {0, 1, 0, 1});
-    EXPECT_EQ(foam->SharedMaterial()->GetColor("_BaseColor"), (engine::Color{1, 0, 0, 1})) << "later changes stay";
+    EXPECT_EQ(foam->SharedMaterial()->GetColor("_BaseColor"), (engine::Color{1, 0, 0, 1}))
+        << "later changes stay";
     EXPECT_EQ(main->SharedMaterial(), shared.get()) << "the main liquid keeps the cup's material";
 
     copier->reactionLiquid = nullptr;

@@ -7,7 +7,9 @@ namespace {
 
 class TubeTest : public LevelTest {
 protected:
-    void Enter(engine::SceneObject* piece) { mouth->OnTriggerEnter(*piece->GetComponent<engine::Collider>()); }
+    void Enter(engine::SceneObject* piece) {
+        mouth->OnTriggerEnter(*piece->GetComponent<engine::Collider>());
+    }
     engine::SceneObject* PieceOf(int group, int index) const {
         return tube->_liquids[static_cast<std::size_t>(group)]->Child(static_cast<std::size_t>(index));
     }

@@ -14,6 +14,7 @@ void main() {
     vUV = _UV;
 }
 @fragment
+precision highp float;  // the bubble hash needs the full float
 uniform vec4 _BaseColor;
 uniform vec4 _ColorGradient;
 uniform vec4 _ColorDim;
