@@ -71,8 +71,13 @@ float Tilt(const TubeBehavior& tube) {
 
 }  // namespace
 
+UISystem* AutoplayModule::Ui() const {
+    if (!ui_) ui_ = GameManager::Get<UISystem>();
+    return ui_.Get();
+}
+
 TovaniButton* AutoplayModule::Button() const {
-    UISystem* ui = GameManager::Get<UISystem>();
+    UISystem* ui = Ui();
     if (!ui) return nullptr;
     switch (GameStateMachine::CurrentState()) {
         case GameState::Starting:
@@ -90,7 +95,7 @@ TovaniButton* AutoplayModule::Button() const {
 }
 
 GamePlayView* AutoplayModule::Hud() const {
-    UISystem* ui = GameManager::Get<UISystem>();
+    UISystem* ui = Ui();
     if (!ui) return nullptr;
     try {
         return ui->Get<GamePlayView>();

@@ -3,9 +3,12 @@
 #include "engine/core/RuntimeModule.h"
 #include "engine/core/Vector2.h"
 
+#include "engine/core/Object.h"
+
 class TovaniButton;
 class TubeBehavior;
 class GamePlayView;
+class UISystem;
 
 // How the scripted player pours: toward the cup for three stars, or away from it to lose.
 enum class AutoplayStyle { Aim, Spill };
@@ -38,6 +41,7 @@ private:
         float lastTilt = 0;      // the tube's turn last frame
     };
 
+    UISystem* Ui() const;
     TovaniButton* Button() const;
     TubeBehavior* Tube(engine::Runtime& runtime);
     GamePlayView* Hud() const;
@@ -51,6 +55,7 @@ private:
     void MoveTo(engine::Vector2 at);
     void Release(engine::Vector2 at);
 
+    mutable engine::Ref<UISystem> ui_;  // found once, not searched for every frame
     bool touch_;
     AutoplayStyle style_;
     bool pressed_ = false;

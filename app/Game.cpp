@@ -28,7 +28,9 @@
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/services/Haptics.h"
@@ -132,7 +134,11 @@ void Game::InstallModules() {
     rt.Install<SceneModule>();
     rt.Install<AnimationModule>();
     if (display_) {
-        rt.Install<RenderModule>();
+        // The features the cameras run are content; without the asset the pipeline's own steps draw.
+        if (auto pipeline = Resources::Load<RenderPipelineAsset>(RenderModule::kPipelineResource))
+            rt.Install<RenderModule>(*pipeline);
+        else
+            rt.Install<RenderModule>();
         auto& gui = rt.Install<GuiModule>();
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
         pump->Listen(input);

@@ -1,5 +1,10 @@
-// Per-frame cost of dispatching Update to 10,000 components through the runtime, against a plain
-// loop calling the same virtual function on the same objects.
+// Per-frame cost of the frame loop with 10,000 components that each override Update.
+//   baseline  BM_PlainLoop: a plain loop calling Update() through the base class on the same 10,000
+//             objects, nothing else.
+//   measured  BM_RuntimeDispatch: Runtime::Step(0) with no modules installed: the whole frame
+//             (start phase, Update dispatch with its guard, routines, the empty phases, LateUpdate
+//             and GUI passes nobody needs, end-of-frame bookkeeping).
+// The two run in alternating rounds; the ratio is the median of the paired ratios (see RatioMain.h).
 #include <benchmark/benchmark.h>
 
 #include "bench/support/RatioMain.h"
@@ -47,9 +52,8 @@ void BM_PlainLoop(benchmark::State& state) {
     }
 }
 
-// Repetitions interleave nothing, but their medians shrug off a busy machine.
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RuntimeDispatch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RuntimeDispatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,12 +1,19 @@
-// The headless game loop: the demo levels played by autoplay, as `fizz --headless --autoplay`
-// runs them. Reports game seconds simulated per wall-clock second (the ratio against playing in
-// real time) and the process's peak memory.
+// The headless game, as `fizz --headless --autoplay` runs it.
+//   BM_HeadlessAutoplay: 24 demo levels played by autoplay with no GL. Reports game seconds
+//     simulated per second of the process's CPU time (user + system), the ratio against playing in
+//     real time. CPU time, not wall time: the save's fsyncs wait on the disk, and a busy disk would
+//     otherwise move the figure (by 14x on one machine) while the game's own cost stays put.
+//   BM_HeadlessRenderedMemory: the same game drawn into the off-screen GL context, 3,000 frames.
+//     Reports the resident memory after frame 600 and after frame 3,000 and the growth per frame
+//     between them: frames must not pile up in the driver (it was about 200 KiB per frame).
+// The last line reads "ratio: X.X" (game seconds per CPU second).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "app/Game.h"
 #include "engine/core/Log.h"
@@ -15,50 +22,87 @@ namespace {
 
 constexpr int kLevels = 24;
 
-double PeakMemoryMiB() {
+double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports KiB
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+AppOptions Options(const std::filesystem::path& dataDir) {
+    AppOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.seed = 7;
+    options.dataDir = dataDir.string();
+    return options;
 }
 
 double g_ratio = 0;
 
 void BM_HeadlessAutoplay(benchmark::State& state) {
     const auto dataDir = std::filesystem::temp_directory_path() / "fizz-bench-headless";
-    engine::Log::SetConsoleEnabled(false);
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(dataDir);
-        AppOptions options;
-        options.headless = true;
-        options.autoplay = true;
+        AppOptions options = Options(dataDir);
         options.levels = kLevels;
-        options.seed = 7;
-        options.dataDir = dataDir.string();
         Game game(options);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         game.Start();
         game.RunFrames();
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += CpuSeconds() - start;
         gameSeconds += game.Summary().gameSeconds;
         game.Shutdown();
     }
     std::filesystem::remove_all(dataDir);
-    engine::Log::SetConsoleEnabled(true);
-    g_ratio = gameSeconds / wallSeconds;
-    state.counters["game_s_per_wall_s"] = g_ratio;
-    state.counters["peak_MiB"] = PeakMemoryMiB();
+    g_ratio = cpuSeconds > 0 ? gameSeconds / cpuSeconds : 0;
+    state.counters["game_s_per_cpu_s"] = g_ratio;
 }
 BENCHMARK(BM_HeadlessAutoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HeadlessRenderedMemory(benchmark::State& state) {
+    const auto dataDir = std::filesystem::temp_directory_path() / "fizz-bench-headless-gl";
+    const auto shot = std::filesystem::temp_directory_path() / "fizz-bench-headless-gl.png";
+    for (auto _ : state) {
+        std::filesystem::remove_all(dataDir);
+        double early = 0, late = 0;
+        for (int frames : {600, 3000}) {
+            AppOptions options = Options(dataDir);
+            options.frames = frames;
+            options.screenshot = shot.string();  // a screenshot asks for the GL context
+            Game game(options);
+            game.Start();
+            game.RunFrames();
+            (frames == 600 ? early : late) = ResidentMiB();
+            game.Shutdown();
+        }
+        state.counters["rss_MiB_at_600"] = early;
+        state.counters["rss_MiB_at_3000"] = late;
+        state.counters["KiB_per_frame"] = (late - early) * 1024.0 / 2400.0;
+    }
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::remove(shot);
+}
+BENCHMARK(BM_HeadlessRenderedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::Log::SetConsoleEnabled(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("game seconds per wall-clock second: %.1f\n", g_ratio);
-    std::printf("peak memory: %.1f MiB\n", PeakMemoryMiB());
-    std::printf("ratio: %.2f\n", g_ratio);
+    std::printf("game seconds per CPU second: %.1f\n", g_ratio);
+    std::printf("ratio: %.1f\n", g_ratio);
     return 0;
 }

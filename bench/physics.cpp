@@ -8,18 +8,17 @@
 //                 same motion done by hand: the tube turned by the velocity that reaches its next
 //                 angle, the pieces still inside it carried along for the step, released when they
 //                 touch the mouth sensor, the cup's sensor counting.
-// Both build their scene before the timed part. Repetitions of the two alternate (random
-// interleaving), and the ratio printed last is the median of the paired ratios bridge / raw, so
-// that the machine's drift between blocks of repetitions does not move it.
+// Both build their scene before the timed part. The two run in alternating rounds and the ratio
+// printed last is the median of the paired ratios bridge / raw (CPU time).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+
+#include "bench/support/RatioMain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -152,7 +151,8 @@ struct BridgeScene {
     }
     int InCup() const {
         int n = 0;
-        for (const SceneObject* p : pieces) n += InsideCup(p->transform().Position().x, p->transform().Position().y);
+        for (const SceneObject* p : pieces)
+            n += InsideCup(p->transform().Position().x, p->transform().Position().y);
         return n;
     }
 };
@@ -225,7 +225,8 @@ struct RawScene {
         }
         b2BodyDef cupDef;
         b2Body* cup = world.CreateBody(&cupDef);
-        const b2Vec2 outline[] = {{kCupLeft, kCupRim}, {kCupLeft, kCupBottom}, {kCupRight, kCupBottom}, {kCupRight, kCupRim}};
+        const b2Vec2 outline[] = {
+            {kCupLeft, kCupRim}, {kCupLeft, kCupBottom}, {kCupRight, kCupBottom}, {kCupRight, kCupRim}};
         for (int i = 0; i < 3; ++i) {
             b2EdgeShape edge;
             edge.SetTwoSided(outline[i], outline[i + 1]);
@@ -303,46 +304,12 @@ void BM_Bridge(benchmark::State& state) {
     }
 }
 
-constexpr int kRepetitions = 9;
-BENCHMARK(BM_RawBox2D)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
-BENCHMARK(BM_Bridge)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
-
-// Pairs the k-th repetition of each side, in the order they ran.
-class PairedRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    }
-    double MedianRatio() const {
-        const auto raw = times_.find("BM_RawBox2D"), bridge = times_.find("BM_Bridge");
-        if (raw == times_.end() || bridge == times_.end()) return 0;
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < std::min(raw->second.size(), bridge->second.size()); ++i)
-            if (raw->second[i] > 0) ratios.push_back(bridge->second[i] / raw->second[i]);
-        if (ratios.empty()) return 0;
-        std::sort(ratios.begin(), ratios.end());
-        const std::size_t n = ratios.size();
-        return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-    }
-
-private:
-    std::map<std::string, std::vector<double>> times_;
-};
+// Each run is one whole pour; rounds alternate the two sides (see bench/support/RatioMain.h).
+BENCHMARK(BM_RawBox2D)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Bridge)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::Log::SetConsoleEnabled(false);
-    // Interleaved unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    PairedRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio: %.2f\n", reporter.MedianRatio());
-    return 0;
+    return bench::RunRatio(argc, argv, "BM_RawBox2D", "BM_Bridge");
 }

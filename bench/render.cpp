@@ -1,6 +1,10 @@
-// Frame cost of drawing 2,000 sprites through the renderer (cameras, sorting, batching, the frame
-// target and its copy to the window), against a minimal instanced draw of the same 2,000 quads
-// into a target of the same size, in the same process and GL context (off-screen llvmpipe).
+// Frame cost of drawing 2,000 sprites, in one process and GL context (off-screen llvmpipe).
+//   baseline  BM_Instanced: the same 2,000 quads' data uploaded, then one instanced draw with a
+//             minimal shader into a target of the same size, then glFinish.
+//   measured  BM_Renderer: the render module's frame: the camera, the visible renderers, sorting,
+//             batching the 2,000 SpriteRenderers into the window's framebuffer, then glFinish.
+// Alternating rounds, median of the paired ratios of process CPU time (the rasteriser's threads
+// count), see RatioMain.h.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -16,8 +20,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "engine/platform/Display.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -183,8 +187,8 @@ void BM_Instanced(benchmark::State& state) {
     glDeleteTextures(1, &depth);
 }
 
-BENCHMARK(BM_Instanced)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Renderer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Instanced)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Renderer)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -53,7 +53,8 @@ bool HitFromMouse(const engine::Camera& camera, engine::RaycastHit& hit, std::ui
     const engine::Vector2 mouse = engine::Input::MousePosition();
     const Vector3 nearPoint = camera.ScreenToWorldPoint({mouse.x, mouse.y, camera.nearClipPlane});
     const Vector3 beyond = camera.ScreenToWorldPoint({mouse.x, mouse.y, camera.nearClipPlane + 1});
-    return engine::Physics::GetRayIntersection(nearPoint, beyond - nearPoint, hit, engine::Physics::kUnlimited, mask);
+    return engine::Physics::GetRayIntersection(nearPoint, beyond - nearPoint, hit,
+                                               engine::Physics::kUnlimited, mask);
 }
 }  // namespace
 
@@ -94,7 +95,8 @@ std::vector<Vector3> GetTrajectoryPoints(Vector3 position, Vector3 velocity, Vec
     return points;
 }
 
-std::vector<Vector3> GetTrajectoryPoints(const engine::Body& body, Vector3 gravity, float durationOfTrajectory) {
+std::vector<Vector3> GetTrajectoryPoints(const engine::Body& body, Vector3 gravity,
+                                         float durationOfTrajectory) {
     const engine::Vector2 p = body.Position(), v = body.Velocity();
     return GetTrajectoryPoints({p.x, p.y, body.transform().Position().z}, {v.x, v.y, 0}, gravity,
                                durationOfTrajectory);

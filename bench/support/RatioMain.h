@@ -1,9 +1,20 @@
 #pragma once
-// The shared ending of our ratio benchmarks: the median of a measured benchmark over the median of
-// its baseline from the same run, printed last as "ratio: X.XX".
+// The shared ending of our ratio benchmarks. The baseline and the measured benchmark run in
+// alternation, one repetition each per round (the side that goes first alternates too), and every
+// round gives one ratio of their CPU times per iteration. The median of those paired ratios is
+// printed last as "ratio: X.XX": a machine that speeds up or slows down moves both halves of a pair
+// alike, so drift between rounds does not move it. CPU time, so that time spent descheduled on a
+// shared core counts for neither side.
+//
+// Flags: --rounds=N (default 15) and Google Benchmark's own (--benchmark_min_time=S per run,
+// default 0.2 s here).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,32 +23,68 @@
 
 namespace bench {
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// Passes runs to the console and keeps the CPU time per iteration of the last one of each name.
+class PairReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter(std::string baseline, std::string measured)
-        : baseline_(std::move(baseline)), measured_(std::move(measured)) {}
-
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.aggregate_name != "median") continue;
-            if (r.run_name.function_name == baseline_) baselineTime_ = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == measured_) measuredTime_ = r.GetAdjustedRealTime();
-        }
+        for (const auto& r : runs)
+            if (!r.error_occurred && r.iterations > 0)
+                last_[r.run_name.function_name] = r.GetAdjustedCPUTime();
     }
-    double Ratio() const { return baselineTime_ > 0 ? measuredTime_ / baselineTime_ : 0; }
+    double Take(const std::string& name) {
+        const auto it = last_.find(name);
+        if (it == last_.end()) return 0;
+        const double t = it->second;
+        last_.erase(it);
+        return t;
+    }
 
 private:
-    std::string baseline_, measured_;
-    double baselineTime_ = 0, measuredTime_ = 0;
+    std::map<std::string, double> last_;
 };
 
 inline int RunRatio(int argc, char** argv, const char* baseline, const char* measured) {
     engine::Log::SetConsoleEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(baseline, measured);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio: %.2f\n", reporter.Ratio());
+    int rounds = 15;
+    std::vector<char*> args;
+    bool minTimeGiven = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+            continue;
+        }
+        if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0) minTimeGiven = true;
+        args.push_back(argv[i]);
+    }
+    static char minTime[] = "--benchmark_min_time=0.2";
+    if (!minTimeGiven) args.push_back(minTime);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+
+    PairReporter reporter;
+    std::vector<double> ratios;
+    const std::string baseSpec = std::string("^") + baseline + "(/|$)";
+    const std::string measuredSpec = std::string("^") + measured + "(/|$)";
+    for (int round = 0; round < rounds; ++round) {
+        const bool baseFirst = round % 2 == 0;
+        benchmark::RunSpecifiedBenchmarks(&reporter, baseFirst ? baseSpec : measuredSpec);
+        benchmark::RunSpecifiedBenchmarks(&reporter, baseFirst ? measuredSpec : baseSpec);
+        const double b = reporter.Take(baseline), m = reporter.Take(measured);
+        if (b > 0 && m > 0) ratios.push_back(m / b);
+    }
+    benchmark::Shutdown();
+    if (ratios.empty()) {
+        std::printf("ratio: n/a (a side did not run)\n");
+        return 1;
+    }
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t k = sorted.size();
+    const double median = k % 2 ? sorted[k / 2] : (sorted[k / 2 - 1] + sorted[k / 2]) / 2;
+    std::printf("%s / %s, %zu paired rounds: lowest %.2f, highest %.2f\n", measured, baseline, k,
+                sorted.front(), sorted.back());
+    std::printf("ratio: %.2f\n", median);
     return 0;
 }
 

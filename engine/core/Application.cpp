@@ -1,13 +1,19 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
+// What the process is and does, whatever runs in it.
 struct AppState {
     std::string identifier = "com.tovani.fizz";
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
-    int targetFrameRate = -1;
     bool playing = true;
+};
+// What a run asked for: gone with its runtime.
+struct RunState {
+    int targetFrameRate = -1;
 };
 AppState& State() {
     static AppState s;
@@ -33,8 +39,13 @@ void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
 bool Application::IsMobilePlatform() {
     return State().platform == RuntimePlatform::Android || State().platform == RuntimePlatform::IPhonePlayer;
 }
-int Application::TargetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+int Application::TargetFrameRate() {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->State<RunState>().targetFrameRate : -1;
+}
+void Application::SetTargetFrameRate(int fps) {
+    if (Runtime* rt = Runtime::Current()) rt->State<RunState>().targetFrameRate = fps;
+}
 bool Application::IsPlaying() { return State().playing; }
 void Application::SetPlaying(bool playing) { State().playing = playing; }
 

@@ -15,7 +15,8 @@ public:
     static RuntimePlatform Platform();
     static void SetPlatform(RuntimePlatform platform);
     static bool IsMobilePlatform();
-    // Frames per second the frame pacing aims for; -1 means as fast as the display allows.
+    // Frames per second the frame pacing aims for; -1 means as fast as the display allows. Set per
+    // run: it belongs to the current runtime (-1 without one).
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
     // False only in authoring tools (content validation): components skip play-only work.

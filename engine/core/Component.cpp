@@ -52,13 +52,19 @@ void Component::StopAllRoutines() {
     if (Runtime* rt = Runtime::Current()) rt->StopAllRoutines(*this);
 }
 
-void Component::JoinTrackedKind(std::uint32_t kind) {
-    for (std::size_t i = 0; i < trackedCount_; ++i)
-        if (tracked_[i].kind == kind) return;
-    if (trackedCount_ == kMaxTrackedKinds)
-        throw InvalidOperationException("A component type can be tracked under at most " +
-                                        std::to_string(kMaxTrackedKinds) + " kinds");
-    tracked_[trackedCount_++].kind = kind;
+void Component::JoinTracked(detail::TrackedMembership& membership) {
+    membership.next = tracked_;
+    tracked_ = &membership;
+}
+
+void Component::LeaveTracked(detail::TrackedMembership& membership) {
+    if (onEnableCalled_ && membership.slot != -1)
+        if (Runtime* rt = Runtime::Current()) rt->registry_.List(membership.kind).Remove(&membership.slot);
+    for (detail::TrackedMembership** link = &tracked_; *link; link = &(*link)->next) {
+        if (*link != &membership) continue;
+        *link = membership.next;
+        break;
+    }
 }
 
 std::string Component::TypeName() const {

@@ -11,10 +11,12 @@ detail::TrackedKind detail::NewTrackedKind() {
 
 void TrackedList::Add(void* item, std::int32_t* slot) {
     if (!item) return;
-    if (!slot && (std::any_of(items_.begin(), items_.end(), [&](const Entry& e) { return e.item == item; }) ||
-                  std::any_of(pending_.begin(), pending_.end(), [&](const Entry& e) { return e.item == item; })))
+    if (!slot &&
+        (std::any_of(items_.begin(), items_.end(), [&](const Entry& e) { return e.item == item; }) ||
+         std::any_of(pending_.begin(), pending_.end(), [&](const Entry& e) { return e.item == item; })))
         return;
     ++live_;
+    ++revision_;
     if (iterating_ > 0) {
         if (slot) *slot = PendingSlot(pending_.size());
         pending_.push_back({item, slot});
@@ -29,6 +31,7 @@ void TrackedList::Remove(std::int32_t* slot) {
     const std::int32_t s = *slot;
     *slot = kNoSlot;
     --live_;
+    ++revision_;
     if (s >= 0) {
         items_[static_cast<std::size_t>(s)] = {nullptr, nullptr};
         ++holes_;
@@ -49,6 +52,7 @@ void TrackedList::Remove(void* item) {
         }
         e = {nullptr, nullptr};
         --live_;
+        ++revision_;
         ++holes_;
         if (iterating_ == 0 && holes_ > live_) Compact();
         return;
@@ -61,6 +65,7 @@ void TrackedList::Remove(void* item) {
         }
         e = {nullptr, nullptr};
         --live_;
+        ++revision_;
         return;
     }
 }

@@ -42,6 +42,8 @@ public:
     void Remove(void* item);
 
     std::size_t Count() const { return live_; }
+    // Changes whenever an item joins or leaves: a cheap "did the set change" for caches.
+    std::uint64_t Revision() const { return revision_; }
 
     // Iteration: items_ neither grows nor moves between Begin and the matching End.
     void BeginIteration() { ++iterating_; }
@@ -63,6 +65,7 @@ private:
     std::vector<Entry> pending_;  // joined during an iteration
     std::size_t live_ = 0;
     std::size_t holes_ = 0;
+    std::uint64_t revision_ = 0;
     int iterating_ = 0;
 };
 
@@ -140,6 +143,10 @@ public:
     template <class T>
     std::size_t Count() {
         return List(detail::KindOf<T>()).Count();
+    }
+    template <class T>
+    std::uint64_t Revision() {
+        return List(detail::KindOf<T>()).Revision();
     }
     // For objects that are not components (a component joins by being enabled).
     template <class T>

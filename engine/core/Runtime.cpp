@@ -57,16 +57,26 @@ Runtime* Runtime::Current() {
 
 std::string_view ToString(Phase phase) {
     switch (phase) {
-        case Phase::Input: return "Input";
-        case Phase::PointerRouting: return "PointerRouting";
-        case Phase::Physics: return "Physics";
-        case Phase::SceneLoading: return "SceneLoading";
-        case Phase::Animation: return "Animation";
-        case Phase::Rendering: return "Rendering";
-        case Phase::Gui: return "Gui";
-        case Phase::Haptics: return "Haptics";
-        case Phase::Audio: return "Audio";
-        case Phase::FrameEnd: return "FrameEnd";
+        case Phase::Input:
+            return "Input";
+        case Phase::PointerRouting:
+            return "PointerRouting";
+        case Phase::Physics:
+            return "Physics";
+        case Phase::SceneLoading:
+            return "SceneLoading";
+        case Phase::Animation:
+            return "Animation";
+        case Phase::Rendering:
+            return "Rendering";
+        case Phase::Gui:
+            return "Gui";
+        case Phase::Haptics:
+            return "Haptics";
+        case Phase::Audio:
+            return "Audio";
+        case Phase::FrameEnd:
+            return "FrameEnd";
     }
     return "";
 }
@@ -187,8 +197,7 @@ SceneObject* Runtime::FindWithTag(std::string_view tag, bool includeInactive) co
 
 void Runtime::EnableComponent(Component* c) {
     c->onEnableCalled_ = true;
-    for (std::size_t i = 0; i < c->trackedCount_; ++i)
-        registry_.List(c->tracked_[i].kind).Add(c, &c->tracked_[i].slot);
+    for (auto* m = c->tracked_; m; m = m->next) registry_.List(m->kind).Add(c, &m->slot);
     if (c->frameCalls_) {
         c->updateSlot_ = static_cast<std::int64_t>(behaviours_.size());
         behaviours_.push_back(c);
@@ -207,7 +216,7 @@ void Runtime::DisableComponent(Component* c) {
         c->updateSlot_ = -1;
         behavioursHaveHoles_ = true;
     }
-    for (std::size_t i = 0; i < c->trackedCount_; ++i) registry_.List(c->tracked_[i].kind).Remove(&c->tracked_[i].slot);
+    for (auto* m = c->tracked_; m; m = m->next) registry_.List(m->kind).Remove(&m->slot);
     Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -220,7 +229,7 @@ void Runtime::ForgetComponent(Component* c) {
         c->updateSlot_ = -1;
         behavioursHaveHoles_ = true;
     }
-    for (std::size_t i = 0; i < c->trackedCount_; ++i) registry_.List(c->tracked_[i].kind).Remove(&c->tracked_[i].slot);
+    for (auto* m = c->tracked_; m; m = m->next) registry_.List(m->kind).Remove(&m->slot);
 }
 
 void Runtime::LogException(Component* c, const char* hook, const char* what) {
@@ -244,8 +253,7 @@ void Runtime::ScheduleDestroy(Object* target, bool isSceneObject, float delay) {
             RefreshHookFlags(c);
         }
     }
-    pendingDestroy_.push_back(
-        {Ref<Object>(target), isSceneObject, clock_.time + std::max(0.0f, delay)});
+    pendingDestroy_.push_back({Ref<Object>(target), isSceneObject, clock_.time + std::max(0.0f, delay)});
 }
 
 void Runtime::DestroyComponentNow(Component* c) {

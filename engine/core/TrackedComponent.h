@@ -17,7 +17,14 @@ class TrackedComponent : public Base {
     static_assert(std::is_base_of_v<Component, Base>, "tracked components derive from engine::Component");
 
 protected:
-    TrackedComponent() { this->JoinTrackedKind(detail::KindOf<Self>()); }
+    TrackedComponent() {
+        membership_.kind = detail::KindOf<Self>();
+        this->JoinTracked(membership_);
+    }
+    ~TrackedComponent() override { this->LeaveTracked(membership_); }
+
+private:
+    detail::TrackedMembership membership_;
 };
 
 }  // namespace engine

@@ -47,22 +47,24 @@ void Transform::MarkChanged() {
 }
 
 void Transform::Refresh() const {
+    if (!world_) world_ = std::make_unique<WorldPose>();
+    WorldPose& pose = *world_;
     const Transform* parent = Parent();
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent) {
         const WorldPose& above = parent->World();
-        world_.matrix = above.matrix * local;
-        world_.rotation = above.rotation * localRotation_;
-        world_.lossyScale = Vector3::Scale(above.lossyScale, localScale_);
+        pose.matrix = above.matrix * local;
+        pose.rotation = above.rotation * localRotation_;
+        pose.lossyScale = Vector3::Scale(above.lossyScale, localScale_);
         // Through the parents' own placements rather than the matrix, as the uncached pose was.
-        world_.position = parent->TransformPoint(localPosition_);
+        pose.position = parent->TransformPoint(localPosition_);
     } else {
-        world_.matrix = local;
-        world_.rotation = localRotation_;
-        world_.lossyScale = localScale_;
-        world_.position = localPosition_;
+        pose.matrix = local;
+        pose.rotation = localRotation_;
+        pose.lossyScale = localScale_;
+        pose.position = localPosition_;
     }
-    world_.stamp = ++g_lastStamp;
+    pose.stamp = ++g_lastStamp;
     stale_ = false;
 }
 

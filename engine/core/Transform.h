@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Matrix4x4.h"
@@ -64,7 +65,7 @@ private:
     };
     const WorldPose& World() const {
         if (stale_) Refresh();
-        return world_;
+        return *world_;
     }
     void Refresh() const;
     // Marks this transform and its descendants stale. A stale transform's descendants are all
@@ -74,7 +75,9 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
-    mutable WorldPose world_;
+    // Made on the first read: most transforms of a big scene are never asked for their world pose
+    // in a frame, and the pose is larger than everything else a transform holds.
+    mutable std::unique_ptr<WorldPose> world_;
     mutable bool stale_ = true;
 };
 

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 void InputModule::QueueKey(KeyCode key, bool down) {
     Pending p;
     p.kind = Pending::Kind::Key;
@@ -103,8 +102,9 @@ InputModule* Input::Find() {
 
 InputModule& Input::Module() {
     if (InputModule* m = Find()) return *m;
-    throw InvalidOperationException(Runtime::Current() ? "engine::Input: the runtime has no input module installed"
-                                                       : "engine::Input needs a running engine::Runtime");
+    throw InvalidOperationException(Runtime::Current()
+                                        ? "engine::Input: the runtime has no input module installed"
+                                        : "engine::Input needs a running engine::Runtime");
 }
 
 namespace {

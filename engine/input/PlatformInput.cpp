@@ -93,7 +93,8 @@ void InputModule::OnPlatformEvent(const SDL_Event& e, const Display& display, Ev
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Vector2 p = display.PointsToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            Vector2 p =
+                display.PointsToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             QueueMouseMove(p);
             if (mouseFinger_) QueueTouch(0, TouchPhase::Moved, p);
             break;
@@ -105,7 +106,8 @@ void InputModule::OnPlatformEvent(const SDL_Event& e, const Display& display, Ev
             if (down && claims.mouse) break;  // a click on a debug window is not a click on the game
             int b = MapMouseButton(e.button.button);
             if (b < 0) break;
-            Vector2 p = display.PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            Vector2 p =
+                display.PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             QueueMouseButton(b, down, p);
             // With no touch screen, touch mode lets the left button play one finger.
             if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) {

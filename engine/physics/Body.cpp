@@ -12,9 +12,12 @@ using detail::ToB2;
 
 std::string_view ToString(BodyType type) {
     switch (type) {
-        case BodyType::Dynamic: return "Dynamic";
-        case BodyType::Kinematic: return "Kinematic";
-        case BodyType::Static: return "Static";
+        case BodyType::Dynamic:
+            return "Dynamic";
+        case BodyType::Kinematic:
+            return "Kinematic";
+        case BodyType::Static:
+            return "Static";
     }
     return "Dynamic";
 }

@@ -40,7 +40,7 @@ public:
     bool useAutoMass = false;  // mass from the colliders' densities and areas
     float mass = 1;            // kg, unless useAutoMass
     float gravityScale = 1;
-    float linearDamping = 0;    // 1/s
+    float linearDamping = 0;  // 1/s
     float angularDamping = 0.05f;
     bool bullet = false;  // continuous collision against other dynamic bodies too: small, fast pieces
     bool fixedRotation = false;
@@ -90,8 +90,8 @@ private:
         bool operator==(const Applied&) const = default;
     };
     Applied Wanted() const {
-        return {bodyType, useAutoMass, mass, gravityScale, linearDamping, angularDamping, bullet, fixedRotation,
-                canSleep};
+        return {bodyType,       useAutoMass, mass,          gravityScale, linearDamping,
+                angularDamping, bullet,      fixedRotation, canSleep};
     }
 
     PhysicsWorld* world_ = nullptr;
@@ -110,8 +110,8 @@ private:
     // Motion toward the transform over the coming step: kinematic sweeps, carried bodies.
     bool sweeping_ = false, carried_ = false;
     Vector2 sweepPosition_;
-    float sweepAngle_ = 0;   // radians
-    Vector2 carryVelocity_;  // m/s
+    float sweepAngle_ = 0;    // radians
+    Vector2 carryVelocity_;   // m/s
     float carryAngular_ = 0;  // rad/s
     Vector2 userVelocity_;    // a kinematic body's own velocity, restored after a sweep
     float userAngular_ = 0;

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-PhysicsWorld* World() { return PhysicsWorld::Current(); }
+PhysicsWorld* World() {
+    return PhysicsWorld::Current();
+}
 }  // namespace
 
 Vector2 Physics::Gravity() {
@@ -68,7 +70,8 @@ std::vector<Collider*> Physics::OverlapBox(Vector2 center, Vector2 size, float a
     return OverlapBox(center, size, angle, DefaultRaycastLayers());
 }
 
-std::vector<Collider*> Physics::OverlapBox(Vector2 center, Vector2 size, float angle, std::uint32_t layerMask) {
+std::vector<Collider*> Physics::OverlapBox(Vector2 center, Vector2 size, float angle,
+                                           std::uint32_t layerMask) {
     PhysicsWorld* w = World();
     return w ? w->OverlapBox(center, size, angle, layerMask) : std::vector<Collider*>{};
 }

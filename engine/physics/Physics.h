@@ -51,7 +51,8 @@ public:
     // Every collider overlapping the box (centre, full size, turned by `angle` degrees), by
     // creation. Transient: do not keep the pointers.
     static std::vector<Collider*> OverlapBox(Vector2 center, Vector2 size, float angle);
-    static std::vector<Collider*> OverlapBox(Vector2 center, Vector2 size, float angle, std::uint32_t layerMask);
+    static std::vector<Collider*> OverlapBox(Vector2 center, Vector2 size, float angle,
+                                             std::uint32_t layerMask);
     // Whether queries report triggers (on by default).
     static bool QueriesHitTriggers();
     static void SetQueriesHitTriggers(bool on);

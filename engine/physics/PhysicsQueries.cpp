@@ -137,7 +137,8 @@ Collider* PhysicsWorld::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
     return best;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapBox(Vector2 center, Vector2 size, float angle, std::uint32_t layerMask) {
+std::vector<Collider*> PhysicsWorld::OverlapBox(Vector2 center, Vector2 size, float angle,
+                                                std::uint32_t layerMask) {
     autoSyncTransforms ? Sync() : Flush();
     std::vector<Collider*> out;
     if (!(size.x > 0) || !(size.y > 0)) return out;
@@ -187,8 +188,8 @@ void Outline(const b2Shape& shape, const b2Transform& xf, Color color, std::vect
         case b2Shape::e_polygon: {
             const auto& polygon = static_cast<const b2PolygonShape&>(shape);
             for (int i = 0; i < polygon.m_count; ++i)
-                out.push_back({world(polygon.m_vertices[i]), world(polygon.m_vertices[(i + 1) % polygon.m_count]),
-                               color});
+                out.push_back({world(polygon.m_vertices[i]),
+                               world(polygon.m_vertices[(i + 1) % polygon.m_count]), color});
             break;
         }
         case b2Shape::e_edge: {

@@ -15,7 +15,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool Valid(int layer) { return layer >= 0 && layer < PhysicsSettings::kLayers; }
+bool Valid(int layer) {
+    return layer >= 0 && layer < PhysicsSettings::kLayers;
+}
 
 class Reader {
 public:
@@ -48,8 +50,10 @@ public:
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
             const int layer = Layer(v[i], where + "[" + std::to_string(i) + "]");
-            if (layer < 0) ok = false;
-            else m |= 1u << static_cast<unsigned>(layer);
+            if (layer < 0)
+                ok = false;
+            else
+                m |= 1u << static_cast<unsigned>(layer);
         }
         if (ok) mask = m;
         return ok;
@@ -117,7 +121,8 @@ void PhysicsSettings::SetCollide(int a, int b, bool collide) {
     set(b, a);
 }
 
-PhysicsSettings PhysicsSettings::Parse(std::string_view projectJson, const std::array<std::string, kLayers>& layerNames,
+PhysicsSettings PhysicsSettings::Parse(std::string_view projectJson,
+                                       const std::array<std::string, kLayers>& layerNames,
                                        std::vector<std::string>& errors) {
     PhysicsSettings s;
     Json doc = Json::parse(projectJson, nullptr, false);

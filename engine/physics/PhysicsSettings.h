@@ -36,7 +36,8 @@ struct PhysicsSettings {
 
     // The "physics" section of a project.json text. Problems go to `errors` (naming the file,
     // the key and the value at fault) and leave the defaults in place; `layerNames` are layers 0-31.
-    static PhysicsSettings Parse(std::string_view projectJson, const std::array<std::string, kLayers>& layerNames,
+    static PhysicsSettings Parse(std::string_view projectJson,
+                                 const std::array<std::string, kLayers>& layerNames,
                                  std::vector<std::string>& errors);
     // The content root's project.json, with the layer names of engine::Layers; errors are logged.
     static PhysicsSettings FromProject();

@@ -11,9 +11,9 @@ namespace engine {
 
 void RegisterPhysicsTypes() {
     auto& r = TypeRegistry::Global();
-    r.Enum<BodyType>("BodyType", {{"Dynamic", BodyType::Dynamic},
-                                  {"Kinematic", BodyType::Kinematic},
-                                  {"Static", BodyType::Static}});
+    r.Enum<BodyType>(
+        "BodyType",
+        {{"Dynamic", BodyType::Dynamic}, {"Kinematic", BodyType::Kinematic}, {"Static", BodyType::Static}});
     r.Component<Body>("Body")
         .Field("bodyType", &Body::bodyType)
         .Field("useAutoMass", &Body::useAutoMass)
@@ -34,7 +34,9 @@ void RegisterPhysicsTypes() {
         .Inherits<Collider>()
         .Field("size", &BoxCollider::size)
         .Field("edgeRadius", &BoxCollider::edgeRadius);
-    r.Component<CircleCollider>("CircleCollider").Inherits<Collider>().Field("radius", &CircleCollider::radius);
+    r.Component<CircleCollider>("CircleCollider")
+        .Inherits<Collider>()
+        .Field("radius", &CircleCollider::radius);
     r.Component<EdgeCollider>("EdgeCollider")
         .Inherits<Collider>()
         .Field("points", &EdgeCollider::points)

@@ -17,7 +17,6 @@
 namespace engine {
 
 using detail::AngleOf;
-using detail::BodyOf;
 using detail::ColliderOf;
 using detail::FromB2;
 using detail::ToB2;
@@ -27,8 +26,12 @@ namespace {
 
 constexpr float kTolerance = 1e-5f;
 
-bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance * std::max(1.0f, std::fabs(a)); }
-bool Near(Vector3 a, Vector3 b) { return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z); }
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= kTolerance * std::max(1.0f, std::fabs(a));
+}
+bool Near(Vector3 a, Vector3 b) {
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
 bool Near(const detail::ShapeFrame& a, const detail::ShapeFrame& b) {
     return Near(a.m00, b.m00) && Near(a.m01, b.m01) && Near(a.m10, b.m10) && Near(a.m11, b.m11) &&
            Near(a.t.x, b.t.x) && Near(a.t.y, b.t.y);
@@ -42,9 +45,12 @@ int Depth(const SceneObject& o) {
 
 b2BodyType ToB2(BodyType type) {
     switch (type) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: break;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -139,7 +145,8 @@ void PhysicsWorld::SetGravity(Vector2 gravity) {
 }
 
 void PhysicsWorld::SetLayersCollide(int layer1, int layer2, bool collide) {
-    if (layer1 < 0 || layer1 >= PhysicsSettings::kLayers || layer2 < 0 || layer2 >= PhysicsSettings::kLayers) return;
+    if (layer1 < 0 || layer1 >= PhysicsSettings::kLayers || layer2 < 0 || layer2 >= PhysicsSettings::kLayers)
+        return;
     settings_.SetCollide(layer1, layer2, collide);
     for (b2Body* body = world_->GetBodyList(); body; body = body->GetNext())
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
@@ -484,7 +491,8 @@ void PhysicsWorld::ApplyBodyChanges(Body& b) {
         body->SetBullet(wanted.bullet);
         if (wanted.fixedRotation != b.applied_.fixedRotation) body->SetFixedRotation(wanted.fixedRotation);
         body->SetSleepingAllowed(wanted.canSleep);
-        if (wanted.mass != b.applied_.mass || wanted.useAutoMass != b.applied_.useAutoMass) b.massDirty_ = true;
+        if (wanted.mass != b.applied_.mass || wanted.useAutoMass != b.applied_.useAutoMass)
+            b.massDirty_ = true;
         b.applied_ = wanted;
     }
     if (b.massDirty_) ApplyMass(b);
@@ -621,10 +629,8 @@ void PhysicsWorld::Write(Body& b) {
     const b2Transform& xf = b.b2_->GetTransform();
     const float angle = b.b2_->GetAngle();
     const Vector3 now = t.Position();
-    bool tilted = false;
     if (now.x != xf.p.x || now.y != xf.p.y) t.SetPosition({xf.p.x, xf.p.y, b.z_});
-    if (AngleOf(t.Rotation(), tilted) != angle || tilted != b.tilted_)
-        t.SetRotation(detail::WithAngle(t.Rotation(), angle, b.tilted_));
+    if (angle != b.seenAngle_) t.SetRotation(detail::WithAngle(t.Rotation(), angle, b.tilted_));
     b.stamp_ = t.ChangeStamp();
     b.local_ = t.LocalPosition();
     b.localRotation_ = t.LocalRotation();

@@ -73,7 +73,8 @@ public:
     int velocityIterations = 8;
     int positionIterations = 3;
 
-    bool Raycast(Vector2 origin, Vector2 direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit);
+    bool Raycast(Vector2 origin, Vector2 direction, float maxDistance, std::uint32_t layerMask,
+                 RaycastHit& hit);
     bool GetRayIntersection(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                             RaycastHit& hit);
     Collider* OverlapPoint(Vector2 point, std::uint32_t layerMask);
@@ -131,9 +132,9 @@ private:
     std::unique_ptr<Listener> listener_;
     std::unique_ptr<Filter> filter_;
     std::vector<Event> events_;
-    std::vector<std::pair<int, Body*>> moved_;        // scratch of WriteBack
-    std::vector<Ref<Component>> receivers_;            // scratch of Tell
-    Collision collision_;                              // scratch of Tell
+    std::vector<std::pair<int, Body*>> moved_;  // scratch of WriteBack
+    std::vector<Ref<Component>> receivers_;     // scratch of Tell
+    Collision collision_;                       // scratch of Tell
     Runtime* runtime_ = nullptr;
     std::uint64_t nextSerial_ = 0;
     std::int64_t steps_ = 0;

@@ -10,7 +10,8 @@ void TriggerLog::OnTriggerEnter(Collider& other) {
     const SceneObject& o = other.sceneObject();
     if (!tag.empty() && o.Tag() != tag) return;
     ++count_;
-    Log::Info("Trigger '" + sceneObject().Name() + "': '" + o.Name() + "' entered (" + std::to_string(count_) + ")");
+    Log::Info("Trigger '" + sceneObject().Name() + "': '" + o.Name() + "' entered (" +
+              std::to_string(count_) + ")");
 }
 
 }  // namespace engine

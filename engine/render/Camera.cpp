@@ -40,7 +40,8 @@ std::vector<Camera*> Camera::AllCameras() {
     for (Camera* c : rt->Tracked<Camera>())
         if (c->IsActiveAndEnabled()) out.push_back(c);
     // Stable: at equal depth, the enabling order.
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/TrackedComponent.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Rect.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/RenderingTypes.h"
 

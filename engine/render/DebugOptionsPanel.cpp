@@ -32,7 +32,8 @@ void DebugOptionsPanel::RemoveOptionsContainer(DebugOptionsContainer* container)
 void DebugOptionsPanel::ClearContainers() {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
-    for (DebugOptionsContainer* c : rt->Tracked<DebugOptionsContainer>().ToVector()) rt->Registry().Untrack(c);
+    for (DebugOptionsContainer* c : rt->Tracked<DebugOptionsContainer>().ToVector())
+        rt->Registry().Untrack(c);
 }
 
 std::map<std::string, std::vector<DebugAction>> DebugOptionsPanel::ActionsByCategory() {

@@ -27,7 +27,8 @@ void PhysicsDebugView::LateUpdate() {
     std::vector<DebugLine> drawn;
     world->AppendDebugLines(drawn);
     lines_->lines.reserve(drawn.size());
-    for (const DebugLine& l : drawn) lines_->lines.push_back({{l.from.x, l.from.y, 0}, {l.to.x, l.to.y, 0}, l.color});
+    for (const DebugLine& l : drawn)
+        lines_->lines.push_back({{l.from.x, l.from.y, 0}, {l.to.x, l.to.y, 0}, l.color});
 }
 
 }  // namespace engine

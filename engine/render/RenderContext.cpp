@@ -266,8 +266,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         if (!filter.renderQueueRange.Contains(queue)) continue;
         const int ownPass = ownShader->FindPass(drawing.shaderTags);
         if (ownPass < 0) continue;
-        DrawItem it{
-            r, own, ownShader, ownPass, queue, r->sortingOrder, 0, index, r->BatchTexture()};
+        DrawItem it{r, own, ownShader, ownPass, queue, r->sortingOrder, 0, index, r->BatchTexture()};
         if (drawing.overrideMaterial) {
             it.material = drawing.overrideMaterial;
             it.shader = drawing.overrideMaterial->GetShader();

@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderPass.h"
+#include "engine/scene/DataAsset.h"
 
 namespace engine {
 
@@ -19,16 +20,16 @@ private:
     std::vector<RenderPass*> queued_;
 };
 
-// A plug-in of the render pipeline: Create() once when added, AddRenderPasses() for every camera
-// every frame.
-class RenderFeature {
+// A plug-in of the render pipeline: Create() once when a pipeline takes it, AddRenderPasses() for
+// every camera every frame. Features are data assets of registered types with authored fields,
+// listed by the pipeline asset (content/resources/RenderPipeline.json); see RenderObjects for one.
+class RenderFeature : public DataAsset {
 public:
-    virtual ~RenderFeature() = default;
     virtual void Create() = 0;
     virtual void AddRenderPasses(CameraRenderer& renderer, RenderingData& data) = 0;
 
-    std::string name;
-    bool isActive = true;
+    std::string name;      // authored: shown in profiling
+    bool isActive = true;  // authored: off adds no passes
 };
 
 }  // namespace engine

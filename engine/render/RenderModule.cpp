@@ -5,11 +5,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugOptionsPanel.h"
-#include "engine/platform/Display.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Gui.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UiRenderer.h"
@@ -18,6 +19,9 @@
 namespace engine {
 
 RenderModule::RenderModule() : ui_(std::make_unique<UiRenderer>()) {}
+RenderModule::RenderModule(const RenderPipelineAsset& pipeline) : RenderModule() {
+    pipeline_.Use(pipeline);
+}
 RenderModule::~RenderModule() = default;
 
 void RenderModule::Run(Runtime&) {

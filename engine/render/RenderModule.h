@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class RenderPipelineAsset;
 class RenderTexture;
 class UiRenderer;
 
@@ -19,8 +20,13 @@ class RenderModule : public RuntimeModule {
 public:
     static constexpr Phase kPhase = Phase::Rendering;
 
+    // The pipeline's own steps only.
     RenderModule();
+    // The pipeline the asset describes (the game's: the resource kPipelineResource).
+    explicit RenderModule(const RenderPipelineAsset& pipeline);
     ~RenderModule() override;
+
+    static constexpr const char* kPipelineResource = "RenderPipeline";
 
     void Run(Runtime& runtime) override;
 

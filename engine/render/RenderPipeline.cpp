@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -114,15 +115,36 @@ RenderPipeline::RenderPipeline() {
 
 RenderPipeline::~RenderPipeline() = default;
 
+void RenderPipeline::Use(const RenderPipelineAsset& asset) {
+    opaqueLayerMask = LayerMask{static_cast<std::uint32_t>(asset.opaqueLayerMask)};
+    transparentLayerMask = LayerMask{static_cast<std::uint32_t>(asset.transparentLayerMask)};
+    requireDepthTexture = asset.requireDepthTexture;
+    for (const Ref<RenderFeature>& f : asset.features) {
+        if (!f) continue;
+        features_.push_back(f);
+        f->Create();
+    }
+}
+
 RenderFeature* RenderPipeline::AddFeature(std::unique_ptr<RenderFeature> feature) {
     RenderFeature* raw = feature.get();
-    features_.push_back(std::move(feature));
+    if (!raw) return nullptr;
+    owned_.push_back(std::move(feature));
+    features_.emplace_back(raw);
     raw->Create();
     return raw;
 }
 
 void RenderPipeline::RemoveFeature(RenderFeature* feature) {
-    std::erase_if(features_, [&](const auto& f) { return f.get() == feature; });
+    std::erase_if(features_, [&](const Ref<RenderFeature>& f) { return f.Get() == feature; });
+    std::erase_if(owned_, [&](const auto& f) { return f.get() == feature; });
+}
+
+std::vector<RenderFeature*> RenderPipeline::Features() const {
+    std::vector<RenderFeature*> out;
+    for (const Ref<RenderFeature>& f : features_)
+        if (f) out.push_back(f.Get());
+    return out;
 }
 
 void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
@@ -136,13 +158,14 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
     // Enabling order: draws that tie on every sorting key keep it.
     if (Runtime* rt = Runtime::Current())
         for (Renderer* r : rt->Tracked<Renderer>())
-            if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) && r->IsVisible())
+            if (((static_cast<std::uint32_t>(camera.cullingMask) >> (r->Layer() & 31)) & 1u) &&
+                r->IsVisible())
                 data.visibleRenderers.push_back(r);
 
     renderer_.Reset();
     bool anyFeature = false;
-    for (auto& f : features_) {
-        if (!f->isActive) continue;
+    for (const Ref<RenderFeature>& f : features_) {
+        if (!f || !f->isActive) continue;
         anyFeature = true;
         f->AddRenderPasses(renderer_, data);
     }

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class RenderPipelineAsset;
 
 // Renders each camera: clear, opaque objects (event 250), the camera depth texture
 // "_CameraDepthTexture" (at 300, before the features' passes there), transparent objects (450),
@@ -18,14 +19,18 @@ public:
     RenderPipeline();
     ~RenderPipeline();
 
-    // Takes the feature and runs its Create() at once.
+    // Takes the asset's features (in its order) and choices; runs each feature's Create() at once.
+    // The features stay the content's: the pipeline holds them by handle.
+    void Use(const RenderPipelineAsset& asset);
+    // A feature made in code (tests, tools); the game's come from its pipeline asset.
     RenderFeature* AddFeature(std::unique_ptr<RenderFeature> feature);
     template <typename T, typename... Args>
     T* AddFeature(Args&&... args) {
         return static_cast<T*>(AddFeature(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     void RemoveFeature(RenderFeature* feature);
-    const std::vector<std::unique_ptr<RenderFeature>>& Features() const { return features_; }
+    // The live features, in running order (transient).
+    std::vector<RenderFeature*> Features() const;
 
     // Layers the pipeline's own opaque and transparent steps draw (features may draw others).
     LayerMask opaqueLayerMask = LayerMask::Everything();
@@ -37,7 +42,8 @@ public:
     void RenderCamera(Camera& camera, RenderContext& context);
 
 private:
-    std::vector<std::unique_ptr<RenderFeature>> features_;
+    std::vector<Ref<RenderFeature>> features_;
+    std::vector<std::unique_ptr<RenderFeature>> owned_;  // the ones made in code
     std::vector<std::unique_ptr<RenderPass>> builtins_;
     CameraRenderer renderer_;
     std::unique_ptr<RenderTexture> depthCopy_;

@@ -8,6 +8,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/PhysicsDebugView.h"
+#include "engine/render/RenderObjects.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VirtualCamera.h"
@@ -96,6 +97,20 @@ void RegisterRenderTypes() {
     r.Struct<MaterialFloat>("MaterialFloat")
         .Field("name", &MaterialFloat::name)
         .Field("value", &MaterialFloat::value);
+    r.Asset<RenderFeature>("RenderFeature")
+        .Field("name", &RenderFeature::name)
+        .Field("isActive", &RenderFeature::isActive);
+    r.Asset<RenderObjects>("RenderObjects")
+        .Inherits<RenderFeature>()
+        .Field("event", &RenderObjects::event)
+        .Field("filterSettings", &RenderObjects::filterSettings)
+        .Field("overrideMaterial", &RenderObjects::overrideMaterial)
+        .Field("overrideMaterialPassIndex", &RenderObjects::overrideMaterialPassIndex);
+    r.Asset<RenderPipelineAsset>("RenderPipelineAsset")
+        .Field("features", &RenderPipelineAsset::features)
+        .Field("opaqueLayerMask", &RenderPipelineAsset::opaqueLayerMask)
+        .Field("transparentLayerMask", &RenderPipelineAsset::transparentLayerMask)
+        .Field("requireDepthTexture", &RenderPipelineAsset::requireDepthTexture);
     r.Asset<Material>("Material")
         .Field("shader", &Material::shader)
         .Field("renderQueue", &Material::renderQueue)

@@ -147,8 +147,10 @@ Bounds ParticleRenderer::WorldBounds() const {
     Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (const Particle& p : e->Particles()) {
         const float r = p.size / 2;
-        lo = {std::min(lo.x, p.position.x - r), std::min(lo.y, p.position.y - r), std::min(lo.z, p.position.z - r)};
-        hi = {std::max(hi.x, p.position.x + r), std::max(hi.y, p.position.y + r), std::max(hi.z, p.position.z + r)};
+        lo = {std::min(lo.x, p.position.x - r), std::min(lo.y, p.position.y - r),
+              std::min(lo.z, p.position.z - r)};
+        hi = {std::max(hi.x, p.position.x + r), std::max(hi.y, p.position.y + r),
+              std::max(hi.z, p.position.z + r)};
     }
     return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
@@ -166,7 +168,8 @@ void ParticleRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vec
     std::vector<Item> order;
     order.reserve(e->ParticleCount());
     for (const Particle& p : e->Particles()) order.push_back({&p, Vector3::Dot(p.position - camPos, fwd)});
-    std::stable_sort(order.begin(), order.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const Item& it : order) {
         const Particle& p = *it.p;

@@ -87,7 +87,8 @@ void UiRenderer::Submit(Material& material, Texture* texture) {
     auto& fs = ShaderFrameState::Current();
     fs.mainTexture = texture;
     if (shader && shader->Bind(0, &material, Matrix4x4::Identity())) {
-        batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), BufferUsage::Stream);
+        batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(),
+                      BufferUsage::Stream);
         batch_.Draw(indices_.size());
     }
     fs.mainTexture = nullptr;

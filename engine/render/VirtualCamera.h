@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/TrackedComponent.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector3.h"
 
 namespace engine {

@@ -30,7 +30,8 @@ Runtime& CurrentRuntime() {
 
 SceneModule& Module() {
     if (auto* m = CurrentRuntime().Module<SceneModule>()) return *m;
-    throw InvalidOperationException("engine::SceneManager: the runtime has no scene-loading module installed");
+    throw InvalidOperationException(
+        "engine::SceneManager: the runtime has no scene-loading module installed");
 }
 
 bool IsLoadedScene(Runtime& rt, Scene* scene) {

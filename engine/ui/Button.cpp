@@ -62,7 +62,8 @@ void Button::ApplyLook() {
 }
 
 void Button::Select() {
-    if (EventSystem* es = EventSystem::Find(); es && IsInteractable()) es->SetSelectedGameObject(&sceneObject());
+    if (EventSystem* es = EventSystem::Find(); es && IsInteractable())
+        es->SetSelectedGameObject(&sceneObject());
 }
 
 void Button::Awake() {
@@ -91,7 +92,8 @@ void Button::PlayClickSound() {
 void Button::OnPointerDown(PointerEventData& e) {
     if (e.button != 0) return;
     pressSounded_ = false;
-    if (EventSystem* es = EventSystem::Find(); es && IsInteractable()) es->SetSelectedGameObject(&sceneObject());
+    if (EventSystem* es = EventSystem::Find(); es && IsInteractable())
+        es->SetSelectedGameObject(&sceneObject());
     isPointerDown_ = true;
     ApplyLook();
 }

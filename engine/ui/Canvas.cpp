@@ -40,7 +40,6 @@ void Canvas::Awake() {
     EnsureRectTransform(sceneObject());
 }
 
-
 namespace {
 void WalkObject(const SceneObject& o, Canvas::WalkState state,
                 const std::function<void(const Graphic&, const Canvas::WalkState&)>& visit) {
@@ -53,7 +52,7 @@ void WalkObject(const SceneObject& o, Canvas::WalkState state,
     }
     Canvas::WalkState below = state;
     if (auto* m = o.GetComponent<Mask>(); m && m->Enabled()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(&o.transform())) {
+        if (auto* rt = ComponentCast<RectTransform>(&o.transform())) {
             Rect r = rt->ScreenRect();
             if (below.clipped) {
                 float x0 = std::max(r.XMin(), below.clip.XMin()), y0 = std::max(r.YMin(), below.clip.YMin());
@@ -65,7 +64,7 @@ void WalkObject(const SceneObject& o, Canvas::WalkState state,
         }
     }
     for (std::size_t i = 0; i < o.ComponentCount(); ++i) {
-        auto* g = dynamic_cast<const Graphic*>(o.ComponentAt(i));
+        auto* g = ComponentCast<Graphic>(o.ComponentAt(i));
         if (g && g->Enabled()) visit(*g, state);
     }
     for (std::size_t i = 0; i < o.ChildCount(); ++i) WalkObject(*o.Child(i), below, visit);
@@ -94,7 +93,7 @@ void Canvas::BuildDrawList(std::vector<UiDrawItem>& out) const {
         item.canvasSortingOrder = sortingOrder;
         item.order = order++;
         item.filledRect = item.rect;
-        if (auto* img = dynamic_cast<const Image*>(&g)) {
+        if (auto* img = ComponentCast<Image>(&g)) {
             item.kind = UiDrawItem::Kind::Image;
             item.sprite = img->sprite;
             item.shape = img->shape;
@@ -105,7 +104,7 @@ void Canvas::BuildDrawList(std::vector<UiDrawItem>& out) const {
             item.fillAmount = img->type == ImageType::Filled ? img->FillAmount() : 1.0f;
             item.fillClockwise = img->fillClockwise;
             item.filledRect = img->FilledScreenRect();
-        } else if (auto* t = dynamic_cast<const TextLabel*>(&g)) {
+        } else if (auto* t = ComponentCast<TextLabel>(&g)) {
             item.kind = UiDrawItem::Kind::Text;
             item.text = t->text;
             item.fontSize = t->fontSize * k;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/TrackedComponent.h"
 #include "engine/core/Rect.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

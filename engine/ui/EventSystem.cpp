@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/Button.h"
@@ -16,7 +17,6 @@ EventSystem* EventSystem::Find() {
     Runtime* rt = Runtime::Current();
     return rt ? rt->Module<EventSystem>() : nullptr;
 }
-
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
     std::vector<RaycastResult> hits;
@@ -80,7 +80,7 @@ std::pair<SceneObject*, Handler*> FindHandler(SceneObject* start) {
     for (SceneObject* o = start; o; o = o->Parent()) {
         for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
             Component* c = o->ComponentAt(i);
-            auto* h = dynamic_cast<Handler*>(c);
+            auto* h = ComponentCast<Handler>(c);
             if (h && c->IsActiveAndEnabled()) return {o, h};
         }
     }
@@ -106,7 +106,18 @@ void EventSystem::RefreshLook(SceneObject* object) {
     for (auto* b : object->GetComponents<Button>()) b->ApplyLook();
 }
 
-void EventSystem::UpdateHover(bool touching, Vector2 mousePosition) {
+std::uint64_t EventSystem::UiRevision(Runtime& rt) const {
+    std::uint64_t r = rt.Registry().Revision<Graphic>() * 1000003u + rt.Registry().Revision<Canvas>();
+    r = r * 31u + static_cast<std::uint64_t>(Screen::Width()) * 65599u +
+        static_cast<std::uint64_t>(Screen::Height());
+    for (Graphic* g : rt.Tracked<Graphic>()) r += g->transform().ChangeStamp();
+    return r;
+}
+
+void EventSystem::UpdateHover(Runtime& rt, bool touching, Vector2 mousePosition) {
+    const HoverKey key{true, touching, mousePosition, UiRevision(rt)};
+    if (key == lastHover_) return;
+    lastHover_ = key;
     SceneObject* now = nullptr;
     if (!touching) {
         auto hits = RaycastAll(mousePosition);
@@ -124,6 +135,7 @@ bool EventSystem::IsPointerPressed(int pointerId) const {
 }
 
 void EventSystem::Press(Runtime& rt, int pointerId, Vector2 position) {
+    lastHover_.valid = false;  // handlers may change what is under the pointer
     PointerEventData ev;
     ev.pointerId = pointerId;
     ev.position = ev.pressPosition = position;
@@ -153,6 +165,7 @@ void EventSystem::Press(Runtime& rt, int pointerId, Vector2 position) {
 }
 
 void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool allowClick) {
+    lastHover_.valid = false;
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) return;
     PointerState st = it->second;
@@ -173,7 +186,7 @@ void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool all
         // Only the pressed object itself hears the release, and only while it is live.
         for (std::size_t i = 0; i < pressed->ComponentCount(); ++i) {
             Component* c = pressed->ComponentAt(i);
-            auto* up = dynamic_cast<IPointerUpHandler*>(c);
+            auto* up = ComponentCast<IPointerUpHandler>(c);
             if (up && c->IsActiveAndEnabled()) rt.Guard(c, "OnPointerUp", [&] { up->OnPointerUp(ev); });
         }
     }
@@ -212,7 +225,7 @@ void EventSystem::Run(Runtime& rt) {
         ++it;
         if (!live) Release(rt, id, {}, false);
     }
-    UpdateHover(touching, state.mousePosition);
+    UpdateHover(rt, touching, state.mousePosition);
     if (touching) return;
     if (state.mouseDown[0]) Press(rt, -1, state.mousePosition);
     if (state.mouseUp[0]) Release(rt, -1, state.mousePosition, true);

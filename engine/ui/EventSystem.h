@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -44,12 +45,13 @@ public:
     SceneObject* CurrentSelectedGameObject() const { return selected_.Get(); }
     void SetSelectedGameObject(SceneObject* object);
 
-    // The button under the mouse, while no finger touches the screen.
+    // The button under the mouse, while no finger touches the screen. Looked for again when the
+    // mouse moved, a press or release happened, or the UI changed (see UiRevision); a change of
+    // public fields alone (raycastTarget, a canvas group's blocksRaycasts) waits for one of those.
     SceneObject* HoveredGameObject() const { return hovered_.Get(); }
 
     // Whether a pointer is held down on something right now.
     bool IsPointerPressed(int pointerId) const;
-
 
 private:
     struct PointerState {
@@ -62,11 +64,22 @@ private:
     void Press(Runtime& rt, int pointerId, Vector2 position);
     void Release(Runtime& rt, int pointerId, Vector2 position, bool allowClick);
     void RefreshLook(SceneObject* object);
-    void UpdateHover(bool touching, Vector2 mousePosition);
+    void UpdateHover(Runtime& rt, bool touching, Vector2 mousePosition);
+    // Changes when what the hover ray cast could hit may have: graphics or canvases switched on or
+    // off, a graphic's placement (its transform's stamp), the screen's size.
+    std::uint64_t UiRevision(Runtime& rt) const;
 
     std::map<int, PointerState> pointers_;
     Ref<SceneObject> selected_;
     Ref<SceneObject> hovered_;
+    // What the last hover ray cast saw; it runs again only once the pointer or the UI moved.
+    struct HoverKey {
+        bool valid = false;
+        bool touching = false;
+        Vector2 position;
+        std::uint64_t revision = 0;
+        bool operator==(const HoverKey&) const = default;
+    } lastHover_;
     mutable int uiLayer_ = kUnresolved;
     static constexpr int kUnresolved = -2;
 };

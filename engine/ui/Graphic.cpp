@@ -11,7 +11,7 @@
 namespace engine {
 
 RectTransform& EnsureRectTransform(SceneObject& object) {
-    if (auto* rt = dynamic_cast<RectTransform*>(&object.transform())) return *rt;
+    if (auto* rt = ComponentCast<RectTransform>(&object.transform())) return *rt;
     return *object.AddComponent<RectTransform>();
 }
 
@@ -20,7 +20,7 @@ void Graphic::Awake() {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(&transform());
+    return ComponentCast<RectTransform>(&transform());
 }
 
 Canvas* Graphic::canvas() const {
@@ -55,7 +55,7 @@ bool Graphic::ContainsScreenPoint(Vector2 p) const {
     for (const SceneObject* o = sceneObject().Parent(); o; o = o->Parent()) {
         auto* m = o->GetComponent<Mask>();
         if (!m || !m->Enabled()) continue;
-        auto* mrt = dynamic_cast<RectTransform*>(&o->transform());
+        auto* mrt = ComponentCast<RectTransform>(&o->transform());
         if (mrt && !mrt->ScreenRect().Contains(p)) return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Color.h"
-#include "engine/core/Component.h"
 #include "engine/core/Rect.h"
+#include "engine/core/TrackedComponent.h"
 
 namespace engine {
 
@@ -9,7 +9,8 @@ class Canvas;
 class RectTransform;
 
 // Something the canvas draws: an image or a text label. Its rectangle is its layout rectangle.
-class Graphic : public Component {
+// The runtime lists the enabled ones (runtime.Tracked<Graphic>()).
+class Graphic : public TrackedComponent<Graphic> {
 public:
     Color color = Color::White();
     // Whether pointer presses can land on it (and stop at it).

@@ -30,7 +30,7 @@ Canvas* OwnRootCanvas(const SceneObject& o) {
 }
 
 Frame FrameOf(const SceneObject& o) {
-    const auto* rt = dynamic_cast<const RectTransform*>(&o.transform());
+    const auto* rt = ComponentCast<RectTransform>(&o.transform());
     if (Canvas* c = OwnRootCanvas(o)) {
         Frame f;
         f.size = c->Size();
@@ -72,7 +72,7 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
 RectTransform::ParentSpace RectTransform::ParentLocalSpace() const {
     SceneObject* parent = sceneObject().Parent();
     if (!parent) return {{0, 0}, {0.5f, 0.5f}};
-    if (auto* prt = dynamic_cast<RectTransform*>(&parent->transform())) return {prt->Size(), prt->pivot};
+    if (auto* prt = ComponentCast<RectTransform>(&parent->transform())) return {prt->Size(), prt->pivot};
     return {{0, 0}, {0.5f, 0.5f}};
 }
 

@@ -303,7 +303,8 @@ TEST_F(LevelSystemTest, MainSceneAndTwoLevelsLoadAndUnloadThroughTheLevelSystem)
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[2], std::make_tuple(std::string("Level2"), 1, 1, 0));
     ASSERT_NE(SceneManager::GetSceneByName("Level2"), nullptr);
-    EXPECT_NE(SceneManager::GetSceneByName("Level2")->Handle(), level2Handle);  // a new scene, not the old one
+    EXPECT_NE(SceneManager::GetSceneByName("Level2")->Handle(),
+              level2Handle);  // a new scene, not the old one
     EXPECT_EQ(SceneManager::GetActiveScene(), SceneManager::GetSceneByName("Level2"));
 
     // Past the end of the list it loops (pass 1 of a list of two from index 0).

@@ -57,7 +57,8 @@ std::vector<std::string> LayerViolations(const fs::path& root, const std::vector
             const std::string top = parts[0];
             if (top != "engine") {
                 if (fs::exists(root / top))
-                    out.push_back(rel.generic_string() + " includes " + header + ": the engine uses no game folder");
+                    out.push_back(rel.generic_string() + " includes " + header +
+                                  ": the engine uses no game folder");
                 continue;
             }
             const int theirs = rank(parts[1]);
@@ -85,21 +86,23 @@ struct Tree {
 TEST(Layering, EachUpwardOrGameIncludeIsNamedAndEverythingElsePasses) {
     Tree t;
     t.Write("flow/GameState.h", "");
-    t.Write("engine/core/Ok.h", "#include <vector>\n#include \"engine/core/Other.h\"\n#include \"Local.h\"\n");
+    t.Write("engine/core/Ok.h",
+            "#include <vector>\n#include \"engine/core/Other.h\"\n#include \"Local.h\"\n");
     t.Write("engine/core/Up.cpp", "#include \"engine/core/Ok.h\"\n  #  include \"engine/render/Camera.h\"\n");
     t.Write("engine/render/Game.cpp", "#include \"engine/core/Ok.h\"\n#include \"flow/GameState.h\"\n");
     t.Write("engine/render/Fine.cpp", "#include \"engine/ui/Canvas.h\"\n#include \"nlohmann/json.hpp\"\n");
     t.Write("engine/ui/Sideways.h", "#include \"engine/render/Camera.h\"\n");
     t.Write("engine/extra/Lost.h", "");
     const auto found = LayerViolations(t.root, {"core", "ui", "render"});
-    EXPECT_EQ(found, (std::vector<std::string>{
-                         "engine/core/Up.cpp includes engine/render/Camera.h: engine/core may use only its own "
-                         "layer and those below it",
-                         "engine/extra/Lost.h: engine/extra is not in the layer list",
-                         "engine/render/Game.cpp includes flow/GameState.h: the engine uses no game folder",
-                         "engine/ui/Sideways.h includes engine/render/Camera.h: engine/ui may use only its own "
-                         "layer and those below it",
-                     }));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{
+                  "engine/core/Up.cpp includes engine/render/Camera.h: engine/core may use only its own "
+                  "layer and those below it",
+                  "engine/extra/Lost.h: engine/extra is not in the layer list",
+                  "engine/render/Game.cpp includes flow/GameState.h: the engine uses no game folder",
+                  "engine/ui/Sideways.h includes engine/render/Camera.h: engine/ui may use only its own "
+                  "layer and those below it",
+              }));
 }
 
 TEST(Layering, TheEngineKeepsItsLayers) {

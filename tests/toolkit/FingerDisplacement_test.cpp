@@ -9,11 +9,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "support/Modules.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "support/Modules.h"
 
 using namespace engine;
 using Tovani::FingerDisplacement;

@@ -8,7 +8,6 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Runtime.h"
-#include "support/Modules.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -20,6 +19,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 #include "toolkit/Extensions.h"
 
 using namespace engine;
@@ -285,7 +285,8 @@ TEST(GetHitFromMouse, TheCamerasRayThroughTheMouseFindsTheNearestCollider) {
     pointAt({1.2f, 0.8f, 0});
     ASSERT_TRUE(X::GetHitFromMouse(*camera, hit));
     EXPECT_EQ(&hit.collider->sceneObject(), near);
-    EXPECT_NEAR(hit.distance, 10 - camera->nearClipPlane, 1e-3f) << "from the near plane, where the ray starts";
+    EXPECT_NEAR(hit.distance, 10 - camera->nearClipPlane, 1e-3f)
+        << "from the near plane, where the ray starts";
     ASSERT_TRUE(X::GetHitFromMouse(*camera, hit, LayerMask::Of(2))) << "only the layer asked for";
     EXPECT_EQ(&hit.collider->sceneObject(), behind);
     EXPECT_FALSE(X::GetHitFromMouse(*camera, hit, LayerMask::Of(5)));

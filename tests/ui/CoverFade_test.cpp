@@ -7,8 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTestScene.h"
 #include "engine/ui/UiTypes.h"
-#include "ui/CoverView.h"
 #include "support/Modules.h"
+#include "ui/CoverView.h"
 
 using namespace engine;
 using namespace fizz::test;

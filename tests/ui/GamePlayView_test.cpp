@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "ui/ViewScene.h"
 #include "support/Modules.h"
+#include "ui/ViewScene.h"
 
 using namespace engine;
 using namespace fizz::test;

@@ -7,9 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "support/Modules.h"
 #include "toolkit/CoroutineExtension.h"
 #include "ui/ViewScene.h"
-#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;

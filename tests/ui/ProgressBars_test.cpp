@@ -11,11 +11,11 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/UiTestScene.h"
+#include "support/Modules.h"
 #include "ui/FillProgressBar.h"
 #include "ui/PercentageText.h"
 #include "ui/ProgressBarBehavior.h"
 #include "ui/RadialDisplay.h"
-#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;

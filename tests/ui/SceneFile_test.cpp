@@ -12,12 +12,12 @@
 #include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTestScene.h"
 #include "engine/ui/UiTypes.h"
+#include "support/Modules.h"
 #include "toolkit/ToolkitTypes.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
 #include "ui/ViewTypes.h"
-#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;

@@ -5,9 +5,9 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "support/Modules.h"
 #include "ui/LevelTopView.h"
 #include "ui/ViewScene.h"
-#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;

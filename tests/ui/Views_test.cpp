@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "support/Modules.h"
 #include "ui/LevelTopView.h"
 #include "ui/ViewScene.h"
-#include "support/Modules.h"
 
 using namespace engine;
 using namespace fizz::test;

@@ -10,7 +10,6 @@
 
 namespace engine {
 
-class Body;
 class Collider;
 
 namespace detail {
@@ -19,15 +18,17 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kRadToDeg = 180.0f / kPi;
 constexpr float kDegToRad = kPi / 180.0f;
 
-inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
-inline Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+inline b2Vec2 ToB2(Vector2 v) {
+    return {v.x, v.y};
+}
+inline Vector2 FromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
 
 inline Collider* ColliderOf(const b2Fixture* f) {
     // Box2D offers user data through non-const accessors only.
     return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
-// nullptr for the static body of a collider without a Body.
-inline Body* BodyOf(const b2Body* b) { return reinterpret_cast<Body*>(const_cast<b2Body*>(b)->GetUserData().pointer); }
 
 // Radians about z of a world rotation; `tilted` tells whether it also turns about x or y.
 inline float AngleOf(const Quaternion& q, bool& tilted) {
@@ -44,7 +45,9 @@ inline Quaternion WithAngle(const Quaternion& current, float angle, bool tilted)
 }
 
 // Into [-pi, pi].
-inline float WrapAngle(float a) { return std::remainder(a, 2 * kPi); }
+inline float WrapAngle(float a) {
+    return std::remainder(a, 2 * kPi);
+}
 
 }  // namespace detail
 }  // namespace engine

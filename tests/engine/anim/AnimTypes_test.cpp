@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AnimTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/SceneManager.h"
-#include "AnimTestSupport.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

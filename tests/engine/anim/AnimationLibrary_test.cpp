@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AnimTestSupport.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-#include "AnimTestSupport.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -251,9 +252,9 @@ TEST(RuntimePhases, ModulesRunInTheirPhasesAroundTheComponentHooksWhateverTheIns
     AddRecorder(SceneObject::Create("o"), j, "c");
     j.Clear();
     rt.Step(0.04f);  // two physics steps
-    EXPECT_EQ(j.lines, (Lines{"Input", "c.Start", "PointerRouting", "c.FixedUpdate", "Physics", "c.FixedUpdate",
-                              "Physics", "c.Update", "SceneLoading", "Animation", "c.LateUpdate", "Rendering", "Gui",
-                              "Haptics", "Audio", "FrameEnd"}));
+    EXPECT_EQ(j.lines, (Lines{"Input", "c.Start", "PointerRouting", "c.FixedUpdate", "Physics",
+                              "c.FixedUpdate", "Physics", "c.Update", "SceneLoading", "Animation",
+                              "c.LateUpdate", "Rendering", "Gui", "Haptics", "Audio", "FrameEnd"}));
     EXPECT_NE(rt.Module<PhaseProbe<Phase::Gui>>(), nullptr);
     EXPECT_EQ(rt.Module<PhaseProbe<Phase::Input>>()->journal.lines.size(), j.lines.size());
 }
@@ -310,6 +311,7 @@ TEST(RuntimeOwnership, TwoRuntimesOneAfterTheOtherShareNothing) {
         first.StepFrames(10, 0.1f);
         SceneObject::Create("w")->AddComponent<Watched>();
         first.State<Setting>().value = 7;
+        Application::SetTargetFrameRate(60);
         KeepAlive(SceneObject::Create("kept"));
         ASSERT_GT(Time::Seconds(), 0);
         ASSERT_GT(first.PhysicsStepCount(), 0);
@@ -322,6 +324,7 @@ TEST(RuntimeOwnership, TwoRuntimesOneAfterTheOtherShareNothing) {
     EXPECT_EQ(second.PhysicsStepCount(), 0);
     EXPECT_TRUE(second.Tracked<Watched>().empty());
     EXPECT_EQ(second.State<Setting>().value, 0);
+    EXPECT_EQ(Application::TargetFrameRate(), -1);
     EXPECT_EQ(second.Module<PhaseProbe<Phase::Input>>(), nullptr);
     EXPECT_EQ(second.Scenes().size(), 1u);  // its own empty scene, no keep-alive one
     second.Step(0.02f);

@@ -116,3 +116,32 @@ TEST(SceneLife, AnAwakeThatDestroysAnotherRootWhileTheSceneComesToLifeIsSafe) {
     EXPECT_EQ(scene->Find("Second"), nullptr);
     EXPECT_TRUE(third->ActiveInHierarchy());
 }
+
+namespace {
+struct Listens {
+    virtual ~Listens() = default;
+    int heard = 0;
+};
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[3] = {};
+};
+struct Both : Component, Padding, Listens {};  // the interface sits at an offset
+}  // namespace
+
+TEST(SceneObjectHierarchy, SearchesByTypeGiveWhatACastGivesAlsoOnceTheAnswersAreKnown) {
+    Runtime rt;
+    auto* o = SceneObject::Create("o");
+    auto* b = o->AddComponent<B>();
+    auto* both = o->AddComponent<Both>();
+    for (int round = 0; round < 2; ++round) {  // the second round reads the learnt answers
+        EXPECT_EQ(o->GetComponent<A>(), b) << round;
+        EXPECT_EQ(o->GetComponent<B>(), b) << round;
+        EXPECT_EQ(o->GetComponent<Both>(), both) << round;
+        EXPECT_EQ(o->GetComponent<Listens>(), static_cast<Listens*>(both)) << round;
+        EXPECT_EQ(ComponentCast<Listens>(b), nullptr) << round;
+        EXPECT_EQ(ComponentCast<Transform>(&o->transform()), &o->transform()) << round;
+        EXPECT_EQ(ComponentCast<A>(&o->transform()), nullptr) << round;
+        EXPECT_EQ(o->GetComponents<Component>().size(), 3u) << round;
+    }
+}

@@ -47,14 +47,45 @@ TEST(TransformStamps, AdvanceForAnyChangeOnTheChainAndOnlyThen) {
     };
     const std::vector<Case> cases = {
         {"nothing", [](Chain&) {}, false},
-        {"same value again", [](Chain& c) { c.leaf->transform().SetLocalPosition({1, 2, 3}); }, false},
-        {"own position", [](Chain& c) { c.leaf->transform().SetLocalPosition({4, 0, 0}); }, true},
-        {"own rotation", [](Chain& c) { c.leaf->transform().SetLocalEulerAngles({0, 0, 30}); }, true},
-        {"own scale", [](Chain& c) { c.leaf->transform().SetLocalScale({2, 2, 2}); }, true},
-        {"parent", [](Chain& c) { c.mid->transform().SetLocalPosition({0, 1, 0}); }, true},
-        {"root", [](Chain& c) { c.root->transform().SetLocalEulerAngles({0, 0, 90}); }, true},
-        {"unrelated object", [](Chain& c) { c.other->transform().SetLocalPosition({9, 9, 9}); }, false},
-        {"sibling chain", [](Chain& c) { SceneObject::Create("s", c.root)->transform().SetLocalScale({3, 3, 3}); },
+        {"same value again",
+         [](Chain& c) {
+             c.leaf->transform().SetLocalPosition({1, 2, 3});
+         },
+         false},
+        {"own position",
+         [](Chain& c) {
+             c.leaf->transform().SetLocalPosition({4, 0, 0});
+         },
+         true},
+        {"own rotation",
+         [](Chain& c) {
+             c.leaf->transform().SetLocalEulerAngles({0, 0, 30});
+         },
+         true},
+        {"own scale",
+         [](Chain& c) {
+             c.leaf->transform().SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"parent",
+         [](Chain& c) {
+             c.mid->transform().SetLocalPosition({0, 1, 0});
+         },
+         true},
+        {"root",
+         [](Chain& c) {
+             c.root->transform().SetLocalEulerAngles({0, 0, 90});
+         },
+         true},
+        {"unrelated object",
+         [](Chain& c) {
+             c.other->transform().SetLocalPosition({9, 9, 9});
+         },
+         false},
+        {"sibling chain",
+         [](Chain& c) {
+             SceneObject::Create("s", c.root)->transform().SetLocalScale({3, 3, 3});
+         },
          false},
         {"reparented", [](Chain& c) { c.mid->SetParent(c.other, true); }, true},
         {"made a root", [](Chain& c) { c.leaf->DetachFromParent(); }, true},

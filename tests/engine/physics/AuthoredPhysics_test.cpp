@@ -64,7 +64,8 @@ TEST_F(AuthoredPhysicsTest, ASceneFilesBodiesAndCollidersSimulateAsAuthored) {
     EXPECT_FLOAT_EQ(body->Mass(), 3);
     EXPECT_TRUE(body->bullet);
     EXPECT_FALSE(body->IsSleeping()) << "canSleep: false";
-    EXPECT_NEAR(drop->transform().Position().y, 0.5f, 0.03f) << "a 0.25 radius scaled by 2, resting on the line";
+    EXPECT_NEAR(drop->transform().Position().y, 0.5f, 0.03f)
+        << "a 0.25 radius scaled by 2, resting on the line";
     EXPECT_LT(ghost->transform().Position().y, -5.0f) << "its layer collides with nothing";
     EXPECT_EQ(lift->transform().Position(), Vector3(3, 1, 0)) << "kinematic, no velocity: stays";
     EXPECT_EQ(Find(scene, "Gate")->GetComponent<TriggerLog>()->Count(), 1);
@@ -76,8 +77,9 @@ TEST_F(AuthoredPhysicsTest, ASceneFilesBodiesAndCollidersSimulateAsAuthored) {
 
 TEST_F(AuthoredPhysicsTest, AFaultyValueIsNamedWithItsFileObjectAndField) {
     EXPECT_EQ(SceneManager::LoadSceneNow("BadBodyType"), nullptr);
-    EXPECT_TRUE(log->AnyContaining("scenes/BadBodyType.json: object 'Drop', component 'Body', field 'bodyType': "
-                                   "expected one of BodyType (Dynamic, Kinematic, Static), got the text \"Floaty\"",
-                                   LogLevel::Error))
+    EXPECT_TRUE(
+        log->AnyContaining("scenes/BadBodyType.json: object 'Drop', component 'Body', field 'bodyType': "
+                           "expected one of BodyType (Dynamic, Kinematic, Static), got the text \"Floaty\"",
+                           LogLevel::Error))
         << (log->Lines().empty() ? "" : log->Lines().front().text);
 }

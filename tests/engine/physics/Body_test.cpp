@@ -186,9 +186,10 @@ TEST_F(BodyTest, ShapesTooSmallToSimulateAreLeftOutWithAnError) {
     line->AddComponent<EdgeCollider>()->points = {{0, 0}};
     Steps(1);
     Log::RemoveSink(capture);
-    EXPECT_TRUE(capture->Contains("BoxCollider on 'Flat': size is too small (or scaled to nothing); the collider is "
-                                  "left out of the simulation",
-                                  LogLevel::Error));
+    EXPECT_TRUE(
+        capture->Contains("BoxCollider on 'Flat': size is too small (or scaled to nothing); the collider is "
+                          "left out of the simulation",
+                          LogLevel::Error));
     EXPECT_TRUE(capture->AnyContaining("CircleCollider on 'Dot': radius", LogLevel::Error));
     EXPECT_TRUE(capture->AnyContaining("EdgeCollider on 'Line': points needs at least two", LogLevel::Error));
     EXPECT_FALSE(flat->GetComponent<Collider>()->IsSimulated());

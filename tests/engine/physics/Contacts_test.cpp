@@ -144,7 +144,8 @@ TEST_F(ContactsTest, CallbacksMayDestroySwitchOffDetachAndCreate) {
          }},
         {"switch the other off", [](Collider& o, SceneObject&) { o.sceneObject().SetActive(false); }},
         {"detach the other", [](Collider& o, SceneObject&) { o.sceneObject().DetachFromParent(); }},
-        {"create a body", [](Collider& other, SceneObject& s) {
+        {"create a body",
+         [](Collider& other, SceneObject& s) {
              if (other.sceneObject().Name() == "Spawned") return;
              auto* o = SceneObject::Create("Spawned");
              o->transform().SetPosition(s.transform().Position());

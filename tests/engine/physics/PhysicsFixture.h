@@ -51,7 +51,8 @@ protected:
     }
     ~PhysicsTest() override { engine::Log::SetConsoleEnabled(true); }
 
-    engine::SceneObject* Object(const std::string& name, engine::Vector2 at, engine::SceneObject* parent = nullptr) {
+    engine::SceneObject* Object(const std::string& name, engine::Vector2 at,
+                                engine::SceneObject* parent = nullptr) {
         auto* o = engine::SceneObject::Create(name, parent);
         o->transform().SetPosition({at.x, at.y, 0});
         return o;

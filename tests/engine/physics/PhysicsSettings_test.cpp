@@ -16,7 +16,8 @@ std::array<std::string, PhysicsSettings::kLayers> Names() {
 }
 
 PhysicsSettings Parse(const std::string& physics, std::vector<std::string>& errors) {
-    return PhysicsSettings::Parse(R"({"tags": [], "layers": [], "physics": )" + physics + "}", Names(), errors);
+    return PhysicsSettings::Parse(R"({"tags": [], "layers": [], "physics": )" + physics + "}", Names(),
+                                  errors);
 }
 
 }  // namespace
@@ -55,13 +56,17 @@ TEST(PhysicsSettingsReading, FaultyEntriesAreNamedAndChangeNothing) {
     } cases[] = {
         {R"([])", "project.json: physics: expected an object"},
         {R"({"gravity": [0, -1]})", "project.json: physics: unknown key 'gravity'"},
-        {R"({"collisions": []})", "project.json: physics.collisions: expected an object of layer name: [layer names]"},
-        {R"({"collisions": {"Water": []}})", "project.json: physics.collisions.Water: no layer is named \"Water\""},
+        {R"({"collisions": []})",
+         "project.json: physics.collisions: expected an object of layer name: [layer names]"},
+        {R"({"collisions": {"Water": []}})",
+         "project.json: physics.collisions.Water: no layer is named \"Water\""},
         {R"({"collisions": {"UI": ["Default", "Lava"]}})",
          "project.json: physics.collisions.UI[1]: no layer is named \"Lava\""},
-        {R"({"collisions": {"UI": "Default"}})", "project.json: physics.collisions.UI: expected an array of layer names"},
+        {R"({"collisions": {"UI": "Default"}})",
+         "project.json: physics.collisions.UI: expected an array of layer names"},
         {R"({"raycastLayers": [3]})", "project.json: physics.raycastLayers[0]: expected a layer name"},
-        {R"({"worldBounds": [[0, 0]]})", "project.json: physics.worldBounds: expected [[minX, minY], [maxX, maxY]]"},
+        {R"({"worldBounds": [[0, 0]]})",
+         "project.json: physics.worldBounds: expected [[minX, minY], [maxX, maxY]]"},
         {R"({"worldBounds": [[0, 0], [1, "a"]]})", "project.json: physics.worldBounds[1]: expected [x, y]"},
         {R"({"worldBounds": [[5, 0], [1, 1]]})",
          "project.json: physics.worldBounds: the minimum corner must lie below and left of the maximum"},

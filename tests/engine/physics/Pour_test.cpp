@@ -152,7 +152,8 @@ public:
                               << local.x << ", " << local.y << ")";
                 inTube_[i] = false;
             }
-            const bool inCup = world.y < kCupRim && world.x > kCupLeft && world.x < kCupRight && world.y > kCupBottom;
+            const bool inCup =
+                world.y < kCupRim && world.x > kCupLeft && world.x < kCupRight && world.y > kCupBottom;
             if (inCup_[i] && !inCup && world.y < kCupRim)
                 ADD_FAILURE() << name << " left the cup through a wall at step " << step;
             if (!inCup_[i] && inCup && step > 0 && last_[i].y < kCupRim)
@@ -191,9 +192,11 @@ TEST_F(PourTest, NoPieceOfAFullTubeEscapesThroughAWallWhenTippedAtFullSpeed) {
     }
     EXPECT_GT(fastest, 1000.0f) << "degrees per second at the peak: the pour motion's fastest turn";
     EXPECT_EQ(p.mouth->count, kGroups * kPerGroup) << "every piece was released at the mouth";
-    EXPECT_EQ(p.cup->seen.size(), static_cast<std::size_t>(kGroups * kPerGroup)) << "and seen by the cup's trigger";
+    EXPECT_EQ(p.cup->seen.size(), static_cast<std::size_t>(kGroups * kPerGroup))
+        << "and seen by the cup's trigger";
     EXPECT_EQ(watch.InCup(), kGroups * kPerGroup) << "and lies in the cup";
-    EXPECT_EQ(world->BodyCount(), static_cast<std::size_t>(kGroups * kPerGroup + 3)) << "none fell out of the world";
+    EXPECT_EQ(world->BodyCount(), static_cast<std::size_t>(kGroups * kPerGroup + 3))
+        << "none fell out of the world";
 }
 
 // Replays need it: the same scene and the same inputs give the same poses, to the bit.

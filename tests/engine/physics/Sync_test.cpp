@@ -41,7 +41,8 @@ TEST_F(SyncTest, WithAutomaticSyncingOffAMovedTransformsBodyStaysUntilSynced) {
     struct Case {
         const char* what;
         BodyType type;
-    } cases[] = {{"static", BodyType::Static}, {"kinematic", BodyType::Kinematic}, {"dynamic", BodyType::Dynamic}};
+    } cases[] = {
+        {"static", BodyType::Static}, {"kinematic", BodyType::Kinematic}, {"dynamic", BodyType::Dynamic}};
     Physics::SetAutoSyncTransforms(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
-#include "engine/anim/AnimationController.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/PlatformEvents.h"

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderObjects.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/SceneTypes.h"
 
 using namespace engine;
 using fizz_test::kBlue;
@@ -261,3 +271,88 @@ TEST_F(PipelineTest, DepthCopiedIntoATargetHidesWhatIsBehindTheOpaqueScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PipelineTest, AnAuthoredFeatureDrawsWhatItsFilterPicksThroughItsOverrideMaterial) {
+    // What a pipeline asset describes, made in code: the pipeline's own opaque step leaves layer 4
+    // to the feature, which draws it in green instead of its own red.
+    auto green = Material::Create("Unlit/Color");
+    green->SetColor("_Color", Color::Green());
+    RenderObjects feature;
+    feature.name = "Highlights";
+    feature.event = RenderPassEvent::AfterRenderingOpaques;
+    feature.filterSettings.layerMask = 1 << 4;
+    feature.overrideMaterial = green.get();
+    RenderPipelineAsset asset;
+    asset.opaqueLayerMask = ~(1 << 4);
+    asset.features.emplace_back(&feature);
+    render->Pipeline().Use(asset);
+
+    auto* o = SceneObject::Create("Highlighted");
+    o->SetLayer(4);
+    auto* mesh = o->AddComponent<MeshRenderer>();
+    mesh->mesh = Mesh::Quad(0.4f, 0.4f);
+    mesh->GetMaterial()->SetColor("_Color", Color::Red());
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kGreen));
+    const auto& samples = Profiler::ThisFrame();
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(),
+                            [](const ProfileSample& p) { return p.name == "Highlights"; }));
+    feature.isActive = false;  // the pipeline's own step does not draw layer 4
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kBlue));
+    feature.isActive = true;
+    feature.filterSettings.renderQueueType = RenderQueueType::Transparent;  // an opaque mesh is not picked
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kBlue));
+}
+
+}  // namespace
+
+TEST(PipelineAsset, FeaturesAndTheirFieldsComeFromContentAndAWrongKindIsRefused) {
+    RegisterSceneTypes();
+    RegisterRenderTypes();
+    const auto root =
+        std::filesystem::temp_directory_path() / ("fizz_pipeline_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "resources");
+    std::filesystem::create_directories(root / "assets");
+    std::ofstream(root / "project.json") << R"({ "tags": ["Untagged"], "layers": ["Default"] })";
+    std::ofstream(root / "assets" / "Green.json")
+        << R"({ "type": "Material", "fields": { "shader": "Unlit/Color" } })";
+    std::ofstream(root / "assets" / "Highlights.json") << R"({ "type": "RenderObjects", "fields": {
+        "name": "Highlights", "event": "AfterRenderingTransparents",
+        "filterSettings": { "renderQueueType": "Transparent", "layerMask": 16, "passNames": ["Glow"] },
+        "overrideMaterial": "assets/Green.json", "overrideMaterialPassIndex": 0 } })";
+    std::ofstream(root / "resources" / "Pipe.json") << R"({ "type": "RenderPipelineAsset", "fields": {
+        "features": ["assets/Highlights.json"], "opaqueLayerMask": -17, "requireDepthTexture": true } })";
+    std::ofstream(root / "resources" / "Wrong.json")
+        << R"({ "type": "RenderPipelineAsset", "fields": { "features": ["assets/Green.json"] } })";
+    Content::SetRoot(root);
+    struct Restore {
+        std::filesystem::path root;
+        ~Restore() {
+            Content::SetRoot(FIZZ_CONTENT_DIR);
+            std::filesystem::remove_all(root);
+        }
+    } restore{root};
+
+    Ref<RenderPipelineAsset> pipe = Resources::Load<RenderPipelineAsset>("Pipe");
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(pipe->opaqueLayerMask, -17);
+    EXPECT_TRUE(pipe->requireDepthTexture);
+    ASSERT_EQ(pipe->features.size(), 1u);
+    auto* feature = dynamic_cast<RenderObjects*>(pipe->features[0].Get());
+    ASSERT_NE(feature, nullptr);
+    EXPECT_EQ(feature->name, "Highlights");
+    EXPECT_EQ(feature->event, RenderPassEvent::AfterRenderingTransparents);
+    EXPECT_EQ(feature->filterSettings.renderQueueType, RenderQueueType::Transparent);
+    EXPECT_EQ(feature->filterSettings.layerMask, 16);
+    EXPECT_EQ(feature->filterSettings.passNames, std::vector<std::string>{"Glow"});
+    ASSERT_TRUE(feature->overrideMaterial);
+    EXPECT_EQ(feature->overrideMaterial->Path(), "assets/Green.json");
+
+    ScopedLogCapture log;
+    EXPECT_FALSE(Resources::Load<RenderPipelineAsset>("Wrong"));
+    EXPECT_TRUE(log->AnyContaining("features", LogLevel::Error));
+}

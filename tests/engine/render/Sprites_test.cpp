@@ -2,8 +2,8 @@
 
 #include "RenderFixture.h"
 #include "engine/fx/ParticleEmitter.h"
-#include "engine/render/ParticleRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
 // Mesa's llvmpipe ends its worker threads while the leak check runs at exit; following their

@@ -202,3 +202,35 @@ TEST(UiLayerName, ComesFromTheProjectsLayers) {
     }
     Content::SetRoot(FIZZ_CONTENT_DIR);
 }
+
+TEST_F(PointerFixture, HoverFollowsTheUiUnderAStillMouse) {
+    SceneObject* panel = &MakeRect(root(), "panel", {0, 0}, {1080, 1920})->sceneObject();
+    auto* button = AddButton(panel, "b", {0, 0}, {200, 200});
+    Input::Module().QueueMouseMove(ScreenOf({0, 0}));
+    rt.Step(0.016f);
+    EventSystem& es = *EventSystem::Find();
+    EXPECT_EQ(es.HoveredGameObject(), &button->sceneObject());
+    rt.Step(0.016f);  // nothing moved
+    EXPECT_EQ(es.HoveredGameObject(), &button->sceneObject());
+
+    button->sceneObject().SetActive(false);  // the UI changed under the pointer
+    rt.Step(0.016f);
+    EXPECT_EQ(es.HoveredGameObject(), nullptr);
+    button->sceneObject().SetActive(true);
+    rt.Step(0.016f);
+    EXPECT_EQ(es.HoveredGameObject(), &button->sceneObject());
+
+    panel->transform().SetLocalPosition({400, 0, 0});  // moved away by its parent
+    rt.Step(0.016f);
+    EXPECT_EQ(es.HoveredGameObject(), nullptr);
+    panel->transform().SetLocalPosition({0, 0, 0});
+    rt.Step(0.016f);
+    EXPECT_EQ(es.HoveredGameObject(), &button->sceneObject());
+
+    auto* cover = MakeImage(root(), "cover", {0, 0}, {600, 600});  // a new element on top
+    rt.Step(0.016f);
+    EXPECT_EQ(es.HoveredGameObject(), nullptr);
+    DestroyImmediate(&cover->sceneObject());
+    rt.Step(0.016f);
+    EXPECT_EQ(es.HoveredGameObject(), &button->sceneObject());
+}
