@@ -210,12 +210,15 @@ protected:
         tube->_unparent = mouth;
         int row = 0;
         for (std::size_t g = 0; g < groups.size(); ++g) {
-            auto* group = engine::SceneObject::Create("Liquid" + std::to_string(g), t);
+            // Names appended rather than "G" + ...: g++ 12 warns falsely (-Wrestrict) on that form at -O3.
+            auto* group = engine::SceneObject::Create(std::string("Liquid").append(std::to_string(g)), t);
             tube->_liquids.emplace_back(group);
             const bool dark = groups[g] < 0;
             for (int n = 0; n < std::abs(groups[g]); ++n, ++row) {
                 const int r = row / 5, c = row % 5;
-                MakePiece("G" + std::to_string(g) + "P" + std::to_string(n), group,
+                std::string name = "G";
+                name.append(std::to_string(g)).append("P").append(std::to_string(n));
+                MakePiece(name, group,
                           {-0.24f + 0.12f * static_cast<float>(c) + (r % 2 ? 0.004f : -0.004f),
                            -h / 2 + 0.061f + 0.116f * static_cast<float>(r)},
                           dark ? engine::Color(0.1f, 0.1f, 0.1f) : kBlue, dark);
