@@ -156,7 +156,11 @@ void Game::InstallModules() {
     }
     rt.Install<HapticsModule>();
     InstallAudio();
-    if (options_.autoplay) autoplay_ = &rt.Install<AutoplayModule>(options_.touch);
+    if (options_.autoplay) {
+        const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
+        autoplay_ =
+            &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
+    }
 }
 
 void Game::OpenDataFolder() {

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "flow/FlowTypes.h"
+#include "level/LevelTypes.h"
 #include "services/ServiceTypes.h"
 #include "toolkit/ToolkitTypes.h"
 #include "ui/ViewTypes.h"
@@ -25,6 +26,7 @@ void RegisterAllTypes() {
         RegisterViewTypes();
         RegisterServiceTypes();
         RegisterFlowTypes();
+        RegisterLevelTypes();
         RegisterDebugTypes();
         return true;
     }();

@@ -69,6 +69,14 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--autoplay") {
             RejectValue(arg, inlineValue);
             options.autoplay = true;
+        } else if (arg == "--autoplay-style") {
+            const std::string style = reader.Value(arg, inlineValue);
+            if (style == "aim")
+                options.autoplayStyle = AppOptions::AutoplayStyle::Aim;
+            else if (style == "spill")
+                options.autoplayStyle = AppOptions::AutoplayStyle::Spill;
+            else
+                throw UsageError("--autoplay-style needs aim or spill, got '" + style + "'");
         } else if (arg == "--touch") {
             RejectValue(arg, inlineValue);
             options.touch = true;
@@ -103,6 +111,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + arg + "'");
         }
     }
+    if (options.autoplayStyle && !options.autoplay && options.command == AppOptions::Command::Play)
+        throw UsageError("--autoplay-style needs --autoplay");
     if (options.command == AppOptions::Command::Validate && !playOption.empty())
         throw UsageError("validate takes only --content, got '" + playOption + "'");
     if (options.scene && (options.levels || options.demoLevels))
@@ -116,7 +126,9 @@ const char* UsageText() {
            "\n"
            "Plays Fizz in a window. Options:\n"
            "  --headless         run without a window (no display needed)\n"
-           "  --autoplay         a scripted player taps the buttons as a person would\n"
+           "  --autoplay         a scripted player plays through the mouse as a person would\n"
+           "  --autoplay-style S how it pours: aim (for three stars, the default) or spill (away\n"
+           "                     from the cup, so that the level is lost)\n"
            "  --levels N         stop after N level outcomes\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
@@ -125,7 +137,7 @@ const char* UsageText() {
            "  --data-dir DIR     keep the save, the log and the reports in DIR\n"
            "                     (default $XDG_DATA_HOME/fizz or ~/.local/share/fizz)\n"
            "  --seed N           seed the random generator, for repeatable runs\n"
-           "  --demo-levels      play the demo level list\n"
+           "  --demo-levels      play the demo levels (they end at random) instead of the played ones\n"
            "  --touch            treat the pointer as a finger\n"
            "  --content DIR      authored content folder (default: the built-in one)\n"
            "  --scene NAME       run content/scenes/NAME.json on its own instead of the game\n"

@@ -12,6 +12,8 @@ struct AppOptions {
 
     bool headless = false;
     bool autoplay = false;
+    enum class AutoplayStyle { Aim, Spill };     // pour toward the cup, or away from it
+    std::optional<AutoplayStyle> autoplayStyle;  // set only with --autoplay
     bool touch = false;
     bool demoLevels = false;
     std::optional<int> levels;  // stop after this many level outcomes

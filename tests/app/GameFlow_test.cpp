@@ -1,7 +1,8 @@
-// The game flow on the real main scene and demo levels, driven by the headless runtime.
+// The game flow on the real main scene with the demo level list, driven by the headless runtime.
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "app/LevelList.h"
 #include "debug/HUDFPS.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -68,6 +69,10 @@ protected:
             });
         }
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
+        // The demo levels play no pour, so that each test decides when and how a level ends.
+        LevelList demo = LevelList::Read(Content::Root() / "levels" / "demo.json");
+        FindInLoadedScenes<LevelSystem>()->UseLevelList(std::move(demo.levelScenes), demo.loop,
+                                                        demo.loopBackIndex, demo.progressOnLose);
         flow_ = FindInLoadedScenes<GameStateMachine>();
         ASSERT_NE(flow_, nullptr);
         hud_ = FindInLoadedScenes<GamePlayView>();

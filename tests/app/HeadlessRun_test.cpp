@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "app/LevelList.h"
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
@@ -30,6 +31,14 @@ std::vector<nlohmann::json> ReadLines(const std::filesystem::path& file) {
     return lines;
 }
 
+// The demo levels unless asked otherwise: they end at random, quickly, and the level list's
+// behaviour is what most of these tests are about.
+struct Played {
+    bool demo = true;
+    std::optional<AppOptions::AutoplayStyle> style;
+    bool touch = false;
+};
+
 class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,12 +50,15 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    RunSummary Run(int levels, std::optional<std::uint32_t> seed = std::nullopt) {
+    RunSummary Run(int levels, std::optional<std::uint32_t> seed = std::nullopt, Played as = {}) {
         AppOptions options;
         options.seed = seed;
         options.headless = true;
         options.autoplay = true;
         options.levels = levels;
+        options.demoLevels = as.demo;
+        options.autoplayStyle = as.style;
+        options.touch = as.touch;
         options.dataDir = dir_.string();
         Game game(options);
         game.Start();
@@ -131,6 +143,55 @@ TEST_F(HeadlessRun, ALogPastItsLimitIsMovedAsideAtStart) {
     EXPECT_LT(std::filesystem::file_size(dir_ / Game::kLogFile), 100000u);
 }
 
+// The played levels, poured by the scripted player through the pointer alone.
+class PlayedRun : public HeadlessRun {
+protected:
+    int Count(std::string_view prefix) {
+        int n = 0;
+        for (const auto& line : log_->Lines()) n += line.text.rfind(prefix, 0) == 0;
+        return n;
+    }
+    int Reported(const std::string& status) const {
+        int n = 0;
+        for (const auto& line : ReadLines(dir_ / "reports" / "analytics.jsonl"))
+            n += line["call"] == "addProgressionEvent" && line["args"]["status"] == status;
+        return n;
+    }
+    static int Shipped() {
+        return static_cast<int>(
+            LevelList::Read(std::filesystem::path(FIZZ_CONTENT_DIR) / "levels" / "main.json")
+                .levelScenes.size());
+    }
+};
+
+TEST_F(PlayedRun, AimingWinsEveryShippedLevelWithThreeStars) {
+    const int levels = Shipped();
+    ASSERT_GE(levels, 3);
+    const RunSummary run = Run(levels, 1u, {.demo = false, .style = std::nullopt, .touch = false});
+    EXPECT_EQ(run.succeeded, levels);
+    EXPECT_EQ(Count("Tube intial amount of liquid "), levels);
+    EXPECT_EQ(Count("Enter Tapping"), levels);
+    EXPECT_EQ(Count("Level Completed with 3 Stars"), levels);
+    EXPECT_EQ(Reported("complete"), levels);
+    EXPECT_EQ(SavedRecord(), R"({"level":)" + std::to_string(levels) + R"(,"money":0})");
+}
+
+TEST_F(PlayedRun, AFingerWinsAsTheMouseDoes) {
+    const RunSummary run = Run(2, 1u, {.demo = false, .style = std::nullopt, .touch = true});
+    EXPECT_EQ(run.succeeded, 2);
+    EXPECT_EQ(Count("Level Completed with 3 Stars"), 2);
+}
+
+TEST_F(PlayedRun, SpillingLosesAndTheLevelIsPlayedAgain) {
+    const RunSummary run =
+        Run(2, 1u, {.demo = false, .style = AppOptions::AutoplayStyle::Spill, .touch = false});
+    EXPECT_EQ(run.failed, 2);
+    EXPECT_EQ(Count("Level Failed"), 2);
+    EXPECT_EQ(Count("Enter Tapping"), 0);
+    EXPECT_EQ(Reported("fail"), 2);
+    EXPECT_EQ(SavedRecord(), R"({"level":0,"money":0})");  // a lost level is played again
+}
+
 TEST_F(HeadlessRun, AnUnreadableSaveIsAStartupErrorThatLeavesTheFileAlone) {
     std::filesystem::create_directories(dir_);
     {
@@ -190,7 +251,7 @@ TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
     const auto content = dir_ / "content";
     std::filesystem::create_directories(dir_);
     std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(content / "scenes" / "DemoLevel2.json");
+    std::filesystem::remove(content / "scenes" / "Level2.json");
     AppOptions options;
     options.headless = true;
     options.dataDir = (dir_ / "data").string();
@@ -200,8 +261,8 @@ TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
         game.Start();
         ADD_FAILURE() << "started with a level it could never load";
     } catch (const StartupError& e) {
-        EXPECT_EQ(std::string(e.what()), "the level list's levelScenes[1] ('scenes/DemoLevel2.json') names no scene: "
-                                         "there is no scenes/DemoLevel2.json in " + content.string());
+        EXPECT_EQ(std::string(e.what()), "the level list's levelScenes[1] ('scenes/Level2.json') names no scene: "
+                                         "there is no scenes/Level2.json in " + content.string());
     }
     engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }

@@ -19,6 +19,14 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.screenshot, "out.png");
 }
 
+TEST(Options, TheAutoplayStyleIsAimOrSpill) {
+    EXPECT_FALSE(ParseOptions({"--autoplay"}).autoplayStyle);  // the player aims
+    EXPECT_EQ(ParseOptions({"--autoplay", "--autoplay-style", "spill"}).autoplayStyle,
+              AppOptions::AutoplayStyle::Spill);
+    EXPECT_EQ(ParseOptions({"--autoplay-style=aim", "--autoplay"}).autoplayStyle,
+              AppOptions::AutoplayStyle::Aim);
+}
+
 TEST(Options, NothingGivenMeansAWindowedGame) {
     AppOptions o = ParseOptions({});
     EXPECT_EQ(o.command, AppOptions::Command::Play);
@@ -68,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"validate", "--content", "c", "--touch", "--demo-levels"},
                             "validate takes only --content, got '--touch'"},
                     BadLine{{"validate", "--data-dir=/tmp/x"}, "validate takes only --content, got '--data-dir'"},
+                    BadLine{{"--autoplay", "--autoplay-style", "Spill"},
+                            "--autoplay-style needs aim or spill, got 'Spill'"},
+                    BadLine{{"--autoplay", "--autoplay-style"}, "--autoplay-style needs a value"},
+                    BadLine{{"--autoplay-style=spill"}, "--autoplay-style needs --autoplay"},
+                    BadLine{{"validate", "--autoplay-style=aim"},
+                            "validate takes only --content, got '--autoplay-style'"},
                     BadLine{{"--scene="}, "--scene needs a scene name, got ''"},
                     BadLine{{"--scene", "A", "--levels", "2"},
                             "--scene runs one scene on its own: it has no levels to count or list"}));

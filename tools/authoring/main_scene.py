@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/Main.json, the main scene, and the demo level scenes.
+"""Writes content/scenes/Main.json, the main scene (with the played levels of levels/main.json), and the
+demo level scenes of levels/demo.json.
 
 The UI layout is easier to keep consistent in code than by hand: rerun after changing it.
   python3 tools/authoring/main_scene.py
@@ -183,7 +184,8 @@ def demo_level(index):
 
 def main():
     levels = json.loads((CONTENT / "levels" / "demo.json").read_text())
-    (CONTENT / "scenes" / "Main.json").write_text(json.dumps(main_scene(levels), indent=2) + "\n")
+    played = json.loads((CONTENT / "levels" / "main.json").read_text())
+    (CONTENT / "scenes" / "Main.json").write_text(json.dumps(main_scene(played), indent=2) + "\n")
     for i, path in enumerate(levels["levelScenes"], start=1):
         (CONTENT / path).write_text(json.dumps(demo_level(i), indent=2) + "\n")
 

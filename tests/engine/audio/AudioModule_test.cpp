@@ -53,9 +53,7 @@ struct AudioModuleTest : testing::Test {
         runtime.reset();
         runtime = NewRuntime();
     }
-    AudioModule* Install(AudioOptions options) {
-        return &runtime->Install<AudioModule>(std::move(options));
-    }
+    AudioModule* Install(AudioOptions options) { return &runtime->Install<AudioModule>(std::move(options)); }
     // Ends the run (the module finishes its file) and reads the file back.
     std::vector<float> Finish() {
         runtime.reset();

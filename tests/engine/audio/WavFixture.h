@@ -21,7 +21,8 @@ inline void Append32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 }
 
 inline void AppendTag(std::vector<std::uint8_t>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
+    // Byte by byte: g++ 12 warns falsely (-Wstringop-overflow) on inserting the range at -O3.
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 // A whole RIFF/WAVE file: `format` 1 is integer PCM, 3 is IEEE float.

@@ -1,0 +1,74 @@
+#include "level/LevelTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "level/BalanceData.h"
+#include "level/CupBehavior.h"
+#include "level/LevelControl.h"
+#include "level/LevelState.h"
+#include "level/MaterialCopier.h"
+#include "level/PulseBehavior.h"
+#include "level/ReactionStarter.h"
+#include "level/ReactionTargetRandomizer.h"
+#include "level/TubeBehavior.h"
+#include "level/Unparent.h"
+
+void RegisterLevelTypes() {
+    engine::TypeRegistry& r = engine::TypeRegistry::Global();
+    r.Enum<LevelState>("LevelState", {{"Intro", LevelState::Intro},
+                                      {"Active", LevelState::Active},
+                                      {"Outro", LevelState::Outro},
+                                      {"Tapping", LevelState::Tapping},
+                                      {"Reaction", LevelState::Reaction}});
+    r.Asset<BalanceData>("BalanceData")
+        .Field("_minAmoutPerTube", &BalanceData::_minAmoutPerTube)
+        .Field("_firstStarThreshold", &BalanceData::_firstStarThreshold)
+        .Field("_secondStarThreshold", &BalanceData::_secondStarThreshold)
+        .Field("_thirdStarThreshold", &BalanceData::_thirdStarThreshold)
+        .Field("_tappingDicreaseFactor", &BalanceData::_tappingDicreaseFactor);
+    r.Component<LevelControl>("LevelControl")
+        .Field("InitialPoint", &LevelControl::InitialPoint)
+        .Field("ActivePosition", &LevelControl::ActivePosition)
+        .Field("FinalPoint", &LevelControl::FinalPoint)
+        .Field("mainCamera", &LevelControl::mainCamera)
+        .Field("firstCamera", &LevelControl::firstCamera)
+        .Field("secondCamera", &LevelControl::secondCamera)
+        .Field("thirdCamera", &LevelControl::thirdCamera)
+        .Field("introTime", &LevelControl::introTime)
+        .Field("_balanceData", &LevelControl::_balanceData)
+        .Field("CupBehavior", &LevelControl::CupBehavior)
+        .Field("recipient", &LevelControl::recipient);
+    r.Component<CupBehavior>("CupBehavior")
+        .Field("_realFinalColor", &CupBehavior::_realFinalColor)
+        .Field("r", &CupBehavior::r)
+        .Field("g", &CupBehavior::g)
+        .Field("b", &CupBehavior::b)
+        .Field("reactions", &CupBehavior::reactions)
+        .Field("reactionStarter", &CupBehavior::reactionStarter)
+        .Field("bubbleFX", &CupBehavior::bubbleFX)
+        .Field("ShakeDerecese", &CupBehavior::ShakeDerecese)
+        .Field("reactionStartFX", &CupBehavior::reactionStartFX)
+        .Method("EnableTapping", &CupBehavior::EnableTapping)
+        .Method("Tap", &CupBehavior::Tap)
+        .Method("React", &CupBehavior::React);
+    r.Component<TubeBehavior>("TubeBehavior")
+        .Field("_liquids", &TubeBehavior::_liquids)
+        .Field("_unparent", &TubeBehavior::_unparent)
+        .Method("BlockLiquid", &TubeBehavior::BlockLiquid);
+    r.Component<Unparent>("Unparent").Method("BlockLiquid", &Unparent::BlockLiquid);
+    r.Component<ReactionStarter>("ReactionStarter")
+        .Method("StartReaction", &ReactionStarter::StartReaction)
+        .Method("React", &ReactionStarter::React);
+    r.Component<ReactionTargetRandomizer>("ReactionTargetRandomizer")
+        .Field("target", &ReactionTargetRandomizer::target)
+        .Field("targetRadius", &ReactionTargetRandomizer::targetRadius)
+        .Method("SetTarget", &ReactionTargetRandomizer::SetTarget);
+    r.Component<MaterialCopier>("MaterialCopier")
+        .Field("mainLiquid", &MaterialCopier::mainLiquid)
+        .Field("reactionLiquid", &MaterialCopier::reactionLiquid)
+        .Method("GetMaterial", &MaterialCopier::GetMaterial);
+    r.Component<PulseBehavior>("PulseBehavior")
+        .Field("_object", &PulseBehavior::_object)
+        .Field("_duration", &PulseBehavior::_duration)
+        .Field("_scalar", &PulseBehavior::_scalar)
+        .Method("Pulse", &PulseBehavior::Pulse);
+}

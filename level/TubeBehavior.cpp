@@ -1,0 +1,44 @@
+#include "level/TubeBehavior.h"
+
+#include <string>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+
+void TubeBehavior::Awake() {
+    for (const auto& group : _liquids) {
+        if (const engine::SceneObject* g = group.Get(); g && g->ChildCount() > 0)
+            _initalAmountOfLiquid += static_cast<std::int32_t>(g->ChildCount());
+    }
+    _childCount = static_cast<std::int32_t>(_liquids.size());
+    engine::Log::Info("Tube intial amount of liquid " + engine::ToText(_initalAmountOfLiquid));
+}
+
+Unparent& TubeBehavior::Mouth() const {
+    Unparent* mouth = _unparent.Get();
+    if (!mouth)
+        throw engine::NullReferenceException("TubeBehavior on '" + sceneObject().Name() +
+                                             "': _unparent (the mouth trigger) is not set");
+    return *mouth;
+}
+
+std::int32_t TubeBehavior::CurrentAmountOfLiquid() const {
+    return _initalAmountOfLiquid - Mouth().Count();
+}
+
+bool TubeBehavior::IsEmpty() const {
+    return _initalAmountOfLiquid == Mouth().Count();
+}
+
+void TubeBehavior::BlockLiquid() {
+    Mouth().BlockLiquid();
+}
+
+void TubeBehavior::OnValidate() {
+    const std::string where = "TubeBehavior on '" + sceneObject().Name() + "': ";
+    if (!_unparent) engine::Log::Error(where + "_unparent (the mouth trigger) is not set");
+    if (_liquids.empty()) engine::Log::Error(where + "_liquids lists no liquid group");
+    for (std::size_t i = 0; i < _liquids.size(); ++i)
+        if (!_liquids[i]) engine::Log::Error(where + "_liquids[" + std::to_string(i) + "] is not set");
+}

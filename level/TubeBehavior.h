@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "level/Unparent.h"
+
+// The test tube: its liquid groups (objects whose direct children are the pieces) and its mouth.
+// It knows how many pieces it started with and how many have not left yet.
+class TubeBehavior : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::SceneObject>> _liquids;  // the liquid groups
+    engine::Ref<Unparent> _unparent;                         // the mouth trigger
+    std::int32_t _initalAmountOfLiquid = 0;                  // pieces in all groups at creation
+    std::int32_t _childCount = 0;                            // groups at creation
+
+    // Pieces not yet through the mouth; negative once a piece came back in and was counted again.
+    std::int32_t CurrentAmountOfLiquid() const;
+    bool IsEmpty() const;
+    std::int32_t NumberOfLiquidGroups() const { return static_cast<std::int32_t>(_liquids.size()); }
+    std::int32_t ChildCount() const { return _childCount; }
+    void BlockLiquid();
+
+    void Awake() override;
+    void OnValidate() override;
+
+private:
+    Unparent& Mouth() const;
+};

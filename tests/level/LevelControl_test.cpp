@@ -1,0 +1,245 @@
+// One level played through in a small scene with the mouse: the intro, the pour, the outro, the
+// taps, the reaction and the outcome.
+#include "LevelScene.h"
+#include "toolkit/Easing.h"
+#include "ui/GamePlayView.h"
+#include "ui/LevelCompleteView.h"
+
+using namespace fizz::test;
+using engine::HapticPreset;
+using engine::Time;
+
+namespace {
+
+bool Played(const engine::HapticsRecorder& r, HapticPreset preset) {
+    for (HapticPreset p : r.Played())
+        if (p == preset) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(LevelTest, TheIntroSlidesTheTubeInOverIntroTimeAndDropsTurnsMadeMeanwhile) {
+    Build();
+    EXPECT_FALSE(tube->sceneObject().ActiveSelf()) << "the tube comes with the intro";
+    EXPECT_EQ(Tovani::FingerDisplacement::Pivot, kPour) << "the finger circles where the tube was placed";
+    Frames(15);
+    EXPECT_TRUE(tube->sceneObject().ActiveSelf());
+    EXPECT_TRUE(views->hud->_fillProgressBar->sceneObject().ActiveSelf())
+        << "the fill bar shows from the intro on";
+    EXPECT_FLOAT_EQ(views->hud->_secondStartProgress, 0.35f) << "the thresholds reach the HUD";
+    EXPECT_TRUE(log->Contains("Tube intial amount of liquid 60"));
+
+    Circle(-90, 20);  // a quarter turn while the tube slides in
+    Release();
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    Frames(30);
+    const StepProbe::Step* active = probe->First(LevelState::Active);
+    ASSERT_NE(active, nullptr);
+    EXPECT_NEAR(active->time, 1.0f, 1e-4f) << "introTime after the level was enabled";
+    for (const StepProbe::Step& s : probe->steps) {
+        if (s.state == LevelState::Intro) {
+            const float e = Tovani::Curves::Easing::Exponential::Out(s.time);
+            EXPECT_NEAR(s.tube.x, kStart.x + (kPour.x - kStart.x) * e, 1e-4f) << "at " << s.time;
+            EXPECT_NEAR(s.tube.y, kStart.y + (kPour.y - kStart.y) * e, 1e-4f) << "at " << s.time;
+        }
+        EXPECT_NEAR(s.tilt, 0, 1e-3f) << "the turn made during the intro was dropped, at " << s.time;
+    }
+    EXPECT_NEAR(active->tube.x, kPour.x, 1e-5f);
+    EXPECT_EQ(level->_fsm.CurrentState(), LevelState::Active);
+}
+
+TEST_F(LevelTest, AnIntroTimeOfZeroPlacesTheTubeAtOnce) {
+    Build();
+    level->introTime = 0;
+    Frames(3);
+    ASSERT_FALSE(probe->steps.empty());
+    EXPECT_EQ(probe->steps.front().state, LevelState::Active);
+    EXPECT_NEAR(probe->steps.front().tube.x, kPour.x, 1e-5f);
+}
+
+TEST_F(LevelTest, ThePourEndsAtTheThirdThresholdWithTheBarFullAndTheRestHeldInTheTube) {
+    Build({60});  // a stage of 20 pieces: the third star at 10
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    Circle(-140, 40);
+    ASSERT_TRUE(RunUntil(LevelState::Outro, 10));
+    const StepProbe::Step* outro = probe->First(LevelState::Outro);
+    EXPECT_GE(outro->level, 0.5f);
+    EXPECT_GT(outro->inTube, 0);
+    EXPECT_EQ(views->hud->_fillProgressBar->Progress(), 1.0f) << "the bar jumps to full";
+    Release();
+
+    ASSERT_TRUE(RunUntil(LevelState::Tapping, 3));
+    EXPECT_FALSE(mouthBox->isTrigger) << "the mouth is closed";
+    const int held = tube->CurrentAmountOfLiquid();
+    EXPECT_GT(held, 0);
+    std::size_t inGroups = 0;
+    for (const auto& group : tube->_liquids) {
+        inGroups += group->ChildCount();
+        for (std::size_t i = 0; i < group->ChildCount(); ++i) {
+            const engine::Vector3 at =
+                tube->transform().InverseTransformPoint(group->Child(i)->transform().Position());
+            EXPECT_LT(std::fabs(at.x), kInnerWidth / 2) << group->Child(i)->Name() << " is out of the tube";
+            EXPECT_LT(std::fabs(at.y), kInnerHeight / 2) << group->Child(i)->Name() << " is out of the tube";
+        }
+    }
+    EXPECT_EQ(inGroups, static_cast<std::size_t>(held)) << "the held pieces never passed the mouth";
+    EXPECT_EQ(level->LevelStars(), 3);
+    EXPECT_TRUE(log->Contains("Enter Tapping"));
+    EXPECT_NEAR(tube->transform().Position().x, kEnd.x, 1e-4f) << "the tube went to its end point";
+    EXPECT_NEAR(std::fmod(tube->transform().EulerAngles().z + 180, 360) - 180, 0, 1) << "upright again";
+}
+
+TEST_F(LevelTest, ATubeTooSmallForTheFirstStarFailsAQuarterSecondAfterTheOutro) {
+    balance._minAmoutPerTube = 1000;  // 60 pieces of 1000: not even a fifth
+    Build();
+    ASSERT_TRUE(RunUntil(LevelState::Outro, 2));
+    const float outroAt = probe->First(LevelState::Outro)->time;
+    EXPECT_NEAR(outroAt, probe->First(LevelState::Active)->time + Time::FixedDeltaTime(), 1e-4f)
+        << "the first step of the pour ends it";
+    float failedAt = -1;
+    while (Time::Seconds() < outroAt + 2 && failedAt < 0) {
+        Frames(1);
+        if (log->Contains("Level Failed")) failedAt = Time::Seconds();
+    }
+    ASSERT_GT(failedAt, 0);
+    const float outroEnd = outroAt + level->introTime;
+    EXPECT_GE(failedAt, outroEnd + 0.25f - 1e-4f);
+    EXPECT_LE(failedAt, outroEnd + 0.25f + kFrame + 1e-4f);
+    EXPECT_FALSE(level->Enabled());
+    EXPECT_FALSE(log->Contains("Enter Tapping"));
+    EXPECT_TRUE(first->sceneObject().ActiveSelf()) << "a lost level leaves the cameras as they are";
+    EXPECT_TRUE(Played(*haptics, HapticPreset::Warning));
+    EXPECT_FALSE(Played(*haptics, HapticPreset::Failure));
+}
+
+TEST_F(LevelTest, TapsShakeTheCupAndTheSixthStartsTheReactionThenThreeStarsAreWonTwoSecondsAfterTheTopUp) {
+    BuildFreeLevel();
+    GamePlayView& hud = *views->hud;
+    ASSERT_TRUE(RunUntil(LevelState::Tapping, 4));
+    const float tappingAt = Time::Seconds();
+    EXPECT_TRUE(log->Contains("Enter Tapping"));
+    EXPECT_FALSE(first->sceneObject().ActiveSelf()) << "the pour camera hands over";
+    EXPECT_TRUE(second->IsLive());
+    EXPECT_TRUE(hud._tapMessage->ActiveSelf()) << "the message shows from the first tapping step";
+    EXPECT_TRUE(hud._tapProgressBar->sceneObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(cup->ShakeDerecese, balance._tappingDicreaseFactor);
+
+    while (Time::Seconds() < tappingAt + 0.5f) Frames(1);
+    EXPECT_TRUE(hud._tapMessage->ActiveSelf());
+    Tap();
+    const float tapAt = Time::Seconds();
+    EXPECT_FALSE(hud._tapMessage->ActiveSelf()) << "a tap hides it at once";
+    EXPECT_NEAR(hud._tapProgressBar->Progress(), cup->ShakeAmount(), 0.001f) << "the tap bar shows the shake";
+    while (Time::Seconds() < tappingAt + 0.95f) Frames(1);
+    EXPECT_TRUE(hud._fillProgressBar->sceneObject().ActiveSelf());
+    while (Time::Seconds() < tappingAt + 1.02f) Frames(1);
+    EXPECT_FALSE(hud._fillProgressBar->sceneObject().ActiveSelf())
+        << "the fill bar goes a second into tapping";
+    while (Time::Seconds() < tapAt + 0.95f) Frames(1);
+    EXPECT_FALSE(hud._tapMessage->ActiveSelf()) << "not yet a second without a tap";
+    while (Time::Seconds() < tapAt + 1.05f) Frames(1);
+    EXPECT_TRUE(hud._tapMessage->ActiveSelf()) << "back after a second without a tap";
+
+    for (int i = 2; i <= 5; ++i) {
+        Frames(4);
+        Tap();
+    }
+    EXPECT_EQ(level->_fsm.CurrentState(), LevelState::Tapping) << "five taps less the drain stay below 1";
+    EXPECT_LT(cup->ShakeAmount(), 1);
+    EXPECT_GT(cup->ShakeAmount(), 0.9f);
+    Frames(4);
+    Tap();
+    EXPECT_NE(level->_fsm.CurrentState(), LevelState::Tapping) << "the sixth tap reacts";
+    EXPECT_FALSE(hud._tapProgressBar->sceneObject().ActiveSelf());
+    EXPECT_TRUE(Played(*haptics, HapticPreset::Failure));
+
+    float topUpAt = -1;
+    while (topUpAt < 0 && Time::Seconds() < tappingAt + 10) {
+        Frames(1);
+        if (cup->hasReacted()) topUpAt = Time::Seconds();
+    }
+    ASSERT_GT(topUpAt, 0);
+    EXPECT_EQ(cup->Fill(), 1.0f) << "topped up before the reaction";
+    EXPECT_FALSE(second->sceneObject().ActiveSelf());
+    EXPECT_TRUE(third->IsLive());
+    EXPECT_TRUE(cup->reactionStartFX->ActiveSelf());
+    EXPECT_FALSE(level->Enabled());
+
+    float wonAt = -1;
+    while (wonAt < 0 && Time::Seconds() < topUpAt + 3) {
+        Frames(1);
+        if (log->Contains("Level Completed with 3 Stars")) wonAt = Time::Seconds();
+    }
+    ASSERT_GT(wonAt, 0);
+    EXPECT_GE(wonAt, topUpAt + 2 - 1e-4f);
+    EXPECT_LE(wonAt, topUpAt + 2 + kFrame + 1e-4f);
+    EXPECT_EQ(views->win->_starsCount, 3);
+    EXPECT_TRUE(Played(*haptics, HapticPreset::HeavyImpact));
+}
+
+TEST_F(LevelTest, AFullCupReactsInTheStepOfTheTapWithoutATopUp) {
+    BuildFreeLevel();
+    ASSERT_TRUE(RunUntil(LevelState::Tapping, 4));
+    cup->AddLiquid(1000);
+    for (int i = 0; i < 6; ++i) Tap();
+    const StepProbe::Step* reacting = probe->First(LevelState::Reaction);
+    ASSERT_NE(reacting, nullptr);
+    EXPECT_TRUE(reacting->cupReacted) << "the reaction came within the tap's own step";
+    EXPECT_FALSE(second->sceneObject().ActiveSelf());
+    EXPECT_FALSE(level->Enabled());
+}
+
+TEST_F(LevelTest, APressCountsOnceWhetherItsFrameHasNoPhysicsStepOrSeveral) {
+    BuildFreeLevel();
+    ASSERT_TRUE(RunUntil(LevelState::Tapping, 4));
+    frame = 0.005f;  // most frames run no physics step
+    Tap();
+    Frames(4);
+    EXPECT_NEAR(cup->ShakeAmount(), 0.2f, 0.01f);
+    frame = 0.05f;  // two or three steps a frame
+    Tap();
+    EXPECT_NEAR(cup->ShakeAmount(), 0.4f, 0.01f);
+}
+
+TEST_F(LevelTest, WithoutAHudTheLevelPlaysAndEndsAsUsual) {
+    balance._firstStarThreshold = balance._secondStarThreshold = balance._thirdStarThreshold = 0;
+    Build({10}, false);
+    ASSERT_TRUE(RunUntil(LevelState::Tapping, 4));
+    for (int i = 0; i < 6; ++i) Tap();
+    Frames(180);
+    EXPECT_TRUE(log->Contains("Level Completed with 3 Stars"));
+    EXPECT_FALSE(log->AnyContaining("LevelControl", engine::LogLevel::Error));
+}
+
+TEST_F(LevelTest, ATubeWithoutLiquidGroupsIsReportedAndTheLevelIsLost) {
+    Build({});
+    EXPECT_TRUE(log->AnyContaining("the tube has no liquid group", engine::LogLevel::Error));
+    Frames(200);
+    EXPECT_TRUE(log->Contains("Level Failed"));
+    EXPECT_EQ(level->LiquidLevel(), 0);
+}
+
+TEST_F(LevelTest, AMissingReferenceIsAnErrorNamingTheField) {
+    BuildFreeLevel();
+    level->FinalPoint = nullptr;
+    Frames(200);  // through the intro into the outro
+    EXPECT_TRUE(log->AnyContaining("FinalPoint is not set", engine::LogLevel::Error));
+}
+
+TEST_F(LevelTest, SlowFramesDuringTheIntroAndOutroKeepThePiecesInTheTube) {
+    Build({60});
+    frame = 1.0f / 3;  // a frame of many physics steps, as a window's first frames are
+    Frames(2);
+    frame = kFrame;
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    EXPECT_EQ(mouth->Count(), 0) << "no piece was thrown out on the way in";
+    Frames(30);
+    for (const auto& group : tube->_liquids)
+        for (std::size_t i = 0; i < group->ChildCount(); ++i) {
+            const engine::Vector3 at =
+                tube->transform().InverseTransformPoint(group->Child(i)->transform().Position());
+            EXPECT_LT(std::fabs(at.x), kInnerWidth / 2) << group->Child(i)->Name();
+            EXPECT_LT(std::fabs(at.y), kInnerHeight / 2) << group->Child(i)->Name();
+        }
+}
