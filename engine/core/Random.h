@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
 namespace engine {
 
@@ -16,9 +15,8 @@ public:
     static float Range(float minInclusive, float maxInclusive);
 
     // The millisecond part (0-999) of the wall-clock time, used to reseed after a seeded sequence.
-    // A repeatable run (fizz --seed) installs its own source; an empty one restores the clock.
+    // Read through engine::WallClock, so that recordings keep it and repeatable runs replace it.
     static std::int32_t ClockMilliseconds();
-    static void SetClockMillisecondsSource(std::function<std::int32_t()> source);
 
 private:
     static std::uint32_t Next();
