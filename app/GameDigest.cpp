@@ -26,9 +26,10 @@ std::string Exact(std::uint32_t bits) {
     return text;
 }
 
+// "#" and eight hex digits. Formatted whole: g++ 12 at -O3 takes "#" + text for an overlapping copy.
 std::string Hex(std::uint32_t v) {
     char text[16];
-    std::snprintf(text, sizeof text, "%08x", v);
+    std::snprintf(text, sizeof text, "#%08x", v);
     return text;
 }
 
@@ -93,6 +94,6 @@ std::string GameDigest::Describe(std::size_t fact, std::uint32_t value) const {
         case kTimeScale:
             return Exact(value);
         default:
-            return "#" + Hex(value);
+            return Hex(value);
     }
 }
