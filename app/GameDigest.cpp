@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -36,8 +37,9 @@ std::string Hex(std::uint32_t v) {
 }  // namespace
 
 std::vector<std::string> GameDigest::FactNames() const {
-    return {"bodies",       "game flow",        "level state", "level", "stars", "pieces in the cup",
-            "saved record", "animation states", "time scale"};
+    return {"bodies",     "game flow",         "level state",  "level",
+            "stars",      "pieces in the cup", "saved record", "animation states",
+            "time scale", "random generator"};
 }
 
 std::uint32_t GameDigest::HashSave(const std::string& text) {
@@ -76,6 +78,7 @@ engine::WorldDigest GameDigest::Take(engine::Runtime& runtime) {
         d.facts[kSavedRecord] = HashSave(engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
     d.facts[kAnimation] = engine::HashAnimationStates(runtime);
     d.facts[kTimeScale] = engine::FloatFact(engine::Time::TimeScale());
+    d.facts[kRandom] = engine::Random::StateDigest();
     return d;
 }
 

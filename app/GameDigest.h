@@ -6,7 +6,8 @@ class LevelControl;
 
 // What a recording checks of the game after every frame: every body's pose and velocity (the
 // hash), the game flow's and the level's states, the level, the stars and the pieces counted, the
-// saved record as stored, the animation controllers' states and the time scale.
+// saved record as stored, the animation controllers' states, the time scale and the global random
+// generator's state.
 class GameDigest : public engine::DigestSource {
 public:
     enum Fact : std::size_t {
@@ -19,6 +20,7 @@ public:
         kSavedRecord,
         kAnimation,
         kTimeScale,
+        kRandom,
         kFactCount
     };
 

@@ -37,6 +37,13 @@ void Random::InitState(std::int32_t seed) {
     Current() = Seeded(static_cast<std::uint32_t>(seed));
 }
 
+std::uint32_t Random::StateDigest() {
+    const State& s = Current();
+    std::uint32_t h = s.s0;
+    for (std::uint32_t word : {s.s1, s.s2, s.s3}) h = (h ^ (h >> 15)) * 0x2C1B3C6Du + word;
+    return h;
+}
+
 std::uint32_t Random::Next() {
     State& s = Current();
     std::uint32_t t = s.s0 ^ (s.s0 << 11);

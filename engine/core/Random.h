@@ -18,6 +18,9 @@ public:
     // Read through engine::WallClock, so that recordings keep it and repeatable runs replace it.
     static std::int32_t ClockMilliseconds();
 
+    // The generator's state as one number, for a replay to see where two runs first drew apart.
+    static std::uint32_t StateDigest();
+
 private:
     static std::uint32_t Next();
 };
