@@ -22,9 +22,11 @@ test: setup
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # The same tests on the optimised build the players get: faults the sanitizer's quarantine hides
-# (a pointer compared after its object was freed) show here.
+# (a pointer compared after its object was freed) show here. Recordings made here must also play
+# again in the sanitizer build, and the other way round.
 test-release: setup
-	@cmake -S . -B $(RELEASE_TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFIZZ_WERROR=ON -DFIZZ_BUILD_TESTS=ON -DFIZZ_BUILD_BENCH=OFF > /dev/null
+	@cmake -S . -B $(RELEASE_TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFIZZ_WERROR=ON -DFIZZ_BUILD_TESTS=ON -DFIZZ_BUILD_BENCH=OFF \
+	  -DFIZZ_OTHER_BUILD_FIZZ=$(CURDIR)/$(TEST_DIR)/app/fizz > /dev/null
 	@cmake --build $(RELEASE_TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(RELEASE_TEST_DIR) --output-on-failure -j $(JOBS)
 

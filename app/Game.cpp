@@ -9,6 +9,8 @@
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
+#include "app/RecordedRun.h"
+#include "app/ReplayedRun.h"
 #include "debug/DebugOptions.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioException.h"
@@ -20,6 +22,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
@@ -29,9 +32,10 @@
 #include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderObjects.h"
+#include "engine/replay/ReplayError.h"
 #include "engine/scene/Content.h"
-#include "engine/scene/Resources.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/services/Haptics.h"
@@ -72,23 +76,14 @@ void Game::Start() {
                                (ec ? " cannot be read (" + ec.message() + ")" : " does not exist"));
         engine::Content::SetRoot(*options_.contentDir);
     }
-    OpenDataFolder();
-    OpenStore();
-    engine::Services::UseDesktopReports(dataDir_);
-    if (options_.seed) {
-        // Repeatable run: the reseeds that would read the clock take the next value of a sequence
-        // that depends only on the seed.
-        engine::Random::InitState(static_cast<std::int32_t>(*options_.seed));
-        auto next = std::make_shared<std::uint32_t>(*options_.seed);
-        engine::Random::SetClockMillisecondsSource([next] {
-            *next = *next * 1664525u + 1013904223u;
-            return static_cast<std::int32_t>((*next >> 8) % 1000);
-        });
+    if (options_.replay) {
+        OpenReplay();  // keeps nothing: no data folder, no log file, no reports
     } else {
-        engine::Random::SetClockMillisecondsSource({});
-        engine::Random::InitState(
-            static_cast<std::int32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        OpenDataFolder();
+        OpenStore();
+        engine::Services::UseDesktopReports(dataDir_);
     }
+    SeedRandom();
     RegisterAllTypes();
     runtime_ = std::make_unique<engine::Runtime>();
     InstallDebugOptions();
@@ -102,6 +97,11 @@ void Game::Start() {
         display.headless = options_.headless;
         display.pace = !options_.headless;
         display.vsync = !options_.headless;
+        if (replay_ && options_.headless) {
+            // The picture of the recorded screen, whatever size the recording window had.
+            display.width = replay_->Header().screenWidth;
+            display.height = replay_->Header().screenHeight;
+        }
         display_ = engine::Display::Open(display);
         if (!display_) {
             throw StartupError(options_.headless
@@ -111,9 +111,57 @@ void Game::Start() {
     }
     InstallModules();
     if (display_) engine::PhysicsDebugView::Create();
+    StartRecording();
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
+}
+
+void Game::OpenReplay() {
+    try {
+        replay_ = std::make_unique<ReplayedRun>(*options_.replay);
+    } catch (const engine::ReplayError& e) {
+        throw StartupError(e.what());
+    }
+    // The recording decides what is played; the player's own save stays untouched.
+    options_.demoLevels = replay_->DemoLevels();
+    options_.scene = replay_->Scene();
+    options_.touch = replay_->Header().touchMode;
+    options_.autoplay = false;
+    engine::PlayerStore::Set(replay_->Store());
+}
+
+void Game::SeedRandom() {
+    if (replay_) {
+        seed_ = replay_->Header().seed;  // the wall clock is the recording's once it is attached
+    } else if (options_.seed) {
+        seed_ = static_cast<std::int32_t>(*options_.seed);
+        // Repeatable run: the clock readings the reseeds take are the next values of a sequence
+        // that depends only on the seed.
+        auto next = std::make_shared<std::uint32_t>(*options_.seed);
+        engine::WallClock::SetSource([next] {
+            *next = *next * 1664525u + 1013904223u;
+            return static_cast<std::int64_t>((*next >> 8) % 1000);
+        });
+    } else {
+        engine::WallClock::SetSource({});
+        seed_ = static_cast<std::int32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    engine::Random::InitState(seed_);
+}
+
+void Game::StartRecording() {
+    auto& input = *runtime_->Module<engine::InputModule>();
+    if (replay_) {
+        replay_->Attach(input);
+        return;
+    }
+    if (!options_.record) return;
+    try {
+        recorded_ = std::make_unique<RecordedRun>(options_, seed_, input);
+    } catch (const engine::ReplayError& e) {
+        throw StartupError(e.what());
+    }
 }
 
 void Game::InstallAudio() {
@@ -153,10 +201,16 @@ void Game::InstallModules() {
         auto& gui = rt.Install<GuiModule>();
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
         pump->Listen(input);
+        // Pause and resume reach the game with the other input, so that a recording keeps them; a
+        // replay brings its own.
+        if (replay_)
+            display_->SetPauseSink([](bool) {});
+        else
+            display_->SetPauseSink([&input](bool paused) { input.QueuePause(paused); });
     }
     rt.Install<HapticsModule>();
     InstallAudio();
-    if (options_.autoplay) {
+    if (options_.autoplay && !replay_) {
         const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
         autoplay_ =
             &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
@@ -268,15 +322,20 @@ void Game::WatchOutcomes() {
 
 bool Game::ShouldStop() const {
     if (stopRequested_) return true;
+    if (replay_ && replay_->Over(options_.untilFrame)) return true;
     if (options_.levels && summary_.outcomes >= *options_.levels) return true;
     if (options_.frames && summary_.frames >= *options_.frames) return true;
     return display_ && display_->QuitRequested();
 }
 
 void Game::StepFrame() {
-    runtime_->Step(nextFrameSeconds_);
+    if (replay_) nextFrameSeconds_ = replay_->NextFrameSeconds();
+    const float seconds = nextFrameSeconds_;
+    runtime_->Step(seconds);
     ++summary_.frames;
     summary_.gameSeconds = engine::Time::Seconds();
+    if (recorded_) recorded_->EndFrame(*runtime_, seconds);
+    if (replay_) replay_->EndFrame(*runtime_);
     if (display_) {
         // The screenshot is the last frame drawn: read it before Present swaps it away.
         if (options_.screenshot && ShouldStop()) {
@@ -286,7 +345,7 @@ void Game::StepFrame() {
         }
         const float real = display_->Present();
         nextFrameSeconds_ = options_.headless ? kHeadlessFrameSeconds : real;
-    } else if (!options_.levels && !options_.frames) {
+    } else if (!options_.levels && !options_.frames && !replay_) {
         // An open-ended headless run keeps the clock's pace instead of spinning a core.
         std::this_thread::sleep_for(std::chrono::duration<float>(kHeadlessFrameSeconds));
     }
@@ -304,17 +363,35 @@ void Game::Shutdown() {
     if (started_ && SaveLoadSystem::SavePending()) SaveLoadSystem::Save();
     unsavedProgress_ = started_ && SaveLoadSystem::SavePending();
     if (unsavedProgress_) saveError_ = SaveLoadSystem::SaveError();
+    if (started_ && recorded_) {
+        recorded_->Finish();
+        if (recorded_->Failed()) {
+            recordingError_ = recorded_->Error();
+        } else {
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(*options_.record, ec);
+            engine::Log::Info("Fizz: recorded " + std::to_string(recorded_->Frames()) + " frames to " +
+                              *options_.record + (ec ? "" : " (" + std::to_string(bytes) + " bytes)"));
+        }
+    }
     if (started_) {
         engine::Log::Info("Fizz: stopped after " + std::to_string(summary_.frames) + " frames, " +
                           std::to_string(summary_.outcomes) + " level outcomes (" +
                           std::to_string(summary_.succeeded) + " won, " + std::to_string(summary_.failed) +
                           " lost)");
     }
+    if (started_ && replay_)
+        replayStatus_ = replay_->Conclude(options_.untilFrame,
+                                          engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
+    if (recorded_) recorded_->Detach();
+    if (replay_) replay_->Detach();
     runtime_.reset();
+    recorded_.reset();
+    replay_.reset();
     engine::Haptics::Shutdown();
     display_.reset();
     engine::Services::Reset();
-    engine::Random::SetClockMillisecondsSource({});
+    engine::WallClock::SetSource({});
     if (logFile_) {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();
@@ -324,7 +401,8 @@ void Game::Shutdown() {
 }
 
 int Game::ExitCode() const {
-    return unsavedProgress_ || screenshotFailed_ ? 1 : 0;
+    if (replayStatus_ != 0) return replayStatus_;
+    return unsavedProgress_ || screenshotFailed_ || RecordingFailed() ? 1 : 0;
 }
 
 namespace {
@@ -366,6 +444,7 @@ int FizzMain(int argc, char** argv) {
     game.Shutdown();
     if (game.UnsavedProgress())
         std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
+    if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
     if (game.ScreenshotFailed())
         std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
                      options.screenshot->c_str());

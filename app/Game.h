@@ -16,6 +16,8 @@ class FolderLock;
 }
 }  // namespace engine
 class AutoplayModule;
+class RecordedRun;
+class ReplayedRun;
 
 // What a run did, for the caller's last words and the benchmarks.
 struct RunSummary {
@@ -62,13 +64,21 @@ public:
     bool UnsavedProgress() const { return unsavedProgress_; }
     const std::string& SaveError() const { return saveError_; }
     bool ScreenshotFailed() const { return screenshotFailed_; }
-    // 0, or 1 when one of the above happened.
+    // --record: the recording stopped early because the file refused a write (the game went on).
+    bool RecordingFailed() const { return !recordingError_.empty(); }
+    const std::string& RecordingError() const { return recordingError_; }
+    // --replay: the verdict's exit status (0, or ReplayedRun::kDiffers, kCutShort, 1).
+    int ReplayStatus() const { return replayStatus_; }
+    // The replay's verdict when there is one, else 0, or 1 when one of the above happened.
     int ExitCode() const;
 
 private:
     void InstallModules();
     void OpenDataFolder();
     void OpenStore();
+    void OpenReplay();
+    void SeedRandom();
+    void StartRecording();
     void InstallAudio();
     void LoadMainScene();
     void ApplyDemoLevelList();
@@ -84,6 +94,9 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::Display> display_;
     AutoplayModule* autoplay_ = nullptr;
+    std::unique_ptr<RecordedRun> recorded_;
+    std::unique_ptr<ReplayedRun> replay_;
+    std::int32_t seed_ = 0;
     RunSummary summary_;
     float nextFrameSeconds_ = kHeadlessFrameSeconds;
     volatile bool stopRequested_ = false;
@@ -92,8 +105,11 @@ private:
     bool unsavedProgress_ = false;
     bool screenshotFailed_ = false;
     std::string saveError_;
+    std::string recordingError_;
+    int replayStatus_ = 0;
 };
 
 // The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure:
-// progress left unsaved, a screenshot not written; 2 usage error).
+// progress left unsaved, a screenshot or a recording not written, a recording refused; 2 usage
+// error; a replay's verdict, see ReplayedRun).
 int FizzMain(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -46,6 +47,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     ArgReader reader(args);
     bool first = true;
     std::string playOption;  // the first option only a game run takes
+    std::vector<std::string> seen;
     while (!reader.Done()) {
         std::string arg = reader.Take();
         if (first && arg == "validate") {
@@ -107,9 +109,18 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--scene") {
             options.scene = reader.Value(arg, inlineValue);
             if (options.scene->empty()) throw UsageError("--scene needs a scene name, got ''");
+        } else if (arg == "--record") {
+            options.record = reader.Value(arg, inlineValue);
+            if (options.record->empty()) throw UsageError("--record needs a file name, got ''");
+        } else if (arg == "--replay") {
+            options.replay = reader.Value(arg, inlineValue);
+            if (options.replay->empty()) throw UsageError("--replay needs a file name, got ''");
+        } else if (arg == "--until-frame") {
+            options.untilFrame = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
+        seen.push_back(arg);
     }
     if (options.autoplayStyle && !options.autoplay && options.command == AppOptions::Command::Play)
         throw UsageError("--autoplay-style needs --autoplay");
@@ -117,6 +128,17 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         throw UsageError("validate takes only --content, got '" + playOption + "'");
     if (options.scene && (options.levels || options.demoLevels))
         throw UsageError("--scene runs one scene on its own: it has no levels to count or list");
+    if (options.untilFrame && !options.replay) throw UsageError("--until-frame needs --replay");
+    if (options.replay && options.command == AppOptions::Command::Play) {
+        // The recording decides all of these; the player's own would change what is played.
+        for (const char* fixed : {"--record", "--autoplay", "--autoplay-style", "--seed", "--touch",
+                                  "--demo-levels", "--scene", "--levels", "--frames", "--data-dir"})
+            if (std::find(seen.begin(), seen.end(), fixed) != seen.end())
+                throw UsageError(
+                    std::string("--replay plays the recorded session as it was: ") + fixed +
+                    " cannot change it" +
+                    (std::string(fixed) == "--frames" ? " (--until-frame N stops it at frame N)" : ""));
+    }
     return options;
 }
 
@@ -141,7 +163,16 @@ const char* UsageText() {
            "  --touch            treat the pointer as a finger\n"
            "  --content DIR      authored content folder (default: the built-in one)\n"
            "  --scene NAME       run content/scenes/NAME.json on its own instead of the game\n"
+           "  --record FILE      write the session to FILE as it is played (input, clock, frames)\n"
+           "  --replay FILE      play a recorded session again, headless or in the window, and\n"
+           "                     check the world after every frame against the recording; it\n"
+           "                     brings its own input, seed and save (the player's is untouched)\n"
+           "  --until-frame N    with --replay: stop after frame N (--screenshot shows that frame)\n"
            "  --help             show this text\n"
            "\n"
-           "validate loads every file under the content folder and reports each error.\n";
+           "validate loads every file under the content folder and reports each error.\n"
+           "\n"
+           "Exit status: 0 done; 1 a start-up or run failure (also a recording refused or one that\n"
+           "could not be written); 2 a usage error; with --replay, 3 when a frame differs from the\n"
+           "recording and 4 when the recording is cut short (every frame up to the cut matched).\n";
 }

@@ -25,6 +25,9 @@ struct AppOptions {
     bool mute = false;                      // this run is silent; the kept sound setting stays
     std::optional<std::string> audioOut;    // WAV of everything the run would have played
     std::optional<std::string> scene;       // run this scene of content/scenes instead of the game
+    std::optional<std::string> record;      // write the session to this file as it is played
+    std::optional<std::string> replay;      // play this recording again and check every frame
+    std::optional<int> untilFrame;          // with replay: stop after this frame
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.

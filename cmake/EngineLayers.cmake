@@ -9,12 +9,13 @@
 #   anim      animation controllers and clips
 #   fx        particle emitters
 #   physics   the Box2D bridge
+#   replay    recording sessions and playing them again: the file, the input tap, the world digest
 #   io        the key-value store, JSON records, the user data folder
 #   audio     the mixer, sound files, the sound device
 #   services  the reporting SDKs' back ends, haptics
 #   ui        canvas, layout, images, buttons, pointer routing
 #   render    cameras, materials, shaders, renderers, the pipeline, the GUI pass
-set(FIZZ_ENGINE_LAYERS core platform input scene anim fx physics io audio services ui render)
+set(FIZZ_ENGINE_LAYERS core platform input scene anim fx physics replay io audio services ui render)
 
 # Stops configuring when an engine library would link one of a later layer.
 function(fizz_check_engine_deps name)

@@ -1,11 +1,11 @@
 #include "flow/SaveLoadSystem.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/KeyValueStore.h"
 
@@ -21,8 +21,7 @@ std::string Quoted(std::string_view text) {
 std::string FreeBackupKey(engine::KeyValueStore& store) {
     std::string key(SaveLoadSystem::kCorruptKey);
     if (!store.HasKey(key)) return key;
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    key += "." + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    key += "." + std::to_string(engine::WallClock::NowMilliseconds() / 1000);
     std::string candidate = key;
     for (int n = 2; store.HasKey(candidate); ++n) candidate = key + "." + std::to_string(n);
     return candidate;

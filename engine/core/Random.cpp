@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/core/WallClock.h"
+
 namespace engine {
 
 namespace {
@@ -19,11 +21,6 @@ State Seeded(std::uint32_t seed) {
     return st;
 }
 
-std::function<std::int32_t()>& ClockSource() {
-    static std::function<std::int32_t()> source;
-    return source;
-}
-
 State& Current() {
     static State state =
         Seeded(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -32,18 +29,19 @@ State& Current() {
 }  // namespace
 
 std::int32_t Random::ClockMilliseconds() {
-    if (ClockSource()) return ClockSource()();
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
-                                     1000);
-}
-
-void Random::SetClockMillisecondsSource(std::function<std::int32_t()> source) {
-    ClockSource() = std::move(source);
+    const std::int64_t part = WallClock::NowMilliseconds() % 1000;
+    return static_cast<std::int32_t>(part < 0 ? part + 1000 : part);
 }
 
 void Random::InitState(std::int32_t seed) {
     Current() = Seeded(static_cast<std::uint32_t>(seed));
+}
+
+std::uint32_t Random::StateDigest() {
+    const State& s = Current();
+    std::uint32_t h = s.s0;
+    for (std::uint32_t word : {s.s1, s.s2, s.s3}) h = (h ^ (h >> 15)) * 0x2C1B3C6Du + word;
+    return h;
 }
 
 std::uint32_t Random::Next() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
 namespace engine {
 
@@ -16,9 +15,11 @@ public:
     static float Range(float minInclusive, float maxInclusive);
 
     // The millisecond part (0-999) of the wall-clock time, used to reseed after a seeded sequence.
-    // A repeatable run (fizz --seed) installs its own source; an empty one restores the clock.
+    // Read through engine::WallClock, so that recordings keep it and repeatable runs replace it.
     static std::int32_t ClockMilliseconds();
-    static void SetClockMillisecondsSource(std::function<std::int32_t()> source);
+
+    // The generator's state as one number, for a replay to see where two runs first drew apart.
+    static std::uint32_t StateDigest();
 
 private:
     static std::uint32_t Next();

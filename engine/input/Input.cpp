@@ -40,7 +40,18 @@ void InputModule::QueueTouch(int fingerId, TouchPhase phase, Vector2 position) {
     pending_.push_back(p);
 }
 
-void InputModule::Run(Runtime&) {
+void InputModule::QueuePause(bool paused) {
+    Pending p;
+    p.kind = Pending::Kind::Pause;
+    p.down = paused;
+    pending_.push_back(p);
+}
+
+void InputModule::Run(Runtime& runtime) {
+    // Taken out first: what the pause callbacks queue belongs to the next frame.
+    std::vector<Pending> events;
+    events.swap(pending_);
+    if (tap_) tap_->OnFrameInput(events, touchMode_);
     state_.down.reset();
     state_.up.reset();
     state_.mouseDown = {};
@@ -53,7 +64,8 @@ void InputModule::Run(Runtime&) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    for (const auto& p : pending_) {
+    std::vector<bool> pauses;
+    for (const auto& p : events) {
         switch (p.kind) {
             case Pending::Kind::Key: {
                 auto i = static_cast<std::size_t>(p.code);
@@ -90,9 +102,13 @@ void InputModule::Run(Runtime&) {
                 }
                 break;
             }
+            case Pending::Kind::Pause:
+                pauses.push_back(p.down);
+                break;
         }
     }
-    pending_.clear();
+    // After the frame's state is built, so that pause callbacks read this frame's input.
+    for (bool paused : pauses) runtime.SetApplicationPaused(paused);
 }
 
 InputModule* Input::Find() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/RuntimeModule.h"
@@ -19,6 +20,25 @@ struct Touch {
     Vector2 deltaPosition;  // since the last frame
 };
 
+// One event queued for the next frame, as the platform, a scripted player or a replay gave it.
+struct InputEvent {
+    enum class Kind : std::uint8_t { Key, MouseButton, MouseMove, Touch, Pause };
+    Kind kind = Kind::Key;
+    int code = 0;       // key code, mouse button or finger id
+    bool down = false;  // key or button down; for Pause: paused (true) or resumed
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position{};  // screen pixels, origin at the bottom left
+};
+
+// Sees each frame's queued events just before they become the frame's state, and may replace
+// them: a recorder keeps them, a replay puts the recorded ones in their place.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    // `events` in the order they came; `touchMode` as this frame plays it (see InputModule).
+    virtual void OnFrameInput(std::vector<InputEvent>& events, bool& touchMode) = 0;
+};
+
 // Collects the platform's events between frames and turns them into this frame's state at the
 // start of each frame. The display's event pump feeds it (as a listener); tests script it.
 class InputModule : public RuntimeModule, public PlatformEventListener {
@@ -30,6 +50,13 @@ public:
     void QueueMouseButton(int button, bool down, Vector2 position);
     void QueueMouseMove(Vector2 position);
     void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
+    // The application going to the background (true) or coming back: delivered to the runtime
+    // (Runtime::SetApplicationPaused) in the next input phase, in order with the other events.
+    void QueuePause(bool paused);
+    void QueueEvent(const InputEvent& event) { pending_.push_back(event); }
+
+    // At most one; it must outlive the module or be removed (nullptr).
+    void SetTap(InputTap* tap) { tap_ = tap; }
 
     struct FrameState {
         std::bitset<static_cast<std::size_t>(KeyCode::Count)> held, down, up;
@@ -48,14 +75,9 @@ public:
     void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) override;
 
 private:
-    struct Pending {
-        enum class Kind { Key, MouseButton, MouseMove, Touch } kind = Kind::Key;
-        int code = 0;
-        bool down = false;
-        TouchPhase phase = TouchPhase::Began;
-        Vector2 position{};
-    };
+    using Pending = InputEvent;
     std::vector<Pending> pending_;
+    InputTap* tap_ = nullptr;
     FrameState state_;
     bool touchMode_ = false;
     bool mouseFinger_ = false;  // touch mode without a touch device: finger 0 held by the mouse

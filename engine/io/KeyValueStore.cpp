@@ -206,6 +206,22 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     if (use.Step() != SQLITE_DONE) Fail("delete", key);
 }
 
+std::vector<std::pair<std::string, std::string>> KeyValueStore::Entries() const {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM kv ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK)
+        Fail("list", "every key");
+    std::vector<std::pair<std::string, std::string>> entries;
+    auto text = [stmt](int column) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+    };
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) entries.emplace_back(text(0), text(1));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) Fail("list", "every key");
+    return entries;
+}
+
 namespace {
 struct PlayerStoreState {
     std::mutex mutex;

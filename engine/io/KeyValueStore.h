@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/io/StorageException.h"
 
@@ -40,6 +42,8 @@ public:
     bool HasKey(std::string_view key) const;
     // Deleting a missing key does nothing.
     void DeleteKey(std::string_view key);
+    // Every key with its value, keys in byte order.
+    std::vector<std::pair<std::string, std::string>> Entries() const;
 
     // The absolute file path, or ":memory:".
     const std::string& Path() const { return path_; }

@@ -129,7 +129,10 @@ void Display::RefreshDrawableSize() {
 void Display::SetPaused(Runtime& runtime, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    runtime.SetApplicationPaused(paused);
+    if (pauseSink_)
+        pauseSink_(paused);
+    else
+        runtime.SetApplicationPaused(paused);
 }
 
 void Display::PumpEvents(Runtime& runtime, std::span<PlatformEventListener* const> listeners) {

@@ -51,6 +51,9 @@ public:
     bool QuitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
     bool Paused() const { return paused_; }
+    // Where the window's pause and resume go: straight to the runtime unless a sink takes them
+    // (the game hands them to its input queue, so that they are recorded with the input).
+    void SetPauseSink(std::function<void(bool paused)> sink) { pauseSink_ = std::move(sink); }
 
     // Shows the frame, then waits out the rest of the frame's time slot. At most one finished
     // frame waits in the driver behind the one shown, so a renderer that is faster than the screen
@@ -91,6 +94,7 @@ private:
     std::uint64_t lastPresent_ = 0;
     std::uint64_t nextDeadline_ = 0;
     std::vector<std::function<void()>> onClose_;
+    std::function<void(bool)> pauseSink_;
 };
 
 }  // namespace engine

@@ -11,23 +11,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "app/Game.h"
+#include "app/ReplayedRun.h"
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
 
 namespace {
 
-[[noreturn]] void PlayUntilKilled(const std::filesystem::path& dir) {
+[[noreturn]] void PlayUntilKilled(const std::filesystem::path& dir,
+                                  std::optional<std::string> record = std::nullopt) {
     engine::Log::SetConsoleEnabled(false);
     AppOptions options;
     options.headless = true;
     options.autoplay = true;
     options.levels = 1000000;
     options.dataDir = dir.string();
+    options.record = std::move(record);
     Game game(options);
     game.Start();
     game.RunFrames();
@@ -38,14 +42,14 @@ namespace {
 std::string IntegrityCheck(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     std::string result;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
-        sqlite3_exec(
-            db, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-                return 0;
-            },
-            &result, nullptr) != SQLITE_OK)
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || sqlite3_exec(
+                                                            db, "PRAGMA integrity_check",
+                                                            [](void* out, int, char** values, char**) {
+                                                                *static_cast<std::string*>(out) =
+                                                                    values[0] ? values[0] : "";
+                                                                return 0;
+                                                            },
+                                                            &result, nullptr) != SQLITE_OK)
         result = std::string("cannot check: ") + sqlite3_errmsg(db) + " (" +
                  std::to_string(sqlite3_extended_errcode(db)) + ")";
     sqlite3_close(db);
@@ -60,7 +64,8 @@ int KillRounds() {
 
 TEST(KillSafety, TheSavedRecordSurvivesKillsAtRandomMoments) {
     // The process id too: another checkout's tests may run beside these, on the same /tmp.
-    const auto dir = std::filesystem::temp_directory_path() / ("fizz-kill-safety-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fizz-kill-safety-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delayMs(60, 700);
@@ -88,7 +93,41 @@ TEST(KillSafety, TheSavedRecordSurvivesKillsAtRandomMoments) {
         lastLevel = level;
     }
     EXPECT_GT(lastLevel, 0) << "no round got as far as a save";
-    if (rounds > 6) std::printf("%d kills, %d of them after new progress, last level %d\n", rounds, saves, lastLevel);
+    if (rounds > 6)
+        std::printf("%d kills, %d of them after new progress, last level %d\n", rounds, saves, lastLevel);
+    std::filesystem::remove_all(dir);
+}
+
+// The recording is flushed frame by frame: what a killed run wrote plays again, checked, to the cut.
+TEST(KillSafety, AKilledRecordingPlaysAgainUpToTheKill) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("fizz-kill-record-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "r.fizzrec";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) PlayUntilKilled(dir / "data", file.string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
+
+    engine::ScopedLogCapture log;
+    AppOptions options;
+    options.headless = true;
+    options.replay = file.string();
+    Game game(options);
+    game.Start();
+    game.RunFrames();
+    game.Shutdown();
+    EXPECT_EQ(game.ExitCode(), ReplayedRun::kCutShort);
+    const int frames = game.Summary().frames;
+    EXPECT_GT(frames, 60);
+    EXPECT_TRUE(log->AnyContaining("Replay: every frame up to the cut matched (" + std::to_string(frames) +
+                                       " frames), but " + file.string() + " is cut short",
+                                   engine::LogLevel::Error));
     std::filesystem::remove_all(dir);
 }
 

@@ -107,4 +107,41 @@ TEST(Options, SoundOptions) {
     }
 }
 
+TEST(Options, RecordAndReplay) {
+    AppOptions rec = ParseOptions({"--headless", "--autoplay", "--record", "r.fizzrec", "--seed", "3"});
+    EXPECT_EQ(rec.record, "r.fizzrec");
+    AppOptions rep = ParseOptions(
+        {"--replay=r.fizzrec", "--until-frame", "40", "--screenshot", "x.png", "--content", "c"});
+    EXPECT_EQ(rep.replay, "r.fizzrec");
+    EXPECT_EQ(rep.untilFrame, 40);
+    // The recording brings its own input, seed, levels and save: what would change them is refused.
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--record="}, "--record needs a file name, got ''"},
+             {{"--replay"}, "--replay needs a value"},
+             {{"--until-frame", "5"}, "--until-frame needs --replay"},
+             {{"--replay", "r", "--until-frame", "0"},
+              "--until-frame needs a whole number of at least 1, got '0'"},
+             {{"--replay", "r", "--autoplay"},
+              "--replay plays the recorded session as it was: --autoplay cannot change it"},
+             {{"--seed", "1", "--replay", "r"},
+              "--replay plays the recorded session as it was: --seed cannot change it"},
+             {{"--replay", "r", "--record", "s"},
+              "--replay plays the recorded session as it was: --record cannot change it"},
+             {{"--replay", "r", "--data-dir", "d"},
+              "--replay plays the recorded session as it was: --data-dir cannot change it"},
+             {{"--replay", "r", "--frames", "9"},
+              "--replay plays the recorded session as it was: --frames cannot change it (--until-frame N "
+              "stops it at "
+              "frame N)"},
+             {{"validate", "--replay", "r"}, "validate takes only --content, got '--replay'"},
+         }) {
+        try {
+            ParseOptions(args);
+            ADD_FAILURE() << "accepted " << args.front();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/replay/ContentIdentity.h"
+#include "engine/replay/ReplayError.h"
+
+namespace engine {
+
+// What a session starts from. Everything here, with the frames, decides what the session does.
+struct SessionHeader {
+    std::string build;                                         // the program that recorded, for people
+    std::vector<ContentFile> content;                          // the content folder, file by file
+    std::int32_t seed = 0;                                     // of the global random generator
+    std::vector<std::pair<std::string, std::string>> options;  // the run's choices that shape play
+    int screenWidth = 0, screenHeight = 0;                     // pixels, at the start
+    bool touchMode = false;                                    // at the start
+    std::vector<std::pair<std::string, std::string>> store;    // the player's store at the start
+    std::vector<std::string> facts;                            // names of the digest's facts
+
+    const std::string* Option(const std::string& name) const;
+};
+
+// One frame as it was played, and the world it left.
+struct FrameRecord {
+    float seconds = 0;               // the real frame time the frame was stepped with
+    std::vector<InputEvent> events;  // as the input phase took them in, in order
+    bool touchMode = false;
+    int screenWidth = 0, screenHeight = 0;
+    std::vector<std::int64_t> clock;   // wall-clock readings (ms) the frame took, in order
+    std::uint32_t hash = 0;            // the world digest after the frame
+    std::vector<std::uint32_t> facts;  // one per header fact
+};
+
+// A recording read back whole.
+struct Recording {
+    SessionHeader header;
+    std::vector<FrameRecord> frames;
+    // Set when the session ended cleanly: the store's saved record then.
+    std::optional<std::string> finalSave;
+    // The file ends without its end record: the frames up to the cut are here, the rest is lost.
+    bool cut = false;
+    std::string cutReason;  // where and how it ends
+};
+
+// The file, as written and read here (numbers little-endian; "varint" is LEB128, "zigzag" a signed
+// varint):
+//   magic "FIZZREC\n", varint format version, varint header length, the header, u32 XXH32 of it;
+//   then records. A frame record starts with a flags byte below 0x80:
+//     0x01 frame time changed: f32      0x02 input events: varint count, events
+//     0x04 clock readings: varint count, zigzag differences from the previous reading
+//     0x08 facts changed: varint count, (varint index, varint value) pairs
+//     0x10 screen changed: varint width, varint height      0x20 touch mode flipped
+//   then the u32 world hash. Every 64 frames a checkpoint, 0x80 + u32 XXH32 of the bytes since the
+//   previous one; at a clean end 0x81, varint frame count, the final save as a string, u32 XXH32.
+//   An event is a head byte (kind in bits 0-2, down in bit 3, touch phase in bits 4-6, bit 7 set
+//   when its position is two f32 rather than zigzag differences from the last whole-pixel
+//   position) followed by a key code or button (varint) or a finger id (zigzag), then the position.
+// RecordingFormat.md beside this header says the same with the reasons.
+inline constexpr std::uint32_t kRecordingFormatVersion = 1;
+inline constexpr int kCheckpointFrames = 64;
+
+// Writes a session as it goes: the header at once, each frame flushed as it ends, so that a crash
+// keeps every frame before it.
+class RecordingWriter {
+public:
+    // Creates or replaces the file; throws ReplayError naming it when it cannot.
+    RecordingWriter(const std::filesystem::path& path, const SessionHeader& header);
+    ~RecordingWriter();
+    RecordingWriter(const RecordingWriter&) = delete;
+    RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+    // Throws ReplayError when the file refuses the bytes; nothing more is written after that.
+    void WriteFrame(const FrameRecord& frame);
+    // The end record; the file is closed after it.
+    void Finish(const std::string& finalSave);
+
+    std::int64_t Frames() const { return frames_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    void Append(const std::string& bytes);
+
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    std::string block_;  // bytes since the last checkpoint
+    std::int64_t frames_ = 0;
+    FrameRecord previous_;
+    std::int64_t lastClock_ = 0;
+    std::int64_t lastX_ = 0, lastY_ = 0;
+};
+
+// Reads a whole recording. Throws ReplayError naming the file and what does not match: not a
+// recording, another format version, bytes that contradict the format or their checksum. A file
+// that merely ends early is no error: Recording::cut says so.
+Recording ReadRecording(const std::filesystem::path& path);
+// The same, from bytes in memory; `name` stands for the file in messages.
+Recording ParseRecording(const std::string& bytes, const std::string& name);
+
+}  // namespace engine
