@@ -5,6 +5,7 @@
 
 #include "engine/core/RuntimeModule.h"
 #include "engine/core/Vector2.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/PlatformEvents.h"
 
@@ -30,12 +31,20 @@ public:
     void QueueMouseButton(int button, bool down, Vector2 position);
     void QueueMouseMove(Vector2 position);
     void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
+    // Every connected game controller feeds the one gamepad state.
+    void QueueGamepadButton(GamepadButton button, bool down);
+    // Clamped to the axis's range; not a number counts as rest.
+    void QueueGamepadAxis(GamepadAxis axis, float value);
+    // A controller went away: its buttons come up and its sticks and triggers rest.
+    void QueueGamepadRelease();
 
     struct FrameState {
         std::bitset<static_cast<std::size_t>(KeyCode::Count)> held, down, up;
         std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
         Vector2 mousePosition;
         std::vector<Touch> touches;
+        std::bitset<static_cast<std::size_t>(GamepadButton::Count)> padHeld, padDown, padUp;
+        std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> padAxes{};
     };
     const FrameState& State() const { return state_; }
 
@@ -49,11 +58,12 @@ public:
 
 private:
     struct Pending {
-        enum class Kind { Key, MouseButton, MouseMove, Touch } kind = Kind::Key;
+        enum class Kind { Key, MouseButton, MouseMove, Touch, GamepadButton, GamepadAxis } kind = Kind::Key;
         int code = 0;
         bool down = false;
         TouchPhase phase = TouchPhase::Began;
         Vector2 position{};
+        float value = 0;  // a gamepad axis
     };
     std::vector<Pending> pending_;
     FrameState state_;
@@ -73,6 +83,12 @@ public:
     static Vector2 MousePosition();
     static int TouchCount();
     static Touch GetTouch(int index);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    static float GetGamepadAxis(GamepadAxis axis);
+    // The left stick as (x, y), y up, each -1..1; no dead zone is taken off.
+    static Vector2 LeftStick();
     // Whether the platform is a touch device (or --touch asked to behave like one); false, and
     // not settable, without an input module.
     static bool TouchSupported();
