@@ -21,6 +21,7 @@ constexpr float kChimeVolume = 0.6f;
 constexpr float kStingVolume = 0.8f;
 constexpr float kTrickleFadeIn = 0.05f;
 constexpr float kTrickleFadeOut = 0.1f;
+constexpr float kTimeSlack = 1e-4f;  // game seconds summed frame by frame are not exact
 // Each star a step up a major chord: root, third, fifth.
 constexpr std::array<float, 3> kChimePitch{1.0f, 1.2599f, 1.4983f};
 }  // namespace
@@ -72,23 +73,19 @@ void LevelSounds::Pour(float dt) {
     mouthSeen_ = count;
     flow_ += (released / dt - flow_) * (1 - std::exp(-dt / kFlowSmoothing));
 
+    sinceReleased_ = released > 0 ? 0 : sinceReleased_ + dt;
+
     const float volume = TrickleVolume(flow_);
-    if (volume > 0) {
-        quietFor_ = 0;
+    if (sinceReleased_ < kTrickleStopAfter) {
         // A thicker stream sounds a little deeper.
         const float pitch = 1.05f - 0.1f * std::min(1.0f, flow_ / kFullFlow);
         if (!trickle_.IsPlaying()) {
-            trickle_ = Audio::PlayLoop("PourTrickle", volume, pitch, kTrickleFadeIn);
+            if (volume > 0) trickle_ = Audio::PlayLoop("PourTrickle", volume, pitch, kTrickleFadeIn);
         } else {
             trickle_.SetVolume(volume, dt);
             trickle_.SetPitch(pitch);
         }
-        return;
-    }
-    if (!trickle_) return;
-    trickle_.SetVolume(0, dt);
-    quietFor_ += dt;
-    if (quietFor_ >= kTrickleStopAfter) {
+    } else if (trickle_) {
         trickle_.Stop(kTrickleFadeOut);
         trickle_ = {};
     }
@@ -103,7 +100,7 @@ void LevelSounds::Drops(float now) {
     // As the cup's pulse: pieces landing faster than one a pulse give one drop a pulse.
     const PulseBehavior* pulse = cup->pulseBehavior.Get();
     const float interval = pulse && pulse->_duration > 0 ? pulse->_duration : kDropInterval;
-    if (now - lastDrop_ < interval) return;
+    if (now - lastDrop_ + kTimeSlack < interval) return;  // a whole pulse since, give or take rounding
     lastDrop_ = now;
     // The fuller the cup, the higher the drop, as a glass being filled.
     Audio::Play("Drop", kDropVolume, 0.85f + 0.4f * cup->Fill());

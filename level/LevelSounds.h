@@ -17,10 +17,10 @@ class LevelControl;
 // The level adds it beside itself; it needs the level's tube (with its mouth) and cup.
 class LevelSounds : public engine::Component {
 public:
-    static constexpr float kFullFlow = 60;         // pieces a second that pour at full loudness
-    static constexpr float kFlowSmoothing = 0.15f;  // seconds: how quickly the trickle follows
-    static constexpr float kSilentFlow = 0.5f;     // pieces a second heard as nothing
-    static constexpr float kTrickleStopAfter = 0.4f;  // seconds of silence before the loop ends
+    static constexpr float kFullFlow = 60;            // pieces a second that pour at full loudness
+    static constexpr float kFlowSmoothing = 0.1f;     // seconds: how quickly the trickle follows
+    static constexpr float kSilentFlow = 0.5f;        // pieces a second heard as nothing
+    static constexpr float kTrickleStopAfter = 0.4f;  // seconds without a piece before the loop ends
     static constexpr float kDropInterval = 0.15f;     // without a pulse on the cup
     static constexpr float kChimeGap = 0.15f;         // between chimes of stars reached together
     static constexpr float kLoudestTrickle = 0.7f;
@@ -29,6 +29,7 @@ public:
     static float TrickleVolume(float piecesPerSecond);
     // Pieces a second leaving the mouth, smoothed.
     float Flow() const { return flow_; }
+    bool Trickling() const { return trickle_.IsPlaying(); }
 
     void Start() override;
     void LateUpdate() override;
@@ -52,7 +53,7 @@ private:
     int chimesPlayed_ = 0;
     float nextChime_ = 0;
     float flow_ = 0;
-    float quietFor_ = 0;
+    float sinceReleased_ = 0;
     float lastDrop_ = -1e9f;
     GameState flowSeen_ = GameState::Initial;
     bool outcomeHeard_ = false;

@@ -21,7 +21,8 @@ using engine::KeyCode;
 namespace {
 
 bool TapPressed() {
-    for (GamepadButton b : {GamepadButton::South, GamepadButton::East, GamepadButton::West, GamepadButton::North})
+    for (GamepadButton b :
+         {GamepadButton::South, GamepadButton::East, GamepadButton::West, GamepadButton::North})
         if (Input::GetGamepadButtonDown(b)) return true;
     return Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return);
 }
@@ -29,7 +30,8 @@ bool TapPressed() {
 // +1 anticlockwise, -1 clockwise, 0 neither (or both).
 int TurnKeys() {
     const bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetGamepadButton(GamepadButton::DPadLeft);
-    const bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetGamepadButton(GamepadButton::DPadRight);
+    const bool right =
+        Input::GetKey(KeyCode::RightArrow) || Input::GetGamepadButton(GamepadButton::DPadRight);
     return (left ? 1 : 0) - (right ? 1 : 0);
 }
 
@@ -57,7 +59,8 @@ void ControllerPointer::Begin() {
         centre_ = {p.x, p.y};
         radius_ = kRadius * static_cast<float>(camera->PixelWidth());
     } else {
-        centre_ = {static_cast<float>(engine::Screen::Width()) / 2, static_cast<float>(engine::Screen::Height()) / 2};
+        centre_ = {static_cast<float>(engine::Screen::Width()) / 2,
+                   static_cast<float>(engine::Screen::Height()) / 2};
         radius_ = kRadius * static_cast<float>(engine::Screen::Width());
     }
     down_ = true;

@@ -6,7 +6,7 @@ namespace engine {
 
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(GamepadButton::Count)> kButtons = {
-    "South",     "East",       "West",         "North",         "Back",   "Guide",    "Start",    "LeftStick",
+    "South",      "East",         "West",          "North",  "Back",     "Guide",    "Start",    "LeftStick",
     "RightStick", "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
 constexpr std::array<std::string_view, static_cast<std::size_t>(GamepadAxis::Count)> kAxes = {
     "LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};

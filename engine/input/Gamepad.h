@@ -7,10 +7,21 @@ namespace engine {
 // A game controller's buttons by where they sit, independent of the controller's make (the
 // south face button is A on one pad and a cross on another).
 enum class GamepadButton {
-    South, East, West, North,
-    Back, Guide, Start,
-    LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DPadUp, DPadDown, DPadLeft, DPadRight,
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
     Count
 };
 
