@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "app/Game.h"
 #include "engine/audio/AudioSettings.h"
@@ -70,12 +71,16 @@ protected:
 
     // One played level (the main list's first), autoplayed, into a file; the log's "Audio: <sound>
     // at <t> s" lines by sound. Each run has a data folder of its own, so each plays the same level.
-    std::vector<float> RunPlayedLevel(const std::string& name, std::map<std::string, std::vector<double>>& cues,
-                                      const std::optional<std::filesystem::path>& content = std::nullopt) {
+    // Aimed, the level is won; spilled, it is lost.
+    std::vector<float> RunPlayedLevel(const std::string& name,
+                                      std::map<std::string, std::vector<double>>& cues,
+                                      const std::optional<std::filesystem::path>& content = std::nullopt,
+                                      AppOptions::AutoplayStyle style = AppOptions::AutoplayStyle::Aim) {
         log_->lines.clear();
         AppOptions options;
         options.headless = true;
         options.autoplay = true;
+        options.autoplayStyle = style;
         options.levels = 1;
         options.seed = 3;
         options.dataDir = (dir_ / name).string();
@@ -86,7 +91,8 @@ protected:
         game.RunFrames();
         game.Shutdown();
         engine::Content::SetRoot(FIZZ_CONTENT_DIR);  // the run's content folder outlives it otherwise
-        EXPECT_EQ(game.Summary().succeeded, 1);
+        EXPECT_EQ(game.Summary().succeeded, style == AppOptions::AutoplayStyle::Aim ? 1 : 0);
+        EXPECT_EQ(game.Summary().outcomes, 1);
         for (const auto& [time, line] : log_->lines) {
             const auto at = line.find(" at ");
             if (line.rfind("Audio: ", 0) == 0 && at != std::string::npos)
@@ -166,7 +172,8 @@ TEST_F(AudioRun, APlayedLevelSoundsItsPourDropsAndStingWhereTheLogSaysTheyStarte
     const std::vector<float> noDrops = RunPlayedLevel("nodrops", cuesWithoutDrops, content);
     ASSERT_EQ(cues, cuesWithoutDrops) << "the same level played the same way";
     ASSERT_EQ(heard.size(), noDrops.size());
-    for (const char* sound : {"ButtonPress", "PourTrickle", "Drop", "StarChime", "TapShake", "ReactionFizz", "WinSting"})
+    for (const char* sound :
+         {"ButtonPress", "PourTrickle", "Drop", "StarChime", "TapShake", "ReactionFizz", "WinSting"})
         EXPECT_FALSE(cues[sound].empty()) << sound << " was never played";
     if (HasFailure()) return;
 
@@ -188,6 +195,21 @@ TEST_F(AudioRun, APlayedLevelSoundsItsPourDropsAndStingWhereTheLogSaysTheyStarte
 
     // The outcome: the win sting, out of silence, where the log says.
     const double sting = cues["WinSting"].front();
+    EXPECT_LT(Peak(heard, sting - 0.3, sting - 1e-3), 1e-4f);
+    EXPECT_NEAR(FirstSound(heard, sting - 0.3), sting, 1e-3);
+    EXPECT_GT(Peak(heard, sting, sting + 0.5), 0.2f);
+}
+
+TEST_F(AudioRun, ALostLevelEndsOnTheFailStingOutOfSilenceAndChimesNoStar) {
+    std::map<std::string, std::vector<double>> cues;
+    const std::vector<float> heard =
+        RunPlayedLevel("lost", cues, std::nullopt, AppOptions::AutoplayStyle::Spill);
+    EXPECT_FALSE(cues["PourTrickle"].empty()) << "it poured";
+    EXPECT_TRUE(cues["WinSting"].empty());
+    EXPECT_TRUE(cues["StarChime"].empty());
+    ASSERT_EQ(cues["FailSting"].size(), 1u);
+    const double sting = cues["FailSting"].front();
+    EXPECT_GT(sting, cues["PourTrickle"].back());
     EXPECT_LT(Peak(heard, sting - 0.3, sting - 1e-3), 1e-4f);
     EXPECT_NEAR(FirstSound(heard, sting - 0.3), sting, 1e-3);
     EXPECT_GT(Peak(heard, sting, sting + 0.5), 0.2f);
