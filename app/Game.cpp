@@ -28,6 +28,7 @@
 #include "engine/io/UserData.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/Gamepads.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
@@ -45,6 +46,7 @@
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
+#include "toolkit/ControllerPointer.h"
 
 using Tovani::SaveLoadSystem::SaveLoadSystem;
 
@@ -188,6 +190,7 @@ void Game::InstallModules() {
     EventPump* pump = display_ ? &rt.Install<EventPump>(*display_) : nullptr;
     auto& input = rt.Install<InputModule>();
     input.SetTouchMode(options_.touch);
+    rt.Install<Tovani::ControllerPointer>();  // the stick, the arrows and the tap keys play as a finger
     rt.Install<EventSystem>();
     rt.Install<PhysicsWorld>();
     rt.Install<SceneModule>();
@@ -200,6 +203,7 @@ void Game::InstallModules() {
             rt.Install<RenderModule>();
         auto& gui = rt.Install<GuiModule>();
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
+        pump->Listen(rt.Install<Gamepads>());
         pump->Listen(input);
         // Pause and resume reach the game with the other input, so that a recording keeps them; a
         // replay brings its own.

@@ -12,6 +12,7 @@
 #include "engine/services/Haptics.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
+#include "level/LevelSounds.h"
 #include "toolkit/CoroutineExtension.h"
 #include "toolkit/Pointer.h"
 #include "ui/GamePlayView.h"
@@ -87,6 +88,7 @@ void LevelControl::OnEnable() {
 }
 
 void LevelControl::Start() {
+    if (!GetComponent<LevelSounds>()) sceneObject().AddComponent<LevelSounds>();  // the level is heard
     UISystem* ui = GameManager::Get<UISystem>();
     _uiSystem = ui;
     if (ui) {

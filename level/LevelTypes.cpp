@@ -4,6 +4,7 @@
 #include "level/BalanceData.h"
 #include "level/CupBehavior.h"
 #include "level/LevelControl.h"
+#include "level/LevelSounds.h"
 #include "level/LevelState.h"
 #include "level/MaterialCopier.h"
 #include "level/PulseBehavior.h"
@@ -50,6 +51,7 @@ void RegisterLevelTypes() {
         .Method("EnableTapping", &CupBehavior::EnableTapping)
         .Method("Tap", &CupBehavior::Tap)
         .Method("React", &CupBehavior::React);
+    r.Component<LevelSounds>("LevelSounds");
     r.Component<TubeBehavior>("TubeBehavior")
         .Field("_liquids", &TubeBehavior::_liquids)
         .Field("_unparent", &TubeBehavior::_unparent)

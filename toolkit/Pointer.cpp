@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/input/Input.h"
+#include "toolkit/ControllerPointer.h"
 
 namespace Tovani {
 
@@ -17,6 +18,17 @@ bool FirstTouchIn(std::initializer_list<TouchPhase> phases) {
         if (p == phase) return true;
     return false;
 }
+
+// The controller's or the keyboard's pointer, when one is installed.
+const ControllerPointer* Pad() {
+    return ControllerPointer::Find();
+}
+
+// The finger or the mouse is pressing now (its position is the one that counts).
+bool OwnPress() {
+    if (Pointer::TouchMode()) return FirstTouchIn({TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary});
+    return Input::GetMouseButton(0) || Input::GetMouseButtonDown(0);
+}
 }  // namespace
 
 bool Pointer::TouchMode() {
@@ -24,21 +36,28 @@ bool Pointer::TouchMode() {
 }
 
 bool Pointer::Down() {
+    const ControllerPointer* pad = Pad();
+    if (pad && pad->Down()) return true;
     if (TouchMode()) return FirstTouchIn({TouchPhase::Began});
     return Input::GetMouseButtonDown(0);
 }
 
 bool Pointer::Move() {
+    const ControllerPointer* pad = Pad();
+    if (pad && pad->Held()) return true;
     if (TouchMode()) return FirstTouchIn({TouchPhase::Moved, TouchPhase::Stationary});
     return Input::GetMouseButton(0);
 }
 
 bool Pointer::Up() {
-    if (TouchMode()) return Input::TouchCount() == 0;
-    return Input::GetMouseButtonUp(0);
+    const ControllerPointer* pad = Pad();
+    if (TouchMode()) return Input::TouchCount() == 0 && !(pad && (pad->Down() || pad->Held()));
+    return Input::GetMouseButtonUp(0) || (pad && pad->Up());
 }
 
 engine::Vector3 Pointer::Position() {
+    const ControllerPointer* pad = Pad();
+    if (pad && (pad->Down() || pad->Held()) && !OwnPress()) return pad->Position();
     if (TouchMode()) {
         if (!FirstTouchIn({TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary})) return {};
         return engine::Vector3(Input::GetTouch(0).position);

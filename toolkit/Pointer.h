@@ -4,7 +4,9 @@
 namespace Tovani {
 
 // The one pointer the game plays with: the first finger on a touch device (or under --touch), the
-// primary mouse button everywhere else. Holds no state; every query reads this frame's input.
+// primary mouse button everywhere else, and beside either the game controller's or the keyboard's
+// pointer (ControllerPointer) when that is installed. Holds no state; every query reads this
+// frame's input.
 class Pointer {
 public:
     // Touch: touch 0 began this frame. Mouse: the primary button went down this frame.

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Runtime.h"
@@ -47,6 +48,29 @@ void InputModule::QueuePause(bool paused) {
     pending_.push_back(p);
 }
 
+void InputModule::QueueGamepadButton(GamepadButton button, bool down) {
+    Pending p;
+    p.kind = Pending::Kind::GamepadButton;
+    p.code = static_cast<int>(button);
+    p.down = down;
+    pending_.push_back(p);
+}
+
+void InputModule::QueueGamepadAxis(GamepadAxis axis, float value) {
+    const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
+    Pending p;
+    p.kind = Pending::Kind::GamepadAxis;
+    p.code = static_cast<int>(axis);
+    p.value = std::isnan(value) ? 0.0f : std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+    pending_.push_back(p);
+}
+
+void InputModule::QueueGamepadRelease() {
+    for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
+        QueueGamepadButton(static_cast<GamepadButton>(b), false);
+    for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a) QueueGamepadAxis(static_cast<GamepadAxis>(a), 0);
+}
+
 void InputModule::Run(Runtime& runtime) {
     // Taken out first: what the pause callbacks queue belongs to the next frame.
     std::vector<Pending> events;
@@ -56,6 +80,8 @@ void InputModule::Run(Runtime& runtime) {
     state_.up.reset();
     state_.mouseDown = {};
     state_.mouseUp = {};
+    state_.padDown.reset();
+    state_.padUp.reset();
     // Touches that ended last frame are gone; the rest are stationary unless an event moves them.
     std::erase_if(state_.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -82,6 +108,19 @@ void InputModule::Run(Runtime& runtime) {
                 if (p.down && !state_.mouseHeld[i]) state_.mouseDown[i] = true;
                 if (!p.down && state_.mouseHeld[i]) state_.mouseUp[i] = true;
                 state_.mouseHeld[i] = p.down;
+                break;
+            }
+            case Pending::Kind::GamepadButton: {
+                auto i = static_cast<std::size_t>(p.code);
+                if (i >= state_.padHeld.size()) break;
+                if (p.down && !state_.padHeld[i]) state_.padDown[i] = true;
+                if (!p.down && state_.padHeld[i]) state_.padUp[i] = true;
+                state_.padHeld[i] = p.down;
+                break;
+            }
+            case Pending::Kind::GamepadAxis: {
+                auto i = static_cast<std::size_t>(p.code);
+                if (i < state_.padAxes.size()) state_.padAxes[i] = p.value;
                 break;
             }
             case Pending::Kind::MouseMove:
@@ -164,6 +203,31 @@ Touch Input::GetTouch(int index) {
     if (index < 0 || index >= static_cast<int>(t.size()))
         throw ArgumentOutOfRangeException("Touch index out of range: " + std::to_string(index));
     return t[static_cast<std::size_t>(index)];
+}
+
+namespace {
+template <std::size_t N>
+bool Bit(const std::bitset<N>& bits, GamepadButton b) {
+    const auto i = static_cast<std::size_t>(b);
+    return i < N && bits[i];
+}
+}  // namespace
+
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+    return Bit(State().padDown, b);
+}
+bool Input::GetGamepadButton(GamepadButton b) {
+    return Bit(State().padHeld, b);
+}
+bool Input::GetGamepadButtonUp(GamepadButton b) {
+    return Bit(State().padUp, b);
+}
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    const auto i = static_cast<std::size_t>(axis);
+    return i < State().padAxes.size() ? State().padAxes[i] : 0.0f;
+}
+Vector2 Input::LeftStick() {
+    return {GetGamepadAxis(GamepadAxis::LeftX), GetGamepadAxis(GamepadAxis::LeftY)};
 }
 
 bool Input::TouchSupported() {

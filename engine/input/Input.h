@@ -6,6 +6,7 @@
 
 #include "engine/core/RuntimeModule.h"
 #include "engine/core/Vector2.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/PlatformEvents.h"
 
@@ -22,12 +23,13 @@ struct Touch {
 
 // One event queued for the next frame, as the platform, a scripted player or a replay gave it.
 struct InputEvent {
-    enum class Kind : std::uint8_t { Key, MouseButton, MouseMove, Touch, Pause };
+    enum class Kind : std::uint8_t { Key, MouseButton, MouseMove, Touch, Pause, GamepadButton, GamepadAxis };
     Kind kind = Kind::Key;
-    int code = 0;       // key code, mouse button or finger id
+    int code = 0;       // key code, mouse button, finger id, gamepad button or axis
     bool down = false;  // key or button down; for Pause: paused (true) or resumed
     TouchPhase phase = TouchPhase::Began;
     Vector2 position{};  // screen pixels, origin at the bottom left
+    float value = 0;     // a gamepad axis
 };
 
 // Sees each frame's queued events just before they become the frame's state, and may replace
@@ -57,12 +59,20 @@ public:
 
     // At most one; it must outlive the module or be removed (nullptr).
     void SetTap(InputTap* tap) { tap_ = tap; }
+    // Every connected game controller feeds the one gamepad state.
+    void QueueGamepadButton(GamepadButton button, bool down);
+    // Clamped to the axis's range; not a number counts as rest.
+    void QueueGamepadAxis(GamepadAxis axis, float value);
+    // A controller went away: its buttons come up and its sticks and triggers rest.
+    void QueueGamepadRelease();
 
     struct FrameState {
         std::bitset<static_cast<std::size_t>(KeyCode::Count)> held, down, up;
         std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
         Vector2 mousePosition;
         std::vector<Touch> touches;
+        std::bitset<static_cast<std::size_t>(GamepadButton::Count)> padHeld, padDown, padUp;
+        std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> padAxes{};
     };
     const FrameState& State() const { return state_; }
 
@@ -95,6 +105,12 @@ public:
     static Vector2 MousePosition();
     static int TouchCount();
     static Touch GetTouch(int index);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
+    static float GetGamepadAxis(GamepadAxis axis);
+    // The left stick as (x, y), y up, each -1..1; no dead zone is taken off.
+    static Vector2 LeftStick();
     // Whether the platform is a touch device (or --touch asked to behave like one); false, and
     // not settable, without an input module.
     static bool TouchSupported();

@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <optional>
+#include <utility>
+
 #include "engine/input/Input.h"
 #include "engine/platform/Display.h"
 
@@ -71,6 +74,63 @@ int MapMouseButton(Uint8 b) {
             return -1;
     }
 }
+std::optional<GamepadButton> MapPadButton(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadButton::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadButton::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadButton::North;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return GamepadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadButton::DPadRight;
+        default:
+            return std::nullopt;
+    }
+}
+
+// SDL's sticks point down for positive y; ours point up, like the screen's y.
+std::optional<std::pair<GamepadAxis, float>> MapPadAxis(Uint8 axis, Sint16 raw) {
+    const float v = static_cast<float>(raw) / 32767.0f;  // -32768 clamps to -1
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return std::pair{GamepadAxis::LeftX, v};
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return std::pair{GamepadAxis::LeftY, -v};
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return std::pair{GamepadAxis::RightX, v};
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return std::pair{GamepadAxis::RightY, -v};
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return std::pair{GamepadAxis::LeftTrigger, v};
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return std::pair{GamepadAxis::RightTrigger, v};
+        default:
+            return std::nullopt;
+    }
+}
 }  // namespace
 
 void InputModule::SetTouchMode(bool touch) {
@@ -134,6 +194,17 @@ void InputModule::OnPlatformEvent(const SDL_Event& e, const Display& display, Ev
             touchMode_ = true;
             break;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto b = MapPadButton(e.cbutton.button)) QueueGamepadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (auto a = MapPadAxis(e.caxis.axis, e.caxis.value)) QueueGamepadAxis(a->first, a->second);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            // A pad pulled out while held must not leave a button down or the stick pushed.
+            QueueGamepadRelease();
+            break;
         default:
             break;
     }

@@ -239,7 +239,7 @@ InputEvent ReadEvent(Reader& r, PositionState& last) {
     const bool raw = head & kRawPosition;
     e.down = head & 0x08;
     const int phase = (head >> 4) & 0x07;
-    if (kind > static_cast<int>(InputEvent::Kind::Pause))
+    if (kind > static_cast<int>(InputEvent::Kind::GamepadAxis))
         throw Stop{false, "an input event of unknown kind " + std::to_string(kind)};
     e.kind = static_cast<InputEvent::Kind>(kind);
     if (e.kind != InputEvent::Kind::Touch && phase != 0)
@@ -275,6 +275,23 @@ InputEvent ReadEvent(Reader& r, PositionState& last) {
         }
         case InputEvent::Kind::Pause:
             break;
+        case InputEvent::Kind::GamepadButton: {
+            const std::uint64_t button = r.Varint();
+            if (button >= static_cast<std::uint64_t>(GamepadButton::Count))
+                throw Stop{false, "a gamepad event of unknown button " + std::to_string(button)};
+            e.code = static_cast<int>(button);
+            break;
+        }
+        case InputEvent::Kind::GamepadAxis: {
+            const std::uint64_t axis = r.Varint();
+            if (axis >= static_cast<std::uint64_t>(GamepadAxis::Count))
+                throw Stop{false, "a gamepad event of unknown axis " + std::to_string(axis)};
+            e.code = static_cast<int>(axis);
+            e.value = r.F32();
+            if (!(e.value >= -1.0f && e.value <= 1.0f))
+                throw Stop{false, "a gamepad axis value outside -1..1"};
+            break;
+        }
     }
     return e;
 }
@@ -354,7 +371,7 @@ void RecordingWriter::WriteFrame(const FrameRecord& frame) {
             const bool raw = positioned && !(WholePixel(e.position.x) && WholePixel(e.position.y));
             std::uint8_t head = static_cast<std::uint8_t>(e.kind);
             if (e.down && (e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::MouseButton ||
-                           e.kind == InputEvent::Kind::Pause))
+                           e.kind == InputEvent::Kind::Pause || e.kind == InputEvent::Kind::GamepadButton))
                 head |= 0x08;
             if (e.kind == InputEvent::Kind::Touch)
                 head |= static_cast<std::uint8_t>(static_cast<int>(e.phase) << 4);
@@ -363,7 +380,12 @@ void RecordingWriter::WriteFrame(const FrameRecord& frame) {
             switch (e.kind) {
                 case InputEvent::Kind::Key:
                 case InputEvent::Kind::MouseButton:
+                case InputEvent::Kind::GamepadButton:
                     b.Varint(static_cast<std::uint64_t>(e.code));
+                    break;
+                case InputEvent::Kind::GamepadAxis:
+                    b.Varint(static_cast<std::uint64_t>(e.code));
+                    b.F32(e.value);
                     break;
                 case InputEvent::Kind::Touch:
                     b.Zigzag(e.code);

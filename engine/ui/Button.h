@@ -5,6 +5,7 @@
 #include "engine/core/AuthoredEvent.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -21,8 +22,8 @@ enum class SelectionState : std::int32_t {
 
 // A clickable element. Its looks tint the target graphic (the graphic on its own object unless
 // authored otherwise) by its state: disabled, pressed, selected, highlighted (mouse over) or normal. Pressing
-// selects it; pressing elsewhere deselects it.
-class Button : public Component,
+// selects it; pressing elsewhere deselects it. The runtime lists the enabled buttons (for focus).
+class Button : public TrackedComponent<Button>,
                public IPointerDownHandler,
                public IPointerUpHandler,
                public IPointerClickHandler {

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -197,9 +198,51 @@ void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool all
                  [&ev, handler = upClick] { handler->OnPointerClick(ev); });
 }
 
+Button* EventSystem::FocusedButton(Runtime& rt) const {
+    auto usable = [](const Button* b) { return b && b->IsActiveAndEnabled() && b->IsInteractable(); };
+    if (SceneObject* selected = selected_.Get())
+        for (Button* b : selected->GetComponents<Button>())
+            if (usable(b)) return b;
+    Button* newest = nullptr;
+    for (Button* b : rt.Tracked<Button>())
+        if (usable(b)) newest = b;
+    return newest;
+}
+
+void EventSystem::SubmitTo(Runtime& rt, Button& button) {
+    lastHover_.valid = false;
+    SceneObject& object = button.sceneObject();
+    PointerEventData ev;
+    ev.pointerId = kSubmitPointerId;
+    if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) ev.position = rect->ScreenRect().Center();
+    ev.pressPosition = ev.position;
+    ev.pointerPress = ev.rawPointerPress = &object;
+    ev.eligibleForClick = true;
+    Ref<SceneObject> target = &object;
+    auto [downObject, down] = FindHandler<IPointerDownHandler>(&object);
+    (void)downObject;
+    if (down) rt.Guard(AsComponent(down), "OnPointerDown", [&ev, handler = down] { handler->OnPointerDown(ev); });
+    // The press may have hidden or destroyed the button (the start button hides itself).
+    SceneObject* still = target.Get();
+    if (!still) return;
+    for (std::size_t i = 0; i < still->ComponentCount(); ++i) {
+        Component* c = still->ComponentAt(i);
+        auto* up = ComponentCast<IPointerUpHandler>(c);
+        if (up && c->IsActiveAndEnabled()) rt.Guard(c, "OnPointerUp", [&] { up->OnPointerUp(ev); });
+    }
+    if (!target.Get()) return;
+    auto [clickObject, click] = FindHandler<IPointerClickHandler>(target.Get());
+    if (click && clickObject == target.Get())
+        rt.Guard(AsComponent(click), "OnPointerClick", [&ev, handler = click] { handler->OnPointerClick(ev); });
+}
+
 void EventSystem::Run(Runtime& rt) {
+    const bool submit = submitRequested_;
+    submitRequested_ = false;
     InputModule* input = Input::Find();
     if (!enabled || !input) return;
+    if (submit)
+        if (Button* focused = FocusedButton(rt)) SubmitTo(rt, *focused);
     const auto& state = input->State();
     bool touching = !state.touches.empty();
     for (const Touch& t : state.touches) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Button;
 class Canvas;
 class Component;
 class SceneObject;
@@ -53,6 +54,15 @@ public:
     // Whether a pointer is held down on something right now.
     bool IsPointerPressed(int pointerId) const;
 
+    // The pointer id of presses that come from the keyboard or a game controller.
+    static constexpr int kSubmitPointerId = -2;
+    // The button a key or controller press goes to: the selected one while it can be pressed,
+    // otherwise the one shown most recently that can (a new screen takes the focus).
+    Button* FocusedButton(Runtime& runtime) const;
+    // At the next routing, the focused button gets a press, its release and its click, as a tap
+    // on it would give. Several requests before that routing are one press.
+    void Submit() { submitRequested_ = true; }
+
 private:
     struct PointerState {
         Ref<SceneObject> press;
@@ -63,6 +73,7 @@ private:
     };
     void Press(Runtime& rt, int pointerId, Vector2 position);
     void Release(Runtime& rt, int pointerId, Vector2 position, bool allowClick);
+    void SubmitTo(Runtime& rt, Button& button);
     void RefreshLook(SceneObject* object);
     void UpdateHover(Runtime& rt, bool touching, Vector2 mousePosition);
     // Changes when what the hover ray cast could hit may have: graphics or canvases switched on or
@@ -70,6 +81,7 @@ private:
     std::uint64_t UiRevision(Runtime& rt) const;
 
     std::map<int, PointerState> pointers_;
+    bool submitRequested_ = false;
     Ref<SceneObject> selected_;
     Ref<SceneObject> hovered_;
     // What the last hover ray cast saw; it runs again only once the pointer or the UI moved.

@@ -1,18 +1,23 @@
 // `fizz --headless --autoplay --audio-out FILE.wav`: the file holds what the run would have played,
 // where the game says it happened.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "app/Game.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/Sound.h"
+#include "engine/audio/WavWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
+#include "engine/scene/Content.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ class AudioRun : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("fizz-audio-run-" +
+               ("fizz-audio-run-" + std::to_string(::getpid()) + "-" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir_);
         engine::Log::AddSink(log_);
@@ -62,6 +67,53 @@ protected:
         const engine::Sound wav = engine::Sound::LoadWav(dir_ / "level.wav", "level");
         EXPECT_EQ(wav.SampleRate(), 44100);
         return {wav.Samples().begin(), wav.Samples().end()};
+    }
+
+    // One played level (the main list's first), autoplayed, into a file; the log's "Audio: <sound>
+    // at <t> s" lines by sound. Each run has a data folder of its own, so each plays the same level.
+    // Aimed, the level is won; spilled, it is lost.
+    std::vector<float> RunPlayedLevel(const std::string& name,
+                                      std::map<std::string, std::vector<double>>& cues,
+                                      const std::optional<std::filesystem::path>& content = std::nullopt,
+                                      AppOptions::AutoplayStyle style = AppOptions::AutoplayStyle::Aim) {
+        log_->lines.clear();
+        AppOptions options;
+        options.headless = true;
+        options.autoplay = true;
+        options.autoplayStyle = style;
+        options.levels = 1;
+        options.seed = 3;
+        options.dataDir = (dir_ / name).string();
+        options.audioOut = (dir_ / (name + ".wav")).string();
+        if (content) options.contentDir = content->string();
+        Game game(options);
+        game.Start();
+        game.RunFrames();
+        game.Shutdown();
+        engine::Content::SetRoot(FIZZ_CONTENT_DIR);  // the run's content folder outlives it otherwise
+        EXPECT_EQ(game.Summary().succeeded, style == AppOptions::AutoplayStyle::Aim ? 1 : 0);
+        EXPECT_EQ(game.Summary().outcomes, 1);
+        for (const auto& [time, line] : log_->lines) {
+            const auto at = line.find(" at ");
+            if (line.rfind("Audio: ", 0) == 0 && at != std::string::npos)
+                cues[line.substr(7, at - 7)].push_back(std::stod(line.substr(at + 4)));
+        }
+        const engine::Sound wav = engine::Sound::LoadWav(*options.audioOut, name);
+        return {wav.Samples().begin(), wav.Samples().end()};
+    }
+
+    static double Rms(const std::vector<float>& s, double from, double to) {
+        const auto a = static_cast<std::size_t>(std::max(0.0, from) * 44100);
+        const auto b = std::min(s.size(), static_cast<std::size_t>(to * 44100));
+        double sum = 0;
+        for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(s[i]) * s[i];
+        return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
+    }
+    // Seconds to the first sample at or after `from` that is not silent.
+    static double FirstSound(const std::vector<float>& s, double from) {
+        for (auto i = static_cast<std::size_t>(from * 44100); i < s.size(); ++i)
+            if (std::abs(s[i]) > 1e-4f) return static_cast<double>(i) / 44100;
+        return 1e9;
     }
 
     static float Peak(const std::vector<float>& s, double from, double to) {
@@ -101,6 +153,66 @@ TEST_F(AudioRun, TheStartButtonsPressIsHeardWhenTheLevelStarts) {
     // The whole run, then the ring-out of a sound asked for in its last frame at most.
     EXPECT_GE(static_cast<double>(samples.size()) / 44100, gameSeconds_ - 1e-3);
     EXPECT_LE(static_cast<double>(samples.size()) / 44100, gameSeconds_ + 3.0);
+}
+
+// A played level's file: the pour, the drops and the sting sound where the log says they started.
+// A second run of the same level with a silent drop sound isolates the drops (the mix is a sum).
+TEST_F(AudioRun, APlayedLevelSoundsItsPourDropsAndStingWhereTheLogSaysTheyStarted) {
+    std::map<std::string, std::vector<double>> cues, cuesWithoutDrops;
+    const std::vector<float> heard = RunPlayedLevel("heard", cues);
+
+    const auto content = dir_ / "content";
+    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    const engine::Sound drop = engine::Sound::LoadWav(content / "sounds" / "Drop.wav", "Drop");
+    {
+        engine::WavWriter silent(content / "sounds" / "Drop.wav", drop.SampleRate());
+        silent.Write(std::vector<float>(drop.Samples().size(), 0.0f));
+        ASSERT_TRUE(silent.Close());
+    }
+    const std::vector<float> noDrops = RunPlayedLevel("nodrops", cuesWithoutDrops, content);
+    ASSERT_EQ(cues, cuesWithoutDrops) << "the same level played the same way";
+    ASSERT_EQ(heard.size(), noDrops.size());
+    for (const char* sound :
+         {"ButtonPress", "PourTrickle", "Drop", "StarChime", "TapShake", "ReactionFizz", "WinSting"})
+        EXPECT_FALSE(cues[sound].empty()) << sound << " was never played";
+    if (HasFailure()) return;
+
+    // The pour: silence after the start button's sound until the trickle starts, then the pour heard.
+    const double pour = cues["PourTrickle"].front();
+    EXPECT_NEAR(FirstSound(heard, cues["ButtonPress"].front() + 0.2), pour, 1e-3);
+    EXPECT_GT(Rms(noDrops, pour + 0.1, pour + 0.4), 0.01) << "the trickle alone";
+
+    // The drops, alone in the difference: each starts where the log says, after the one before faded.
+    std::vector<float> drops(heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) drops[i] = heard[i] - noDrops[i];
+    const std::vector<double>& at = cues["Drop"];
+    EXPECT_LT(Peak(drops, 0, at.front() - 1e-3), 1e-3f) << "nothing dropped before the first";
+    for (double t : at) {
+        EXPECT_LT(Peak(drops, t - 0.01, t - 1e-3), 0.03f) << "a drop at " << t;
+        EXPECT_GT(Peak(drops, t, t + 0.02), 0.1f) << "a drop at " << t;
+    }
+    EXPECT_LT(Peak(drops, at.back() + 0.3, 1e9), 1e-3f) << "nothing dropped after the last";
+
+    // The outcome: the win sting, out of silence, where the log says.
+    const double sting = cues["WinSting"].front();
+    EXPECT_LT(Peak(heard, sting - 0.3, sting - 1e-3), 1e-4f);
+    EXPECT_NEAR(FirstSound(heard, sting - 0.3), sting, 1e-3);
+    EXPECT_GT(Peak(heard, sting, sting + 0.5), 0.2f);
+}
+
+TEST_F(AudioRun, ALostLevelEndsOnTheFailStingOutOfSilenceAndChimesNoStar) {
+    std::map<std::string, std::vector<double>> cues;
+    const std::vector<float> heard =
+        RunPlayedLevel("lost", cues, std::nullopt, AppOptions::AutoplayStyle::Spill);
+    EXPECT_FALSE(cues["PourTrickle"].empty()) << "it poured";
+    EXPECT_TRUE(cues["WinSting"].empty());
+    EXPECT_TRUE(cues["StarChime"].empty());
+    ASSERT_EQ(cues["FailSting"].size(), 1u);
+    const double sting = cues["FailSting"].front();
+    EXPECT_GT(sting, cues["PourTrickle"].back());
+    EXPECT_LT(Peak(heard, sting - 0.3, sting - 1e-3), 1e-4f);
+    EXPECT_NEAR(FirstSound(heard, sting - 0.3), sting, 1e-3);
+    EXPECT_GT(Peak(heard, sting, sting + 0.5), 0.2f);
 }
 
 TEST_F(AudioRun, AMutedRunWritesAsLongAFileOfSilenceAndKeepsNoSetting) {

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numeric>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "support/Modules.h"
+#include "toolkit/ControllerPointer.h"
+#include "toolkit/Pointer.h"
 
 using namespace engine;
 using Tovani::FingerDisplacement;
@@ -210,6 +215,115 @@ TEST_F(FingerFixture, WithoutAMainCameraOnlyFingerUpWorksAndOneErrorIsLogged) {
 
     camera->SetEnabled(true);
     EXPECT_EQ(MoveTo(Px(0.7f, 0.52f)), kDrag);
+}
+
+// The game controller's and the keyboard's pointer, read through Pointer by the same finger
+// component: the pivot is the middle of a 500 x 500 view.
+struct PadFixture : FingerFixture {
+    PadFixture() { rt.Install<Tovani::ControllerPointer>(); }
+    static const Tovani::ControllerPointer& Pad() { return *Tovani::ControllerPointer::Find(); }
+    Calls Stick(float x, float y) {
+        Input::Module().QueueGamepadAxis(GamepadAxis::LeftX, x);
+        Input::Module().QueueGamepadAxis(GamepadAxis::LeftY, y);
+        return Frame();
+    }
+    Calls StickAt(float degrees, float push = 1) {
+        const float a = degrees * Mathf::Deg2Rad;
+        return Stick(push * std::cos(a), push * std::sin(a));
+    }
+    // Where the pointer is on the circle about the pivot at `degrees`.
+    static Vector2 OnCircle(float degrees) {
+        const float r = Tovani::ControllerPointer::kRadius * 500, a = degrees * Mathf::Deg2Rad;
+        return {250 + r * std::cos(a), 250 + r * std::sin(a)};
+    }
+    static float Sum(const std::vector<float>& v) { return std::accumulate(v.begin(), v.end(), 0.0f); }
+};
+
+TEST_F(PadFixture, TheStickPressesPastItsRestAndLetsGoBelowALowerPush) {
+    struct Step {
+        float push;
+        Calls calls;
+    };
+    const Step steps[] = {
+        {0.4f, kNone},                            // within the rest
+        {0.6f, {"Down", "Linear", "Radial"}},     // a press, held at once, as the mouse's
+        {0.35f, kDrag},                           // still held: it lets go lower than it presses
+        {0.25f, {"Up"}},
+        {0, kNone},
+    };
+    for (const Step& s : steps) EXPECT_EQ(StickAt(30, s.push), s.calls) << "push " << s.push;
+
+    StickAt(30);
+    const Vector3 at = Tovani::Pointer::Position();
+    EXPECT_NEAR(at.x, OnCircle(30).x, 1e-3f);
+    EXPECT_NEAR(at.y, OnCircle(30).y, 1e-3f) << "the stick's up is the screen's up";
+}
+
+TEST_F(PadFixture, CirclingTheStickTurnsAsTheSameCircleOfTheMouseAndAFlickIsCappedPerFrame) {
+    for (int i = 0; i <= 20; ++i) StickAt(-60 + 6.0f * static_cast<float>(i));  // 120 degrees anticlockwise
+    const std::vector<float> byStick = radial;
+    StickAt(0, 0);
+    radial.clear();
+    Press(OnCircle(-60));
+    for (int i = 1; i <= 20; ++i) MoveTo(OnCircle(-60 + 6.0f * static_cast<float>(i)));
+    Release(OnCircle(60));
+    ASSERT_EQ(byStick.size(), radial.size());
+    for (std::size_t i = 0; i < radial.size(); ++i) EXPECT_NEAR(byStick[i], radial[i], 1e-3f) << "frame " << i;
+    EXPECT_NEAR(Sum(radial), 116, 2) << "about a degree of turn per degree of circle";
+
+    StickAt(0);
+    EXPECT_EQ(Pad().Angle(), 0);
+    StickAt(90);  // a quarter turn between two frames
+    EXPECT_NEAR(Pad().Angle(), Tovani::ControllerPointer::kMaxStepDegrees, 1e-4f);
+    StickAt(-160);  // the short way round: back, not on
+    EXPECT_NEAR(Pad().Angle(), 0, 1e-4f);
+}
+
+TEST_F(PadFixture, HeldArrowKeysTravelTheCircleSteadilyLeftAnticlockwise) {
+    struct Case {
+        std::vector<KeyCode> keys;
+        float sign;
+    };
+    for (const Case& c : {Case{{KeyCode::LeftArrow}, 1}, Case{{KeyCode::RightArrow}, -1},
+                          Case{{KeyCode::LeftArrow, KeyCode::RightArrow}, 0}}) {
+        radial.clear();
+        for (KeyCode k : c.keys) Input::Module().QueueKey(k, true);
+        const Calls pressed{"Down", "Linear", "Radial"};
+        EXPECT_EQ(Frame(), c.sign != 0 ? pressed : kNone);
+        const float from = Pad().Angle();
+        for (int i = 0; i < 30; ++i) Frame();  // half a second
+        const float travelled = Mathf::DeltaAngle(from, Pad().Angle());
+        for (KeyCode k : c.keys) Input::Module().QueueKey(k, false);
+        EXPECT_EQ(Frame(), c.sign != 0 ? Calls{"Up"} : kNone);
+        const float travel = c.sign * Tovani::ControllerPointer::kKeyDegreesPerSecond * 0.5f;
+        EXPECT_NEAR(travelled, travel, 1e-2f);
+        EXPECT_NEAR(Sum(radial), 0.98f * travel, 1.5f) << "the tube turns about as far";
+    }
+}
+
+TEST_F(PadFixture, AFaceButtonSpaceOrReturnIsATapOfOneFrameWithAMouseOrAFinger) {
+    struct Tap {
+        const char* what;
+        std::function<void(bool)> press;
+    };
+    const Tap taps[] = {
+        {"space", [](bool down) { Input::Module().QueueKey(KeyCode::Space, down); }},
+        {"return", [](bool down) { Input::Module().QueueKey(KeyCode::Return, down); }},
+        {"south", [](bool down) { Input::Module().QueueGamepadButton(GamepadButton::South, down); }},
+        {"north", [](bool down) { Input::Module().QueueGamepadButton(GamepadButton::North, down); }},
+    };
+    for (bool touch : {false, true}) {
+        Input::SetTouchSupported(touch);
+        Frame();
+        for (const Tap& t : taps) {
+            t.press(true);
+            EXPECT_EQ(Frame(), Calls{"Down"}) << t.what << (touch ? " (touch)" : "");
+            EXPECT_TRUE(Tovani::Pointer::Down());
+            EXPECT_FALSE(Tovani::Pointer::Move()) << "a tap does not drag";
+            t.press(false);
+            EXPECT_EQ(Frame(), Calls{"Up"}) << t.what << (touch ? " (touch)" : "");
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "engine/platform/Display.h"
+#include "engine/platform/Gamepads.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -112,6 +113,46 @@ TEST_F(DisplayTest, FingerEventsBecomeTouches) {
     EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
     EXPECT_EQ(Input::GetTouch(0).position, (Vector2{50, 150}));
     EXPECT_TRUE(Input::TouchSupported());  // a finger proves a touch device
+}
+
+// A controller SDL makes up, as a pad plugged in would be: the pump opens it and its buttons and
+// stick reach the input layer with y up; pulled out, nothing of it stays held.
+TEST_F(DisplayTest, AGameControllerIsOpenedWhenItComesAndItsButtonsAndStickReachInput) {
+    // The off-screen window never has the focus, without which SDL holds back controller events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    auto& pads = runtime->Install<Gamepads>();
+    runtime->Module<EventPump>()->Listen(pads);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test Pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
+    Pump();
+    EXPECT_EQ(pads.Connected(), 1);
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(joystick, nullptr) << "the pump opened it";
+
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MIN);  // pushed up
+    Pump();
+    EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::South));
+    EXPECT_NEAR(Input::LeftStick().x, 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(Input::LeftStick().y, 1.0f);
+    Pump();
+    EXPECT_TRUE(Input::GetGamepadButton(GamepadButton::South));
+    EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::South)) << "down only in its frame";
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    Pump();
+    EXPECT_EQ(pads.Connected(), 0);
+    EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::South));
+    EXPECT_EQ(Input::LeftStick(), (Vector2{0, 0}));
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 TEST_F(DisplayTest, FocusAndMinimiseArePauseAndResume) {

@@ -44,7 +44,7 @@ InputEvent Event(InputEvent::Kind kind, int code, bool down, Vector2 at,
 }
 
 // Frames that use every part of the format: whole and fractional positions, -0, every touch
-// phase, pauses, clock readings going back, facts and screen changing and changing back.
+// phase, pauses, gamepad buttons and axes, clock readings going back, facts and screen changing and changing back.
 std::vector<FrameRecord> Frames(int count) {
     std::vector<FrameRecord> frames;
     for (int i = 0; i < count; ++i) {
@@ -65,6 +65,11 @@ std::vector<FrameRecord> Frames(int count) {
             f.events.push_back(
                 Event(InputEvent::Kind::Touch, -7, false, {0.5f, 0}, static_cast<TouchPhase>(i % 5)));
             f.events.push_back(Event(InputEvent::Kind::Pause, 0, i % 2 == 0, {}));
+            f.events.push_back(Event(InputEvent::Kind::GamepadButton,
+                                     static_cast<int>(GamepadButton::Count) - 1, i % 2 == 1, {}));
+            InputEvent axis = Event(InputEvent::Kind::GamepadAxis, static_cast<int>(GamepadAxis::Count) - 1, false, {});
+            axis.value = -0.6180339f;
+            f.events.push_back(axis);
         }
         if (i % 11 == 0)
             f.clock = {1766534400123 + i, 1766534400000 + i};  // the second earlier than the first
@@ -88,6 +93,7 @@ void ExpectSame(const FrameRecord& a, const FrameRecord& b, int frame) {
         EXPECT_EQ(x.kind, y.kind);
         EXPECT_EQ(x.code, y.code);
         EXPECT_EQ(x.down, y.down);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(x.value), std::bit_cast<std::uint32_t>(y.value));
         if (x.kind == InputEvent::Kind::Touch) {
             EXPECT_EQ(x.phase, y.phase);
         }

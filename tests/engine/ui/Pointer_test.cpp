@@ -234,3 +234,48 @@ TEST_F(PointerFixture, HoverFollowsTheUiUnderAStillMouse) {
     rt.Step(0.016f);
     EXPECT_EQ(es.HoveredGameObject(), &button->sceneObject());
 }
+
+// The keyboard's and a game controller's press: the focused button gets what a tap on it gives.
+TEST_F(PointerFixture, ASubmitTapsTheSelectedButtonElseTheNewestShownThatCanBePressed) {
+    RecordingButton* a = AddButton(root(), "a", {-200, 0}, {100, 100});
+    RecordingButton* b = AddButton(root(), "b", {200, 0}, {100, 100});
+    auto submit = [&] {
+        log.clear();
+        EventSystem::Find()->Submit();
+        EventSystem::Find()->Submit();  // twice before one routing is one press
+        rt.Step(1.0f / 60);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(submit(), (Log{"b.down", "b.up", "b.click"})) << "the newest screen takes the focus";
+    pointer.Click(ScreenOf({-200, 0}));
+    EXPECT_EQ(submit(), (Log{"a.down", "a.up", "a.click"})) << "a clicked button keeps it";
+    a->interactable = false;
+    EXPECT_EQ(submit(), (Log{"b.down", "b.up", "b.click"}));
+    b->sceneObject().SetActive(false);
+    EXPECT_EQ(submit(), Log{}) << "nothing can be pressed";
+    b->sceneObject().SetActive(true);
+    b->onClick.AddListener([b] { b->sceneObject().SetActive(false); });
+    EXPECT_EQ(submit(), (Log{"b.down", "b.up", "b.click"}));
+    EXPECT_EQ(submit(), Log{}) << "the click hid it";
+}
+
+TEST_F(PointerFixture, AButtonThatHidesItselfOnThePressGetsNoReleaseOrClickFromASubmit) {
+    struct Hiding : RecordingButton {
+        void OnPointerDown(PointerEventData& e) override {
+            RecordingButton::OnPointerDown(e);
+            EXPECT_EQ(e.pointerId, EventSystem::kSubmitPointerId);
+            sceneObject().SetActive(false);
+        }
+    };
+    Image* img = MakeImage(root(), "start", {0, 0}, {100, 100});
+    auto* start = img->sceneObject().AddComponent<Hiding>();
+    start->log = &log;
+    start->id = "start";
+    start->onClick.AddListener([this] { log.push_back("start.click"); });
+    rt.Step(1.0f / 60);
+    EventSystem::Find()->Submit();
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(log, std::vector<std::string>{"start.down"});
+}
