@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/CheckLevels.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "debug/DebugOptions.h"
@@ -74,6 +75,11 @@ void Game::Start() {
     }
     OpenDataFolder();
     OpenStore();
+    if (options_.startLevel) {
+        // The flow plays the saved level: this run's is the one asked for.
+        SaveLoadSystem::gameData = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
+        if (!SaveLoadSystem::Save()) throw StartupError("cannot save the level to start at: " + SaveLoadSystem::SaveError());
+    }
     engine::Services::UseDesktopReports(dataDir_);
     if (options_.seed) {
         // Repeatable run: the reseeds that would read the clock take the next value of a sequence
@@ -293,8 +299,14 @@ void Game::StepFrame() {
 }
 
 void Game::RunFrames() {
-    if (!started_) return;
-    while (!ShouldStop()) StepFrame();
+    while (RunFrame()) {
+    }
+}
+
+bool Game::RunFrame() {
+    if (!started_ || ShouldStop()) return false;
+    StepFrame();
+    return true;
 }
 
 void Game::Shutdown() {
@@ -350,6 +362,7 @@ int FizzMain(int argc, char** argv) {
         return 0;
     }
     if (options.command == AppOptions::Command::Validate) return RunValidate(options);
+    if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
 
     Game game(options);
     try {

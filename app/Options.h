@@ -7,7 +7,7 @@
 
 // What the command line asked for. Parsing never exits the process: the caller prints and decides.
 struct AppOptions {
-    enum class Command { Play, Validate, Help };
+    enum class Command { Play, Validate, CheckLevels, Help };
     Command command = Command::Play;
 
     bool headless = false;
@@ -25,6 +25,12 @@ struct AppOptions {
     bool mute = false;                      // this run is silent; the kept sound setting stays
     std::optional<std::string> audioOut;    // WAV of everything the run would have played
     std::optional<std::string> scene;       // run this scene of content/scenes instead of the game
+
+    bool fix = false;                       // validate: write what OnValidate paints into the files
+    int jobs = 1;                           // check-levels: levels played at once
+    std::optional<std::string> json;        // check-levels: the figures as JSON, for machines
+    // Not a command-line option: the run starts at this 0-based level (the checker plays one level).
+    std::optional<int> startLevel;
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.

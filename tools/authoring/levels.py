@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the played levels from their compact descriptions in tools/authoring/levels.json: one scene
-per level (content/scenes/<name>.json), its balance asset (content/assets/Balance/<name>.json), the
-main level list (content/levels/main.json), and then the main scene, which takes that list.
+"""Writes the played levels from their compact descriptions in content/levels/descriptions.json: one
+scene per level (content/scenes/<name>.json), its balance asset (content/assets/Balance/<name>.json),
+the colour tables (content/assets/Colors/), the splash and smoke content (splashes.py), the main level
+list (content/levels/main.json), and then the main scene, which takes that list.
 
   python3 tools/authoring/levels.py          # regenerate everything
   python3 tools/authoring/levels.py --check  # exit 1 when a committed file differs from its description
@@ -11,11 +12,15 @@ The description format is explained in tools/authoring/README.md.
 import copy
 import json
 import pathlib
+import math
+import random
 import sys
+
+import splashes
 
 HERE = pathlib.Path(__file__).resolve().parent
 CONTENT = HERE.parents[1] / "content"
-DESCRIPTIONS = HERE / "levels.json"
+DESCRIPTIONS = CONTENT / "levels" / "descriptions.json"
 
 DARK_COLOUR = "#2B1E36"
 WALL_COLOUR = "#E3EAF2"
@@ -59,13 +64,15 @@ def hex_of(values):
     return "#" + "".join("%02X" % max(0, min(255, round(v * 255))) for v in values)
 
 
-def obj(name, components=(), children=(), position=None, rotation=None, scale=None, **extra):
+def obj(name, components=(), children=(), position=None, rotation=None, scale=None, euler=None, **extra):
     o = {"name": name}
     o.update(extra)
     transform = {}
     if position is not None:
         transform["position"] = vec(*position)
-    if rotation:
+    if euler is not None:
+        transform["rotation"] = vec(*euler)
+    elif rotation:
         transform["rotation"] = vec(0, 0, rotation)
     if scale is not None:
         transform["scale"] = vec(*scale)
@@ -116,7 +123,7 @@ def dump(value, indent=0):
 def pieces_of(level, group, index, first_row, columns, spacing, radius, look):
     """The pieces of one liquid group, in rows from `first_row` up."""
     dark = group.get("dark", False)
-    colour = DARK_COLOUR if dark else group["colour"]
+    colour = DARK_COLOUR if dark else group["colour"]  # drawn from its table by outputs()
     tag = "DarkLiquid" if dark else "Liquid"
     inner_w, inner_h = level["tube"]["inner"]
     out = []
@@ -143,8 +150,9 @@ def tube(level):
     groups, row = [], 0
     for index, group in enumerate(level["groups"]):
         rows = -(-group["pieces"] // columns)
-        groups.append(obj("Liquid%d" % index, children=pieces_of(level, group, index, row, columns, spacing,
-                                                                   radius, look), layer="Liquid"))
+        groups.append(obj("Liquid%d" % index, liquid_behaviour(group),
+                          children=pieces_of(level, group, index, row, columns, spacing, radius, look),
+                          layer="Liquid"))
         row += rows
     top = -h / 2 + radius + row * (2 * radius + 0.006)
     if top > h / 2 - 0.3 - radius:
@@ -168,6 +176,17 @@ def tube(level):
         comp("Body", bodyType="Kinematic"),
         comp("TubeBehavior", _liquids=[g["name"] for g in groups], _unparent="Mouth"),
     ], children, position=t["position"], rotation=t["angle"], active=False)
+
+
+def liquid_behaviour(group):
+    """A coloured group is painted from its colour table; a dark one keeps the dark look."""
+    if group.get("dark"):
+        return []
+    return [comp("LiquidBehavior", _colorTable=table_asset(group["table"]))]
+
+
+def table_asset(name):
+    return "assets/Colors/%s.json" % name
 
 
 # --- the cup ------------------------------------------------------------------------------------
@@ -233,6 +252,7 @@ def cup(level):
                                 colorOverLifetime=True, endColor="#FF8C4200", maxParticles=100)],
             position=(0, h, -0.12), active=False),
     ]
+    rim = cup_rim(level, w, h)
     return obj("Cup", [
         # Counts what falls in, half a metre under the rim.
         box((w - 0.1, h - 0.6), offset=(0, 0.05 + (h - 0.6) / 2), trigger=True),
@@ -243,30 +263,87 @@ def cup(level):
     ], [
         obj("CupWalls", [comp("EdgeCollider", points=[vec(-w / 2, h), vec(-w / 2, 0), vec(w / 2, 0), vec(w / 2, h)],
                               friction=0.2)]),
+    ] + rim + [
         # What the cup shows: shaken by its controller and pulsed, while the walls stay put.
         obj("CupVisual", [comp("AnimationController", controller="Cup")], visuals),
     ], position=c["position"])
 
 
+def cup_rim(level, w, h):
+    """The top of each cup wall splashes what lands on it."""
+    if not level["splash"]["rim"]:
+        return []
+    wall = 0.1
+    return [splashes.splasher("Rim" + side, (x, h + 0.02), wall + 0.04, splashes.SMALL_SPLASH)
+            for side, x in (("Left", -w / 2 - wall / 2), ("Right", w / 2 + wall / 2))]
+
+
+# --- the surfaces round the cup ---------------------------------------------------------------------
+
+def stand_of(level):
+    """The stand under the cup: as wide as the cup and a little more unless the level says."""
+    stand = dict(level["splash"]["stand"])
+    stand.setdefault("width", level["cup"]["inner"][0] + 0.8)
+    stand.setdefault("x", level["cup"]["position"][0])
+    return stand
+
+
+STAND_DEPTH = 1.2  # metres from its front edge to its back
+
+def surfaces(level):
+    """The stand the cup is on and the floor below it: both splash what lands on them."""
+    cx, cy = level["cup"]["position"]
+    stand = stand_of(level)
+    top = cy - 0.1  # the cup's base rests on it
+    floor_y = top - stand["height"]
+    sx = stand["x"]
+    return [
+        splashes.splasher("StandTop", (sx, top), stand["width"], splashes.SPLASH,
+                          look=splashes.flat_look("StandTopLook", stand["width"], STAND_DEPTH,
+                                                  splashes.STAND_TOP_COLOUR)),
+        splashes.splasher("Floor", (0, floor_y), 80, splashes.SPLASH,
+                          look=splashes.flat_look("FloorLook", 40, 3, splashes.FLOOR_COLOUR)),
+    ]
+
+
 # --- the level ----------------------------------------------------------------------------------
 
-def camera(name, position, size, priority):
+CAMERA_DISTANCE = 10
+
+
+def camera_placement(level, centre):
+    """Where a camera looking at `centre` sits: pitched down, so that flat splashes show."""
+    pitch = level["camera"]["pitch"]
+    a = math.radians(pitch)
+    return (centre[0], centre[1] + CAMERA_DISTANCE * math.sin(a), -CAMERA_DISTANCE * math.cos(a)), (pitch, 0, 0)
+
+
+def camera(level, name, centre, size, priority):
+    position, euler = camera_placement(level, centre)
     return obj(name, [comp("VirtualCamera", priority=priority, orthographicSize=size)],
-               position=(position[0], position[1], -10))
+               position=position, euler=euler)
 
 
 def level_scene(level):
     name = level["name"]
     cx, cy = level["cup"]["position"]
     t = level["tube"]
+    stand = stand_of(level)
+    view = level["camera"]
+    main_position, main_euler = camera_placement(level, view["centre"])
     return {"objects": [
-        obj("Level Camera", [comp("Camera", orthographic=True, orthographicSize=5, backgroundColor=level["background"]),
-                             comp("CameraBrain", blendTime=1)], position=(0, 0, -10), tag="MainCamera"),
+        obj("Level Camera", [comp("Camera", orthographic=True, orthographicSize=view["size"],
+                                  backgroundColor=level["background"]),
+                             comp("CameraBrain", blendTime=1)], position=main_position, euler=main_euler,
+            tag="MainCamera"),
         # The pour is seen whole; tapping closes in on the cup; the reaction leaves room for its foam.
-        camera("PourCamera", (0, 0), 5, 30),
-        camera("TapCamera", (cx, cy + 1.0), 4.0, 20),
-        camera("ReactionCamera", (cx, cy + 1.6), 4.4, 10),
-        obj("Table", [sprite("#2B2D42", (9, 0.9), BACK, radius=0.15)], position=(0, cy - 0.55, 0.3)),
+        camera(level, "PourCamera", view["centre"], view["size"], 30),
+        camera(level, "TapCamera", (cx, cy + 1.0), 4.0, 20),
+        camera(level, "ReactionCamera", (cx, cy + 1.6), 4.4, 10),
+        # The stand's front, at the front edge of its top.
+        obj("Table", [sprite("#2B2D42", (stand["width"], stand["height"]), BACK, radius=0.15)],
+            position=(stand["x"], cy - 0.1 - stand["height"] / 2, -STAND_DEPTH / 2)),
+    ] + surfaces(level) + [
         obj("TubeStart", position=t["start"]),
         obj("TubePour", position=t["position"]),
         obj("TubeEnd", position=t["end"]),
@@ -298,11 +375,30 @@ def balance(level):
 
 
 def outputs():
-    """Every file this script writes, by path under content/, with its text."""
+    """Every file this script writes, by path under content/, with its text (or bytes)."""
     spec = json.loads(DESCRIPTIONS.read_text())
+    tables = spec["colourTables"]
     files, scenes = {}, []
+    for name, colours in tables.items():
+        if not colours:
+            raise SystemExit("colourTables.%s: a colour table needs at least one colour" % name)
+        files[table_asset(name)] = dump(splashes.colour_table(colours)) + "\n"
+    files[splashes.SPLASH_MATERIAL] = dump(splashes.splash_material()) + "\n"
+    files[splashes.SPLASH] = dump(splashes.splash_template("Splash", 0.75)) + "\n"
+    files[splashes.SMALL_SPLASH] = dump(splashes.splash_template("SplashSmall", 0.35)) + "\n"
+    files[splashes.SMOKE] = dump(splashes.smoke_resource()) + "\n"
+    files[splashes.SPLASH_PICTURE] = splashes.splash_picture()
+    # Colours are drawn as the game's colour tables draw them, over the whole list in order.
+    draw = splashes.ColourDraw(random.Random(spec["list"].get("colourSeed", 1)))
     for entry in spec["levels"]:
         level = merge(spec["defaults"], entry)
+        for group in level["groups"]:
+            if group.get("dark"):
+                continue
+            group.setdefault("table", level["table"])
+            if group["table"] not in tables:
+                raise SystemExit("%s: no colour table named %s" % (level["name"], group["table"]))
+            group["colour"] = draw.draw(tables[group["table"]])
         files["scenes/%s.json" % level["name"]] = dump(level_scene(level)) + "\n"
         files["assets/Balance/%s.json" % level["name"]] = dump(balance(level)) + "\n"
         scenes.append("scenes/%s.json" % level["name"])
@@ -312,17 +408,25 @@ def outputs():
     return files
 
 
+def same(path, content):
+    if not path.exists():
+        return False
+    return path.read_bytes() == (content if isinstance(content, bytes) else content.encode())
+
+
 def main(argv):
     files = outputs()
     if "--check" in argv:
-        stale = [p for p, text in files.items()
-                 if not (CONTENT / p).exists() or (CONTENT / p).read_text() != text]
+        stale = [p for p, content in files.items() if not same(CONTENT / p, content)]
         for p in stale:
-            print("content/%s differs from tools/authoring/levels.json; run tools/authoring/levels.py" % p)
+            print("content/%s differs from content/levels/descriptions.json; run tools/authoring/levels.py" % p)
         return 1 if stale else 0
-    for p, text in files.items():
+    for p, content in files.items():
         (CONTENT / p).parent.mkdir(parents=True, exist_ok=True)
-        (CONTENT / p).write_text(text)
+        if isinstance(content, bytes):
+            (CONTENT / p).write_bytes(content)
+        else:
+            (CONTENT / p).write_text(content)
     sys.path.insert(0, str(HERE))
     import main_scene  # the main scene lists the played levels
     main_scene.main()
