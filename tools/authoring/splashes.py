@@ -62,15 +62,15 @@ def splash_template(name, size):
 def smoke_resource():
     puffs = {"type": "ParticleEmitter", "fields": {
         "looping": False, "playOnAwake": True, "duration": 0.2, "rateOverTime": 0, "burstCount": 12,
-        "startLifetime": 0.9, "startSpeed": 0.7, "startSpeedSpread": 0.3, "startSize": 0.16,
-        "startSizeSpread": 0.05, "startColor": "#2A2233D0", "shapeRadius": 0.05, "shapeAngle": 35,
-        "gravityModifier": -0.04, "colorOverLifetime": True, "endColor": "#14101A00", "endSizeScale": 2.6,
+        "startLifetime": 0.9, "startSpeed": 0.7, "startSpeedSpread": 0.3, "startSize": 0.2,
+        "startSizeSpread": 0.05, "startColor": "#5B4E70E0", "shapeRadius": 0.05, "shapeAngle": 35,
+        "gravityModifier": -0.04, "colorOverLifetime": True, "endColor": "#3A304A00", "endSizeScale": 2.6,
         "maxParticles": 24}}
     return {"root": {"name": "DarkSmokeFX", "layer": "Default",
                      "components": [puffs, {"type": "ParticleRenderer"}],
                      "children": [{"name": "Puff", "layer": "Default", "components": [
-                         {"type": "SpriteRenderer", "fields": {"color": "#1E1824B0", "shape": "Circle",
-                                                               "size": [0.26, 0.26], "sortingOrder": 6}},
+                         {"type": "SpriteRenderer", "fields": {"color": "#4A3F5CC0", "shape": "Circle",
+                                                               "size": [0.3, 0.3], "sortingOrder": 6}},
                          {"type": "TurnSpriteToCam"}]}]}}
 
 
