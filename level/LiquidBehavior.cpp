@@ -1,28 +1,12 @@
 #include "level/LiquidBehavior.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Mathf.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 
-namespace {
-
-std::string HexOf(engine::Color c) {
-    static const char* kDigits = "0123456789ABCDEF";
-    std::string out = "#";
-    for (float v : {c.r, c.g, c.b, c.a}) {
-        const int b = static_cast<int>(std::lround(engine::Mathf::Clamp01(v) * 255.0f));
-        out += kDigits[b / 16];
-        out += kDigits[b % 16];
-    }
-    return out;
-}
-
-}  // namespace
 
 bool LiquidBehavior::IsPainted() const {
     const ColorTable* table = _colorTable.Get();
@@ -52,6 +36,7 @@ void LiquidBehavior::OnValidate() {
     for (engine::SpriteRenderer* s : sprites) s->color = c;
     _painted = true;
     _paintedColor = c;
-    engine::Log::Error(where + "its pieces were not painted from " + table->Path() + "; painted them " + HexOf(c) +
-                       " (fizz validate --fix writes that into the scene file)");
+    // Painted here for the tools that read the group back; the colour a fix writes is its own draw.
+    engine::Log::Error(where + "its pieces were not painted from " + table->Path() +
+                       " (fizz validate --fix paints them one of its colours, in the scene file)");
 }
