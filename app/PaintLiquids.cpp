@@ -24,7 +24,7 @@ using Json = nlohmann::ordered_json;
 struct PaintedGroup {
     std::vector<std::string> path;  // object names from the scene's root down
     engine::Color color;
-    std::size_t sprites = 0;        // in the group's hierarchy
+    std::size_t sprites = 0;  // in the group's hierarchy
     std::string table;
 };
 
@@ -117,12 +117,13 @@ bool WriteFile(const std::filesystem::path& file, const std::string& text, std::
 int PaintLiquidGroups(const std::filesystem::path& root, std::ostream& out, std::ostream& errors) {
     std::map<std::string, std::vector<PaintedGroup>> byFile;
     std::ostringstream unused;  // the validation that follows reports the content's state
-    engine::ValidateContent(root, unused, [&](const std::string& rel, const std::vector<engine::SceneObject*>& roots) {
-        std::vector<PaintedGroup> groups;
-        std::vector<std::string> path;
-        for (engine::SceneObject* r : roots) Collect(*r, path, groups);
-        if (!groups.empty()) byFile[rel] = std::move(groups);
-    });
+    engine::ValidateContent(root, unused,
+                            [&](const std::string& rel, const std::vector<engine::SceneObject*>& roots) {
+                                std::vector<PaintedGroup> groups;
+                                std::vector<std::string> path;
+                                for (engine::SceneObject* r : roots) Collect(*r, path, groups);
+                                if (!groups.empty()) byFile[rel] = std::move(groups);
+                            });
     int failures = 0;
     for (const auto& [rel, groups] : byFile) {
         const std::filesystem::path file = root / rel;
@@ -160,7 +161,8 @@ int PaintLiquidGroups(const std::filesystem::path& root, std::ostream& out, std:
                 ++failures;
                 continue;
             }
-            out << rel << ": '" << Joined(g.path) << "' painted " << HexOf(g.color) << " from " << g.table << "\n";
+            out << rel << ": '" << Joined(g.path) << "' painted " << HexOf(g.color) << " from " << g.table
+                << "\n";
             ++written;
         }
         if (written == 0) continue;

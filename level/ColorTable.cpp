@@ -25,7 +25,8 @@ std::string ColorTable::Where() const {
 }
 
 engine::Color ColorTable::GetRandomColor() {
-    if (_colors.empty()) throw engine::ArgumentException(Where() + ": _colors is empty, there is no colour to draw");
+    if (_colors.empty())
+        throw engine::ArgumentException(Where() + ": _colors is empty, there is no colour to draw");
     std::set<std::int32_t>& used = lastIndex();
     const auto count = static_cast<std::int32_t>(_colors.size());
     if (used.size() == _colors.size()) used.clear();
@@ -51,5 +52,6 @@ bool ColorTable::Holds(engine::Color c) const {
 
 void ColorTable::OnValidate() {
     if (_colors.empty())
-        engine::Log::Error(Where() + ": _colors is empty; a colour table needs at least one colour to paint liquid with");
+        engine::Log::Error(
+            Where() + ": _colors is empty; a colour table needs at least one colour to paint liquid with");
 }

@@ -7,7 +7,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 
-
 bool LiquidBehavior::IsPainted() const {
     const ColorTable* table = _colorTable.Get();
     const auto sprites = sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true);

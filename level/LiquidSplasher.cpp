@@ -59,17 +59,20 @@ void LiquidSplasher::Splash(engine::SceneObject& piece, float impactSpeed) {
     const engine::Vector3 at = piece.transform().Position();
     const float y = transform().Position().y + kAboveSurface;
     const auto turn = static_cast<float>(engine::Random::Range(-180, 180));
-    engine::SceneObject* made = engine::Instantiate(splash, {at.x, y, at.z}, engine::Quaternion::Euler(0, turn, 0));
+    engine::SceneObject* made =
+        engine::Instantiate(splash, {at.x, y, at.z}, engine::Quaternion::Euler(0, turn, 0));
     if (!made) return;  // the engine said why
     KeepInOwnScene(*made);
     engine::Color colour = engine::Color::White();
     if (const auto* look = piece.GetComponentInChildren<engine::SpriteRenderer>(true))
         colour = look->color;
     else
-        engine::Log::Error(Where(*this) + "the piece '" + piece.Name() + "' has no sprite, so its splash is white");
+        engine::Log::Error(Where(*this) + "the piece '" + piece.Name() +
+                           "' has no sprite, so its splash is white");
     auto* sprite = made->GetComponentInChildren<engine::SpriteRenderer>(true);
     if (!sprite) {
-        engine::Log::Error(Where(*this) + "the splash template " + splash->Path() + " has no sprite renderer");
+        engine::Log::Error(Where(*this) + "the splash template " + splash->Path() +
+                           " has no sprite renderer");
         return;
     }
     sprite->SetSharedMaterial(mat.Get());

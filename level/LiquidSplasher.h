@@ -18,9 +18,9 @@ struct Collision;
 // The piece itself is switched off. Each splash draws over the ones before it.
 class LiquidSplasher : public engine::Component {
 public:
-    static constexpr float kSmokeSeconds = 1;          // game seconds the dark smoke lasts
-    static constexpr float kAboveSurface = 0.01f;      // metres a splash lies above the splasher
-    static constexpr float kSoundInterval = 0.07f;     // game seconds between two splash sounds
+    static constexpr float kSmokeSeconds = 1;       // game seconds the dark smoke lasts
+    static constexpr float kAboveSurface = 0.01f;   // metres a splash lies above the splasher
+    static constexpr float kSoundInterval = 0.07f;  // game seconds between two splash sounds
     static constexpr const char* kSmokeResource = "DarkSmokeFX";
     static constexpr const char* kSound = "Splash";
 

@@ -11,9 +11,9 @@ class SplashAnimation : public engine::Component {
 public:
     static constexpr float kFadeAfter = 1.5f;  // game seconds
 
-    float animDuration = 0;     // progress of the current phase
-    float scaleSpeed = 0.05f;   // growth per frame
-    float fadeSpeed = 0.05f;    // fade per frame
+    float animDuration = 0;    // progress of the current phase
+    float scaleSpeed = 0.05f;  // growth per frame
+    float fadeSpeed = 0.05f;   // fade per frame
     bool isFading = false;
     engine::Ref<engine::Material> mat;  // the material faded: the splash's own, once the fade begins
 

@@ -12,7 +12,7 @@ namespace {
 
 struct Entry {
     LineRenderer::Line line;
-    double until = 0;         // game seconds
+    double until = 0;        // game seconds
     std::int64_t frame = 0;  // drawn in this frame: shown in it whatever the duration
 };
 
@@ -38,7 +38,8 @@ void DebugLines::Draw(Vector3 from, Vector3 to, Color color, float duration) {
     KeptLines* kept = Current();
     if (!kept) return;
     DropExpired(*kept);
-    kept->entries.push_back({{from, to, color}, Time::Seconds() + std::max(0.0f, duration), Time::FrameCount()});
+    kept->entries.push_back(
+        {{from, to, color}, Time::Seconds() + std::max(0.0f, duration), Time::FrameCount()});
 }
 
 std::vector<LineRenderer::Line> DebugLines::Kept() {

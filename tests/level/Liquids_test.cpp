@@ -1,6 +1,7 @@
 // Liquid colours and splashes: the colour tables' draws, a group painted from its table, the
 // splashes and the dark smoke a surface makes of the pieces that hit it, a splash's grow and fade,
 // and a sprite turned to the camera.
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <set>
 #include <tuple>
 #include <type_traits>
-#include <unistd.h>
 
 #include "LevelScene.h"
 #include "engine/audio/AudioModule.h"
@@ -17,11 +17,11 @@
 #include "engine/core/Scene.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/scene/SceneTypes.h"
-#include "level/LevelTypes.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "engine/scene/SceneTypes.h"
 #include "engine/scene/detail/Definitions.h"
 #include "level/ColorTable.h"
+#include "level/LevelTypes.h"
 #include "level/LiquidBehavior.h"
 #include "level/LiquidSplasher.h"
 #include "level/SplashAnimation.h"
@@ -35,6 +35,9 @@ using engine::Vector3;
 namespace {
 
 const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+
+// Names are appended (std::string("P").append(...)): g++ 12 warns falsely (-Wrestrict) on
+// "P" + std::to_string(...) at -O3.
 
 // --- colour tables -----------------------------------------------------------------------------
 
@@ -87,7 +90,8 @@ TEST_F(ColorTableTest, AnEmptyTableHasNoColourAndIsNamedWhenValidated) {
     EXPECT_THROW(empty.GetRandomColor(), engine::ArgumentException);
     engine::ScopedLogCapture log;
     empty.OnValidate();
-    EXPECT_TRUE(log->AnyContaining("ColorTable assets/Colors/None.json: _colors is empty", engine::LogLevel::Error));
+    EXPECT_TRUE(
+        log->AnyContaining("ColorTable assets/Colors/None.json: _colors is empty", engine::LogLevel::Error));
 }
 
 TEST_F(ColorTableTest, AGroupIsPaintedOneColourAndConsecutiveGroupsDiffer) {
@@ -95,10 +99,11 @@ TEST_F(ColorTableTest, AGroupIsPaintedOneColourAndConsecutiveGroupsDiffer) {
     table.SetPath("assets/Colors/Test.json");
     std::vector<LiquidBehavior*> groups;
     for (int g = 0; g < 3; ++g) {
-        SceneObject* group = SceneObject::Create("Liquid" + std::to_string(g));
+        SceneObject* group = SceneObject::Create(std::string("Liquid").append(std::to_string(g)));
         for (int p = 0; p < 4; ++p)
-            SceneObject::Create("P" + std::to_string(p), group)->AddComponent<engine::SpriteRenderer>()->color =
-                Color::White();
+            SceneObject::Create(std::string("P").append(std::to_string(p)), group)
+                ->AddComponent<engine::SpriteRenderer>()
+                ->color = Color::White();
         auto* liquid = group->AddComponent<LiquidBehavior>();
         liquid->_colorTable = &table;
         groups.push_back(liquid);
@@ -113,9 +118,10 @@ TEST_F(ColorTableTest, AGroupIsPaintedOneColourAndConsecutiveGroupsDiffer) {
         seen.insert({g->PaintedColor().r, g->PaintedColor().g, g->PaintedColor().b});
     }
     EXPECT_EQ(seen.size(), 3u) << "three groups, three colours of the table";
-    EXPECT_TRUE(log->AnyContaining("LiquidBehavior on 'Liquid0': its pieces were not painted from "
-                                   "assets/Colors/Test.json",
-                                   engine::LogLevel::Error));
+    EXPECT_TRUE(
+        log->AnyContaining("LiquidBehavior on 'Liquid0': its pieces were not painted from "
+                           "assets/Colors/Test.json",
+                           engine::LogLevel::Error));
 
     // Painted already: validating again draws nothing and changes nothing.
     const auto used = ColorTable::lastIndex();
@@ -126,11 +132,13 @@ TEST_F(ColorTableTest, AGroupIsPaintedOneColourAndConsecutiveGroupsDiffer) {
     EXPECT_EQ(groups[1]->sceneObject().GetComponentInChildren<engine::SpriteRenderer>(true)->color, kept);
 
     // A hand-painted piece that is not from the table makes the group unpainted again.
-    groups[2]->sceneObject().Child(1)->GetComponent<engine::SpriteRenderer>()->color = Color(0.5f, 0.5f, 0.5f, 1);
+    groups[2]->sceneObject().Child(1)->GetComponent<engine::SpriteRenderer>()->color =
+        Color(0.5f, 0.5f, 0.5f, 1);
     EXPECT_FALSE(groups[2]->IsPainted());
     groups[2]->_colorTable.Reset();
     groups[2]->OnValidate();
-    EXPECT_TRUE(log->AnyContaining("LiquidBehavior on 'Liquid2': _colorTable is not set", engine::LogLevel::Error));
+    EXPECT_TRUE(
+        log->AnyContaining("LiquidBehavior on 'Liquid2': _colorTable is not set", engine::LogLevel::Error));
 }
 
 // --- splashes ----------------------------------------------------------------------------------
@@ -181,7 +189,8 @@ protected:
         box->size = {width, 0.4f};
         box->offset = {0, -0.2f};
         auto* s = o->AddComponent<LiquidSplasher>();
-        s->splash = Shipped<engine::ObjectTemplate>("templates/Splash.json", engine::detail::FileKind::Template);
+        s->splash =
+            Shipped<engine::ObjectTemplate>("templates/Splash.json", engine::detail::FileKind::Template);
         s->mat = Shipped<engine::Material>("assets/Materials/Splash.json", engine::detail::FileKind::Asset);
         return s;
     }
@@ -207,8 +216,8 @@ TEST_F(SplashTest, OrdinaryPiecesBecomeSplashesInTheirColoursEachOverTheOneBefor
     for (int i = 0; i < 10; ++i) {
         const float f = static_cast<float>(i);
         // Staggered heights: one piece lands after the other.
-        pieces.push_back(Drop("Drop" + std::to_string(i), {-4.5f + f, kFloorTop + 0.3f + 0.25f * f},
-                              Color(f / 10, 1 - f / 10, 0.5f, 1)));
+        pieces.push_back(Drop(std::string("Drop").append(std::to_string(i)),
+                              {-4.5f + f, kFloorTop + 0.3f + 0.25f * f}, Color(f / 10, 1 - f / 10, 0.5f, 1)));
     }
     runtime.StepSeconds(1.0f, kFrame);
     ASSERT_EQ(floor->splashLayer, 10);
@@ -221,7 +230,8 @@ TEST_F(SplashTest, OrdinaryPiecesBecomeSplashesInTheirColoursEachOverTheOneBefor
         ASSERT_GE(piece, 0);
         ASSERT_LT(piece, 10);
         EXPECT_FALSE(pieces[static_cast<std::size_t>(piece)]->ActiveSelf()) << "the piece is switched off";
-        EXPECT_NEAR(at.y, kFloorTop + LiquidSplasher::kAboveSurface, 1e-5f) << "on the floor, whatever the piece's y";
+        EXPECT_NEAR(at.y, kFloorTop + LiquidSplasher::kAboveSurface, 1e-5f)
+            << "on the floor, whatever the piece's y";
         EXPECT_EQ(at.z, 0);
         // Turned about the up axis only, by whole degrees.
         const Vector3 e = s->transform().EulerAngles();
@@ -275,7 +285,8 @@ TEST_F(SplashTest, APieceTheCupSwitchedOffNeverSplashes) {
     root->SetActive(false);
     BuildCup();
     cup->transform().SetPosition({0, kFloorTop + 1.5f, 0});
-    cup->sceneObject().GetComponentInChildren<engine::EdgeCollider>(true)->SetEnabled(false);  // no bottom: only the floor below
+    cup->sceneObject().GetComponentInChildren<engine::EdgeCollider>(true)->SetEnabled(
+        false);  // no bottom: only the floor below
     cup->RequiredLiquidCount = cup->StageLiquidCount = 10;
     root->SetActive(true);
     Frames(1);
@@ -291,13 +302,15 @@ TEST_F(SplashTest, APieceTheCupSwitchedOffNeverSplashes) {
 
 TEST_F(SplashTest, SplashesAreHeardButABurstDoesNotStackVoices) {
     const std::filesystem::path wav =
-        std::filesystem::temp_directory_path() / ("fizz-splash-sound-" + std::to_string(getpid()) + ".wav");
+        std::filesystem::temp_directory_path() /
+        (std::string("fizz-splash-sound-").append(std::to_string(getpid())) + ".wav");
     engine::AudioOptions audio;
     audio.output = engine::AudioOptions::Output::File;
     audio.file = wav;
     runtime.Install<engine::AudioModule>(audio);
     for (int i = 0; i < 12; ++i)  // twelve pieces landing together
-        Drop("Burst" + std::to_string(i), {-3 + 0.5f * static_cast<float>(i), kFloorTop + 0.3f}, kRed);
+        Drop(std::string("Burst").append(std::to_string(i)),
+             {-3 + 0.5f * static_cast<float>(i), kFloorTop + 0.3f}, kRed);
     runtime.StepSeconds(0.5f, kFrame);
     Drop("Late", {4, kFloorTop + 0.3f}, kBlue);
     runtime.StepSeconds(0.5f, kFrame);
