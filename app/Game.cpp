@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/CheckLevels.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
 #include "app/RecordedRun.h"
@@ -83,6 +84,11 @@ void Game::Start() {
     } else {
         OpenDataFolder();
         OpenStore();
+        if (options_.startLevel) {
+            // The flow plays the saved level: this run's is the one asked for.
+            SaveLoadSystem::gameData = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
+            if (!SaveLoadSystem::Save()) throw StartupError("cannot save the level to start at: " + SaveLoadSystem::SaveError());
+        }
         engine::Services::UseDesktopReports(dataDir_);
     }
     SeedRandom();
@@ -356,8 +362,14 @@ void Game::StepFrame() {
 }
 
 void Game::RunFrames() {
-    if (!started_) return;
-    while (!ShouldStop()) StepFrame();
+    while (RunFrame()) {
+    }
+}
+
+bool Game::RunFrame() {
+    if (!started_ || ShouldStop()) return false;
+    StepFrame();
+    return true;
 }
 
 void Game::Shutdown() {
@@ -432,6 +444,7 @@ int FizzMain(int argc, char** argv) {
         return 0;
     }
     if (options.command == AppOptions::Command::Validate) return RunValidate(options);
+    if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
 
     Game game(options);
     try {

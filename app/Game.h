@@ -53,6 +53,8 @@ public:
     void Start();
     // Runs frames until a stop condition holds or Stop() is called (a signal, the window closing).
     void RunFrames();
+    // One frame; false (and no frame) once the run should stop.
+    bool RunFrame();
     void Stop() { stopRequested_ = true; }
     // Writes the screenshot, if asked, and closes the services. Safe to call twice.
     void Shutdown();

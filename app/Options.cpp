@@ -46,12 +46,13 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     AppOptions options;
     ArgReader reader(args);
     bool first = true;
-    std::string playOption;  // the first option only a game run takes
+    std::string playOption;     // the first option only a game run takes
+    std::string commandOption;  // the first option only a command (validate, check-levels) takes
     std::vector<std::string> seen;
     while (!reader.Done()) {
         std::string arg = reader.Take();
-        if (first && arg == "validate") {
-            options.command = AppOptions::Command::Validate;
+        if (first && (arg == "validate" || arg == "check-levels")) {
+            options.command = arg == "validate" ? AppOptions::Command::Validate : AppOptions::Command::CheckLevels;
             first = false;
             continue;
         }
@@ -61,7 +62,13 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             inlineValue = arg.substr(eq + 1);
             arg.resize(eq);
         }
-        if (arg != "--help" && arg != "-h" && arg != "--content" && playOption.empty()) playOption = arg;
+        const bool commandArg = arg == "--fix" || arg == "-j" || arg == "--jobs" || arg == "--json";
+        if (commandArg) {
+            if (commandOption.empty()) commandOption = arg;
+        } else if (arg != "--help" && arg != "-h" && arg != "--content" && playOption.empty() &&
+                   !(arg == "--seed" && options.command == AppOptions::Command::CheckLevels)) {
+            playOption = arg;
+        }
         if (arg == "--help" || arg == "-h") {
             RejectValue(arg, inlineValue);
             options.command = AppOptions::Command::Help;
@@ -117,15 +124,31 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             if (options.replay->empty()) throw UsageError("--replay needs a file name, got ''");
         } else if (arg == "--until-frame") {
             options.untilFrame = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--fix") {
+            RejectValue(arg, inlineValue);
+            options.fix = true;
+        } else if (arg == "-j" || arg == "--jobs") {
+            options.jobs = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--json") {
+            options.json = reader.Value(arg, inlineValue);
+            if (options.json->empty()) throw UsageError("--json needs a file name, got ''");
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
         seen.push_back(arg);
     }
+    if (!commandOption.empty()) {
+        const bool fits = commandOption == "--fix" ? options.command == AppOptions::Command::Validate
+                                                   : options.command == AppOptions::Command::CheckLevels;
+        if (!fits && options.command != AppOptions::Command::Help)
+            throw UsageError(commandOption + (commandOption == "--fix" ? " belongs to validate" : " belongs to check-levels"));
+    }
+    if (options.command == AppOptions::Command::CheckLevels && !playOption.empty())
+        throw UsageError("check-levels takes only -j, --json, --seed and --content, got '" + playOption + "'");
     if (options.autoplayStyle && !options.autoplay && options.command == AppOptions::Command::Play)
         throw UsageError("--autoplay-style needs --autoplay");
     if (options.command == AppOptions::Command::Validate && !playOption.empty())
-        throw UsageError("validate takes only --content, got '" + playOption + "'");
+        throw UsageError("validate takes only --content and --fix, got '" + playOption + "'");
     if (options.scene && (options.levels || options.demoLevels))
         throw UsageError("--scene runs one scene on its own: it has no levels to count or list");
     if (options.untilFrame && !options.replay) throw UsageError("--until-frame needs --replay");
@@ -144,7 +167,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 
 const char* UsageText() {
     return "usage: fizz [options]\n"
-           "       fizz validate [--content DIR]\n"
+           "       fizz validate [--fix] [--content DIR]\n"
+           "       fizz check-levels [-j N] [--json FILE] [--seed N] [--content DIR]\n"
            "\n"
            "Plays Fizz in a window. Options:\n"
            "  --headless         run without a window (no display needed)\n"
@@ -170,9 +194,16 @@ const char* UsageText() {
            "  --until-frame N    with --replay: stop after frame N (--screenshot shows that frame)\n"
            "  --help             show this text\n"
            "\n"
-           "validate loads every file under the content folder and reports each error.\n"
+           "validate loads every file under the content folder and reports each error; with --fix it\n"
+           "first paints the liquid groups whose pieces are not from their colour tables, in the files.\n"
+           "check-levels plays every level of the list headless, in a fresh game each, with the aiming\n"
+           "and the spilling player, prints the figures per level and fails when a level is not won\n"
+           "with three stars by the first, not lost by the second, or loses a piece out of the world.\n"
+           "  -j N               play N levels at once (default 1)\n"
+           "  --json FILE        also write the figures to FILE as JSON\n"
            "\n"
            "Exit status: 0 done; 1 a start-up or run failure (also a recording refused or one that\n"
-           "could not be written); 2 a usage error; with --replay, 3 when a frame differs from the\n"
-           "recording and 4 when the recording is cut short (every frame up to the cut matched).\n";
+           "could not be written, or a level that fails check-levels); 2 a usage error; with --replay,\n"
+           "3 when a frame differs from the recording and 4 when the recording is cut short (every\n"
+           "frame up to the cut matched).\n";
 }

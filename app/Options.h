@@ -7,7 +7,7 @@
 
 // What the command line asked for. Parsing never exits the process: the caller prints and decides.
 struct AppOptions {
-    enum class Command { Play, Validate, Help };
+    enum class Command { Play, Validate, CheckLevels, Help };
     Command command = Command::Play;
 
     bool headless = false;
@@ -28,6 +28,12 @@ struct AppOptions {
     std::optional<std::string> record;      // write the session to this file as it is played
     std::optional<std::string> replay;      // play this recording again and check every frame
     std::optional<int> untilFrame;          // with replay: stop after this frame
+
+    bool fix = false;                       // validate: write what OnValidate paints into the files
+    int jobs = 1;                           // check-levels: levels played at once
+    std::optional<std::string> json;        // check-levels: the figures as JSON, for machines
+    // Not a command-line option: the run starts at this 0-based level (the checker plays one level).
+    std::optional<int> startLevel;
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.

@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
+#include "app/PaintLiquids.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/ContentService.h"
@@ -18,6 +19,8 @@
 #include "engine/scene/SceneManager.h"
 
 namespace {
+
+constexpr const char* kLevelDescriptions = "levels/descriptions.json";
 
 // Controllers and clips load as the game loads them: through the content service of the
 // validated folder, by name.
@@ -45,6 +48,7 @@ int ValidateAnimation(const std::filesystem::path&, const std::string& relPath, 
 // A level list names scene files that must exist and limits that must hold.
 int ValidateLevelList(const std::filesystem::path& file, const std::string& relPath, std::ostream& errors) {
     if (file.extension() != ".json") return 0;
+    if (relPath == kLevelDescriptions) return 0;  // the generator's input, not a list
     int count = 0;
     auto fail = [&](const std::string& what) {
         errors << relPath << ": " << what << "\n";
@@ -86,7 +90,13 @@ int RunValidate(const AppOptions& options) {
         return 1;
     }
     std::ostringstream errors;
-    int count = engine::ValidateContent(root, errors);
+    int count = 0;
+    if (options.fix) {
+        std::ostringstream painted;
+        count += PaintLiquidGroups(root, painted, errors);
+        std::fputs(painted.str().c_str(), stdout);
+    }
+    count += engine::ValidateContent(root, errors);
     // The game starts with the main scene: a folder without it cannot be played.
     const std::string mainScene = std::string("scenes/") + Game::kMainScene + ".json";
     std::string why;

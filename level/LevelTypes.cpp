@@ -2,15 +2,20 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "level/BalanceData.h"
+#include "level/ColorTable.h"
 #include "level/CupBehavior.h"
 #include "level/LevelControl.h"
 #include "level/LevelSounds.h"
 #include "level/LevelState.h"
+#include "level/LiquidBehavior.h"
+#include "level/LiquidSplasher.h"
 #include "level/MaterialCopier.h"
 #include "level/PulseBehavior.h"
 #include "level/ReactionStarter.h"
 #include "level/ReactionTargetRandomizer.h"
+#include "level/SplashAnimation.h"
 #include "level/TubeBehavior.h"
+#include "level/TurnSpriteToCam.h"
 #include "level/Unparent.h"
 
 void RegisterLevelTypes() {
@@ -68,6 +73,18 @@ void RegisterLevelTypes() {
         .Field("mainLiquid", &MaterialCopier::mainLiquid)
         .Field("reactionLiquid", &MaterialCopier::reactionLiquid)
         .Method("GetMaterial", &MaterialCopier::GetMaterial);
+    r.Asset<ColorTable>("ColorTable").Field("_colors", &ColorTable::_colors);
+    r.Component<LiquidBehavior>("LiquidBehavior").Field("_colorTable", &LiquidBehavior::_colorTable);
+    r.Component<LiquidSplasher>("LiquidSplasher")
+        .Field("splash", &LiquidSplasher::splash)
+        .Field("mat", &LiquidSplasher::mat);
+    r.Component<SplashAnimation>("SplashAnimation")
+        .Field("animDuration", &SplashAnimation::animDuration)
+        .Field("scaleSpeed", &SplashAnimation::scaleSpeed)
+        .Field("fadeSpeed", &SplashAnimation::fadeSpeed)
+        .Field("isFading", &SplashAnimation::isFading)
+        .Field("mat", &SplashAnimation::mat);
+    r.Component<TurnSpriteToCam>("TurnSpriteToCam");
     r.Component<PulseBehavior>("PulseBehavior")
         .Field("_object", &PulseBehavior::_object)
         .Field("_duration", &PulseBehavior::_duration)

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
@@ -151,6 +152,20 @@ std::vector<engine::Vector3> GetTrajectoryPoints(engine::Vector3 position, engin
 // The same from a body's simulated position (at its object's depth) and velocity.
 std::vector<engine::Vector3> GetTrajectoryPoints(const engine::Body& body, engine::Vector3 gravity,
                                                  float durationOfTrajectory);
+
+// ---- Debug drawing (shown by the physics debug overlay, F3 in a window) -------------------------
+
+// A line from the transform's position to position + direction, kept for `duration` game seconds
+// (0: this frame only).
+void DrawLineTo(const engine::Transform& transform, engine::Vector3 direction, engine::Color color,
+                float duration);
+// The same line with an arrow head at its tip: two rays 0.6 long, turned 210 and 150 degrees from
+// the direction about the up axis of the rotation that looks along it. The head lasts this frame.
+void DrawArrowTo(const engine::Transform& transform, engine::Vector3 direction, engine::Color color,
+                 float duration);
+// The predicted path of GetTrajectoryPoints, point to point, kept for durationOfTrajectory.
+void DrawTrajectory(const engine::Body& body, engine::Vector3 gravity, float durationOfTrajectory,
+                    engine::Color color);
 
 // ---- Generic helpers (each does nothing, or returns nothing, when its callback is empty) -------
 

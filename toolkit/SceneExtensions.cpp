@@ -11,6 +11,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/EventSystem.h"
@@ -100,6 +101,28 @@ std::vector<Vector3> GetTrajectoryPoints(const engine::Body& body, Vector3 gravi
     const engine::Vector2 p = body.Position(), v = body.Velocity();
     return GetTrajectoryPoints({p.x, p.y, body.transform().Position().z}, {v.x, v.y, 0}, gravity,
                                durationOfTrajectory);
+}
+
+void DrawLineTo(const engine::Transform& transform, Vector3 direction, engine::Color color, float duration) {
+    const Vector3 from = transform.Position();
+    engine::DebugLines::Draw(from, from + direction, color, duration);
+}
+
+void DrawArrowTo(const engine::Transform& transform, Vector3 direction, engine::Color color, float duration) {
+    DrawLineTo(transform, direction, color, duration);
+    constexpr float kHeadLength = 0.6f;
+    const Vector3 tip = transform.Position() + direction;
+    const engine::Quaternion look = engine::Quaternion::LookRotation(direction);
+    for (float turn : {210.0f, 150.0f}) {
+        const Vector3 ray = look * (engine::Quaternion::Euler(0, turn, 0) * Vector3{0, 0, 1});
+        engine::DebugLines::Draw(tip, tip + ray * kHeadLength, color, 0);
+    }
+}
+
+void DrawTrajectory(const engine::Body& body, Vector3 gravity, float durationOfTrajectory, engine::Color color) {
+    const std::vector<Vector3> points = GetTrajectoryPoints(body, gravity, durationOfTrajectory);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        engine::DebugLines::Draw(points[i - 1], points[i], color, durationOfTrajectory);
 }
 
 void ApplyToAllChildren(engine::Transform& trans, const MemberFunction<engine::Transform&>& function,

@@ -22,6 +22,37 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     return qy * qx * qz;  // z applied first
 }
 
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
+    const Vector3 f = forward.Normalized();
+    if (f.SqrMagnitude() == 0) return Identity();
+    Vector3 r = Vector3::Cross(upwards, f);
+    if (r.SqrMagnitude() < 1e-12f) {
+        // Up along the view: any perpendicular does; take the one from the world's x or z axis.
+        r = Vector3::Cross(std::fabs(f.y) < 0.999f ? Vector3{0, 1, 0} : Vector3{0, 0, -1}, f);
+    }
+    r = r.Normalized();
+    const Vector3 u = Vector3::Cross(f, r);
+    // The matrix with columns r, u, f, turned into a quaternion (largest diagonal term first).
+    const float m00 = r.x, m01 = u.x, m02 = f.x, m10 = r.y, m11 = u.y, m12 = f.y, m20 = r.z, m21 = u.z,
+                m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        const float s = std::sqrt(1 + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        const float s = std::sqrt(1 + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        const float s = std::sqrt(1 + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.Normalized();
+}
+
 static float WrapDegrees(float d) {
     float r = std::fmod(d, 360.0f);
     if (r < 0) r += 360.0f;

@@ -14,6 +14,10 @@ struct Quaternion {
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);
     static Quaternion Euler(Vector3 degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+    // The rotation whose forward (+z) axis points along `forward`, with its up (+y) axis as near to
+    // `upwards` as it can be. A zero `forward` gives the identity; an `upwards` along `forward`
+    // is replaced by a perpendicular one.
+    static Quaternion LookRotation(Vector3 forward, Vector3 upwards = {0, 1, 0});
     // Euler angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
 

@@ -653,6 +653,7 @@ void PhysicsWorld::CheckBounds() {
         const b2Vec2 p = b->b2_->GetPosition();
         Log::Warning("Physics: '" + b->sceneObject().Name() + "' left the world at (" + ToText(p.x) + ", " +
                      ToText(p.y) + ") and was switched off");
+        ++leftTheWorld_;
         b->sceneObject().SetActive(false);
     }
 }

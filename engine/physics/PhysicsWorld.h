@@ -90,6 +90,8 @@ public:
     // Counters for tests and the debug view.
     std::int64_t StepCount() const { return steps_; }
     std::size_t BodyCount() const;
+    // Bodies switched off because they left the world's bounds, since the world was made.
+    std::int64_t LeftTheWorld() const { return leftTheWorld_; }
 
     // Called by the components.
     void Enlist(Body& body);
@@ -138,6 +140,7 @@ private:
     Runtime* runtime_ = nullptr;
     std::uint64_t nextSerial_ = 0;
     std::int64_t steps_ = 0;
+    std::int64_t leftTheWorld_ = 0;
     bool dirty_ = false;  // bodies or colliders wait to join
     bool stepping_ = false;
     bool delivering_ = false;

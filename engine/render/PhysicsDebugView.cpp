@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/LineRenderer.h"
 
 namespace engine {
@@ -22,13 +23,17 @@ void PhysicsDebugView::LateUpdate() {
     if (Input::GetKeyDown(toggleKey)) shown = !shown;
     lines_->lines.clear();
     PhysicsWorld* world = PhysicsWorld::Current();
-    lines_->SetEnabled(shown && world);
-    if (!shown || !world) return;
-    std::vector<DebugLine> drawn;
-    world->AppendDebugLines(drawn);
-    lines_->lines.reserve(drawn.size());
-    for (const DebugLine& l : drawn)
-        lines_->lines.push_back({{l.from.x, l.from.y, 0}, {l.to.x, l.to.y, 0}, l.color});
+    lines_->SetEnabled(shown);
+    if (!shown) return;
+    if (world) {
+        std::vector<DebugLine> drawn;
+        world->AppendDebugLines(drawn);
+        lines_->lines.reserve(drawn.size());
+        for (const DebugLine& l : drawn)
+            lines_->lines.push_back({{l.from.x, l.from.y, 0}, {l.to.x, l.to.y, 0}, l.color});
+    }
+    // What the game drew for debugging, for as long as it asked.
+    for (const LineRenderer::Line& l : DebugLines::Kept()) lines_->lines.push_back(l);
 }
 
 }  // namespace engine

@@ -33,7 +33,8 @@ std::string ObjectPath(const SceneObject* o) {
 
 class Validation {
 public:
-    Validation(const std::filesystem::path& root, std::ostream& out) : root_(root), out_(out) {
+    Validation(const std::filesystem::path& root, std::ostream& out, ValidatedSceneHook afterScene)
+        : root_(root), out_(out), afterScene_(std::move(afterScene)) {
         runtime_.Content().SetRoot(root);
     }
 
@@ -166,6 +167,13 @@ private:
         Report(errors);
         if (!scene) return;
         ValidateObjects(rel, scene->Roots());
+        if (afterScene_) {
+            try {
+                afterScene_(rel, scene->Roots());
+            } catch (const std::exception& e) {
+                Report(rel + ": " + e.what());
+            }
+        }
         runtime_.DestroyScene(scene);  // never live: nothing woke, nothing to tell
     }
 
@@ -222,6 +230,7 @@ private:
 
     std::filesystem::path root_;
     std::ostream& out_;
+    ValidatedSceneHook afterScene_;
     int count_ = 0;
     std::set<std::string> reported_;
     ScopedLogCapture capture_;  // declared before the runtime, so that it outlives it
@@ -240,7 +249,11 @@ void UnregisterContentValidator(const std::string& folder) {
 }
 
 int ValidateContent(const std::filesystem::path& root, std::ostream& errors) {
-    Validation validation(root, errors);
+    return ValidateContent(root, errors, {});
+}
+
+int ValidateContent(const std::filesystem::path& root, std::ostream& errors, const ValidatedSceneHook& afterScene) {
+    Validation validation(root, errors, afterScene);
     return validation.Run();
 }
 

@@ -3,8 +3,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+class SceneObject;
 
 // Checks one file of a folder the scene layer does not own (animations, shaders ...): writes one
 // line per error to `errors` and returns how many it wrote. `relPath` is relative to the root.
@@ -22,5 +25,11 @@ void UnregisterContentValidator(const std::string& folder);
 // running game is touched: it uses its own runtime, and the content root and the loaded assets are
 // put back as they were afterwards.
 int ValidateContent(const std::filesystem::path& root, std::ostream& errors);
+
+// Called for each scene file that loads, after its components' OnValidate ran, with its root
+// objects (never live: nothing woke). Authoring tools read what OnValidate changed from them.
+using ValidatedSceneHook =
+    std::function<void(const std::string& relPath, const std::vector<SceneObject*>& roots)>;
+int ValidateContent(const std::filesystem::path& root, std::ostream& errors, const ValidatedSceneHook& afterScene);
 
 }  // namespace engine

@@ -102,6 +102,21 @@ protected:
         return {wav.Samples().begin(), wav.Samples().end()};
     }
 
+    // A copy of the content in which the named sounds play silence, as long as before.
+    std::filesystem::path ContentWithSilent(const std::string& name, std::initializer_list<const char*> sounds) {
+        const auto content = dir_ / name;
+        std::filesystem::create_directories(content);
+        std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        for (const char* sound : sounds) {
+            const auto file = content / "sounds" / (std::string(sound) + ".wav");
+            const engine::Sound original = engine::Sound::LoadWav(file, sound);
+            engine::WavWriter silent(file, original.SampleRate());
+            silent.Write(std::vector<float>(original.Samples().size(), 0.0f));
+            EXPECT_TRUE(silent.Close()) << file;
+        }
+        return content;
+    }
+
     static double Rms(const std::vector<float>& s, double from, double to) {
         const auto a = static_cast<std::size_t>(std::max(0.0, from) * 44100);
         const auto b = std::min(s.size(), static_cast<std::size_t>(to * 44100));
@@ -157,19 +172,12 @@ TEST_F(AudioRun, TheStartButtonsPressIsHeardWhenTheLevelStarts) {
 
 // A played level's file: the pour, the drops and the sting sound where the log says they started.
 // A second run of the same level with a silent drop sound isolates the drops (the mix is a sum).
+// Splashes of pieces that missed may sound at any moment, so both runs play them silent.
 TEST_F(AudioRun, APlayedLevelSoundsItsPourDropsAndStingWhereTheLogSaysTheyStarted) {
     std::map<std::string, std::vector<double>> cues, cuesWithoutDrops;
-    const std::vector<float> heard = RunPlayedLevel("heard", cues);
-
-    const auto content = dir_ / "content";
-    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
-    const engine::Sound drop = engine::Sound::LoadWav(content / "sounds" / "Drop.wav", "Drop");
-    {
-        engine::WavWriter silent(content / "sounds" / "Drop.wav", drop.SampleRate());
-        silent.Write(std::vector<float>(drop.Samples().size(), 0.0f));
-        ASSERT_TRUE(silent.Close());
-    }
-    const std::vector<float> noDrops = RunPlayedLevel("nodrops", cuesWithoutDrops, content);
+    const std::vector<float> heard = RunPlayedLevel("heard", cues, ContentWithSilent("quiet", {"Splash"}));
+    const std::vector<float> noDrops =
+        RunPlayedLevel("nodrops", cuesWithoutDrops, ContentWithSilent("quieter", {"Splash", "Drop"}));
     ASSERT_EQ(cues, cuesWithoutDrops) << "the same level played the same way";
     ASSERT_EQ(heard.size(), noDrops.size());
     for (const char* sound :
@@ -202,8 +210,10 @@ TEST_F(AudioRun, APlayedLevelSoundsItsPourDropsAndStingWhereTheLogSaysTheyStarte
 
 TEST_F(AudioRun, ALostLevelEndsOnTheFailStingOutOfSilenceAndChimesNoStar) {
     std::map<std::string, std::vector<double>> cues;
+    // The spilled pieces' splashes are silent here, so that the sting's start is heard alone.
     const std::vector<float> heard =
-        RunPlayedLevel("lost", cues, std::nullopt, AppOptions::AutoplayStyle::Spill);
+        RunPlayedLevel("lost", cues, ContentWithSilent("quiet", {"Splash"}), AppOptions::AutoplayStyle::Spill);
+    EXPECT_FALSE(cues["Splash"].empty()) << "the spilled pieces splashed";
     EXPECT_FALSE(cues["PourTrickle"].empty()) << "it poured";
     EXPECT_TRUE(cues["WinSting"].empty());
     EXPECT_TRUE(cues["StarChime"].empty());

@@ -40,6 +40,14 @@ TEST(Options, ValidateAndHelpAreCommands) {
     EXPECT_EQ(ParseOptions({"validate", "--content", "c"}).contentDir, "c");
     EXPECT_EQ(ParseOptions({"--headless", "--help"}).command, AppOptions::Command::Help);
     EXPECT_EQ(ParseOptions({"--headless", "--scene", "PhysicsDemo", "--frames", "300"}).scene, "PhysicsDemo");
+    EXPECT_TRUE(ParseOptions({"validate", "--fix"}).fix);
+    const AppOptions check = ParseOptions({"check-levels", "-j", "3", "--json=out.json", "--seed", "7", "--content", "c"});
+    EXPECT_EQ(check.command, AppOptions::Command::CheckLevels);
+    EXPECT_EQ(check.jobs, 3);
+    EXPECT_EQ(check.json, "out.json");
+    EXPECT_EQ(check.seed, 7u);
+    EXPECT_EQ(check.contentDir, "c");
+    EXPECT_EQ(ParseOptions({"check-levels"}).jobs, 1);
 }
 
 struct BadLine {
@@ -71,18 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "99999999999"}, "--seed needs a whole number, got '99999999999'"},
                     BadLine{{"--headless=yes"}, "--headless takes no value, got 'yes'"},
                     BadLine{{"--data-dir="}, "--data-dir needs a folder, got ''"},
-                    BadLine{{"validate", "--autoplay"}, "validate takes only --content, got '--autoplay'"},
-                    BadLine{{"validate", "--seed", "3"}, "validate takes only --content, got '--seed'"},
+                    BadLine{{"validate", "--autoplay"}, "validate takes only --content and --fix, got '--autoplay'"},
+                    BadLine{{"validate", "--seed", "3"}, "validate takes only --content and --fix, got '--seed'"},
                     BadLine{{"validate", "--content", "c", "--touch", "--demo-levels"},
-                            "validate takes only --content, got '--touch'"},
-                    BadLine{{"validate", "--data-dir=/tmp/x"}, "validate takes only --content, got '--data-dir'"},
+                            "validate takes only --content and --fix, got '--touch'"},
+                    BadLine{{"validate", "--data-dir=/tmp/x"}, "validate takes only --content and --fix, got '--data-dir'"},
                     BadLine{{"--autoplay", "--autoplay-style", "Spill"},
                             "--autoplay-style needs aim or spill, got 'Spill'"},
                     BadLine{{"--autoplay", "--autoplay-style"}, "--autoplay-style needs a value"},
                     BadLine{{"--autoplay-style=spill"}, "--autoplay-style needs --autoplay"},
                     BadLine{{"validate", "--autoplay-style=aim"},
-                            "validate takes only --content, got '--autoplay-style'"},
+                            "validate takes only --content and --fix, got '--autoplay-style'"},
                     BadLine{{"--scene="}, "--scene needs a scene name, got ''"},
+                    BadLine{{"--fix"}, "--fix belongs to validate"},
+                    BadLine{{"check-levels", "--fix"}, "--fix belongs to validate"},
+                    BadLine{{"validate", "-j", "2"}, "-j belongs to check-levels"},
+                    BadLine{{"--headless", "--json", "x"}, "--json belongs to check-levels"},
+                    BadLine{{"check-levels", "-j", "0"}, "-j needs a whole number of at least 1, got '0'"},
+                    BadLine{{"check-levels", "--json="}, "--json needs a file name, got ''"},
+                    BadLine{{"check-levels", "--autoplay"},
+                            "check-levels takes only -j, --json, --seed and --content, got '--autoplay'"},
                     BadLine{{"--scene", "A", "--levels", "2"},
                             "--scene runs one scene on its own: it has no levels to count or list"}));
 
@@ -96,7 +112,7 @@ TEST(Options, SoundOptions) {
              {{"--audio-out"}, "--audio-out needs a value"},
              {{"--audio-out="}, "--audio-out needs a file name, got ''"},
              {{"--mute=no"}, "--mute takes no value, got 'no'"},
-             {{"validate", "--mute"}, "validate takes only --content, got '--mute'"},
+             {{"validate", "--mute"}, "validate takes only --content and --fix, got '--mute'"},
          }) {
         try {
             ParseOptions(args);
@@ -133,7 +149,7 @@ TEST(Options, RecordAndReplay) {
               "--replay plays the recorded session as it was: --frames cannot change it (--until-frame N "
               "stops it at "
               "frame N)"},
-             {{"validate", "--replay", "r"}, "validate takes only --content, got '--replay'"},
+             {{"validate", "--replay", "r"}, "validate takes only --content and --fix, got '--replay'"},
          }) {
         try {
             ParseOptions(args);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/UiTestScene.h"
@@ -189,6 +191,64 @@ TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
          {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
         EXPECT_THROW(X::GetTrajectoryPoints({}, {}, {}, bad), ArgumentOutOfRangeException) << bad;
     }
+}
+
+void ExpectLine(const LineRenderer::Line& l, Vector3 from, Vector3 to, Color color, const char* what) {
+    for (auto [got, want] : {std::pair{l.from, from}, std::pair{l.to, to}}) {
+        EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
+        EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
+        EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
+    }
+    EXPECT_EQ(l.color, color) << what;
+}
+
+TEST(DebugDrawing, LinesLastTheirDurationAndTheArrowHeadOneFrame) {
+    fizz::test::HeadlessRuntime rt;
+    rt.Step(1.0f / 60.0f);
+    SceneObject* o = SceneObject::Create("Marker");
+    o->transform().SetPosition({1, 2, 0});
+    X::DrawLineTo(o->transform(), {2, 0, 0}, Color::Red(), 0.5f);
+    X::DrawArrowTo(o->transform(), {2, 0, 0}, Color::Green(), 0.25f);
+    X::DrawArrowTo(o->transform(), {}, Color::White(), 0);  // no direction: the unturned head
+    auto lines = DebugLines::Kept();
+    ASSERT_EQ(lines.size(), 7u);
+    ExpectLine(lines[0], {1, 2, 0}, {3, 2, 0}, Color::Red(), "the line");
+    ExpectLine(lines[1], {1, 2, 0}, {3, 2, 0}, Color::Green(), "the arrow's shaft");
+    // Looking along +x, the head's rays lean back from the tip in the x-z plane.
+    ExpectLine(lines[2], {3, 2, 0}, {3 - 0.6f * 0.8660254f, 2, 0.3f}, Color::Green(), "head at 210 degrees");
+    ExpectLine(lines[3], {3, 2, 0}, {3 - 0.6f * 0.8660254f, 2, -0.3f}, Color::Green(), "head at 150 degrees");
+    ExpectLine(lines[5], {1, 2, 0}, {1 - 0.3f, 2, -0.6f * 0.8660254f}, Color::White(), "unturned head");
+
+    rt.Step(1.0f / 60.0f);
+    lines = DebugLines::Kept();
+    ASSERT_EQ(lines.size(), 2u) << "the heads and the zero-length arrow were for one frame";
+    EXPECT_EQ(lines[1].color, Color::Green());
+    rt.StepSeconds(0.25f);
+    ASSERT_EQ(DebugLines::Count(), 1u) << "the arrow's shaft is gone after its 0.25 s";
+    rt.StepSeconds(0.25f);
+    EXPECT_EQ(DebugLines::Count(), 0u);
+}
+
+TEST(DebugDrawing, ATrajectoryIsDrawnPointToPointForItsDuration) {
+    fizz::test::HeadlessRuntime rt;
+    rt.Install<PhysicsWorld>(PhysicsSettings{});
+    SceneObject* o = SceneObject::Create("Thrown");
+    o->transform().SetPosition({1, 2, 0});
+    auto* body = o->AddComponent<Body>();
+    o->AddComponent<BoxCollider>();
+    body->SetVelocity({3, 4});
+    X::DrawTrajectory(*body, {0, -10, 0}, 1.01f, Color::Red());
+    const auto points = X::GetTrajectoryPoints(*body, {0, -10, 0}, 1.01f);
+    const auto lines = DebugLines::Kept();
+    ASSERT_EQ(lines.size(), points.size() - 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].from, points[i]);
+        EXPECT_EQ(lines[i].to, points[i + 1]);
+    }
+    rt.StepSeconds(0.9f);
+    EXPECT_EQ(DebugLines::Count(), lines.size());
+    rt.StepSeconds(0.2f);
+    EXPECT_EQ(DebugLines::Count(), 0u);
 }
 
 // Root > A > A1, Root > B (switched off) > B1.

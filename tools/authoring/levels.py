@@ -1,21 +1,71 @@
 #!/usr/bin/env python3
-"""Writes the played levels from their compact descriptions in tools/authoring/levels.json: one scene
-per level (content/scenes/<name>.json), its balance asset (content/assets/Balance/<name>.json), the
-main level list (content/levels/main.json), and then the main scene, which takes that list.
+"""Writes the played levels from their compact descriptions in content/levels/descriptions.json: one
+scene per level (content/scenes/<name>.json), its balance asset (content/assets/Balance/<name>.json),
+the colour tables (content/assets/Colors/), the splash and smoke content (splashes.py), the main level
+list (content/levels/main.json), and then the main scene, which takes that list.
 
   python3 tools/authoring/levels.py          # regenerate everything
   python3 tools/authoring/levels.py --check  # exit 1 when a committed file differs from its description
 
-The description format is explained in tools/authoring/README.md.
+The descriptions file:
+
+  {"list": {...}, "colourTables": {"Name": ["#RRGGBB", ...]}, "defaults": {...}, "levels": [{...}, ...]}
+
+A level names only what differs from "defaults"; objects merge key by key, anything else (lists too)
+replaces. Levels play in the order listed. Positions are world metres (x right, y up); the cup stands
+on the floor line, the tube pours from above it.
+
+  list.file, .loop, .loopBackIndex, .progressOnLose  the level list written, and its loop settings
+  list.colourSeed       seeds the colour draws (the whole list is drawn in order, as the game's
+                        colour tables draw: every colour of a table once before any comes again)
+  colourTables.<Name>   a colour table asset content/assets/Colors/<Name>.json (at least one colour)
+  name                  scene content/scenes/<name>.json and balance content/assets/Balance/<name>.json
+  background            the camera's background colour
+  table                 the colour table its coloured groups draw from unless a group names its own
+  groups                the liquid groups, bottom of the tube first (the last listed pours first):
+    .pieces             how many pieces (at least 1)
+    .dark               true: a "DarkLiquid" group, dark, never painted, counted by the tube but never
+                        by the cup; it smokes ("DarkSmokeFX") where it hits a splash surface
+    .table              the group's own colour table
+    .colour             a fixed colour instead of a draw; it must be one of the group's table's
+  piece.radius, .look   collider radius and sprite size of a piece
+  tube.position         where the tube pours, and the point the finger circles
+  tube.angle            its turn when it arrives, degrees anticlockwise
+  tube.inner, .wall     inside width and height, wall thickness
+  tube.start, .end      where it slides in from and out to; tube.introTime: seconds of the slide
+  cup.position          the cup's inner bottom centre (the stand's top is 0.1 below it)
+  cup.inner             inside width (at least 0.9: a narrow cup) and height (at least 1.2)
+  cup.tint              the tint weights r, g, b
+  cup.finalColour       the colour a full pour is compared with (default: the groups' mean, by pieces)
+  cup.reactions         the variants the cup picks one of at random when it reacts: Rise,
+                        Burst, Fizz (low foam, much fizz) or Overflow (foam above the rim)
+  balance.minPerGroup   pieces per group that make a full cup
+  balance.stars         the three star thresholds, fill fractions rising within 0..1
+  balance.tappingDecrease  shake lost per frame while tapping
+  splash.rim            true: the tops of the cup's walls splash (small splashes)
+  splash.stand          the stand under the cup, whose top splashes: height (down to the floor),
+                        width (default: the cup's width + 0.8) and x (default: the cup's)
+  splash.floor          true: the floor splashes (it lies the stand's height under the stand's top)
+  splash.ledges         more splash surfaces, each {"position": [x, y], "width": w} (its top centre)
+  camera.pitch          degrees the level's cameras look down, so that flat splashes show
+  camera.size, .centre  the pouring view's half height and the point it looks at
+
+The script refuses a level that cannot be played: pieces that reach the tube's mouth, a third star
+out of reach, a cup too narrow or too low, a fixed colour from no table, a cup or a tube outside
+the pouring view (judged on a 9:16 portrait screen, the narrowest the game is made for).
 """
 import copy
 import json
 import pathlib
+import math
+import random
 import sys
+
+import splashes
 
 HERE = pathlib.Path(__file__).resolve().parent
 CONTENT = HERE.parents[1] / "content"
-DESCRIPTIONS = HERE / "levels.json"
+DESCRIPTIONS = CONTENT / "levels" / "descriptions.json"
 
 DARK_COLOUR = "#2B1E36"
 WALL_COLOUR = "#E3EAF2"
@@ -59,13 +109,15 @@ def hex_of(values):
     return "#" + "".join("%02X" % max(0, min(255, round(v * 255))) for v in values)
 
 
-def obj(name, components=(), children=(), position=None, rotation=None, scale=None, **extra):
+def obj(name, components=(), children=(), position=None, rotation=None, scale=None, euler=None, **extra):
     o = {"name": name}
     o.update(extra)
     transform = {}
     if position is not None:
         transform["position"] = vec(*position)
-    if rotation:
+    if euler is not None:
+        transform["rotation"] = vec(*euler)
+    elif rotation:
         transform["rotation"] = vec(0, 0, rotation)
     if scale is not None:
         transform["scale"] = vec(*scale)
@@ -116,7 +168,7 @@ def dump(value, indent=0):
 def pieces_of(level, group, index, first_row, columns, spacing, radius, look):
     """The pieces of one liquid group, in rows from `first_row` up."""
     dark = group.get("dark", False)
-    colour = DARK_COLOUR if dark else group["colour"]
+    colour = DARK_COLOUR if dark else group["colour"]  # drawn from its table by outputs()
     tag = "DarkLiquid" if dark else "Liquid"
     inner_w, inner_h = level["tube"]["inner"]
     out = []
@@ -143,8 +195,9 @@ def tube(level):
     groups, row = [], 0
     for index, group in enumerate(level["groups"]):
         rows = -(-group["pieces"] // columns)
-        groups.append(obj("Liquid%d" % index, children=pieces_of(level, group, index, row, columns, spacing,
-                                                                   radius, look), layer="Liquid"))
+        groups.append(obj("Liquid%d" % index, liquid_behaviour(group),
+                          children=pieces_of(level, group, index, row, columns, spacing, radius, look),
+                          layer="Liquid"))
         row += rows
     top = -h / 2 + radius + row * (2 * radius + 0.006)
     if top > h / 2 - 0.3 - radius:
@@ -170,13 +223,28 @@ def tube(level):
     ], children, position=t["position"], rotation=t["angle"], active=False)
 
 
+def liquid_behaviour(group):
+    """A coloured group is painted from its colour table; a dark one keeps the dark look."""
+    if group.get("dark"):
+        return []
+    return [comp("LiquidBehavior", _colorTable=table_asset(group["table"]))]
+
+
+def table_asset(name):
+    return "assets/Colors/%s.json" % name
+
+
 # --- the cup ------------------------------------------------------------------------------------
 
 REACTIONS = {
     # name: (foam height, fizz rate, drift radius of the fizz)
     "Rise": (0.45, 18, 0.35),
     "Burst": (0.8, 40, 0.7),
+    "Fizz": (0.25, 60, 0.9),
+    "Overflow": (1.3, 30, 0.5),
 }
+
+MIN_CUP_INNER = (0.9, 1.2)  # narrower leaves the pieces no room; lower leaves the count trigger none
 
 
 def reaction(name, w, liquid_h):
@@ -201,12 +269,13 @@ def reaction(name, w, liquid_h):
                 scale=(body_w, foam_h, 1)),
             obj(name + "Fizz", [fizz], position=(0, foam_h, -0.02)),
         ], position=(0, liquid_h, -0.05), active=False, id=name + "ReactionLiquid"),
-    ], position=(0, 0, 0))
+    ], position=(0, 0, 0), active=False)  # the cup shows the one variant it picks
 
 
 def cup(level):
     c = level["cup"]
     w, h = c["inner"]
+    check_cup(level)
     wall = 0.1
     liquid_h = h - 0.08  # full: just under the rim
     tint = c["tint"]
@@ -233,6 +302,7 @@ def cup(level):
                                 colorOverLifetime=True, endColor="#FF8C4200", maxParticles=100)],
             position=(0, h, -0.12), active=False),
     ]
+    rim = cup_rim(level, w, h)
     return obj("Cup", [
         # Counts what falls in, half a metre under the rim.
         box((w - 0.1, h - 0.6), offset=(0, 0.05 + (h - 0.6) / 2), trigger=True),
@@ -243,30 +313,132 @@ def cup(level):
     ], [
         obj("CupWalls", [comp("EdgeCollider", points=[vec(-w / 2, h), vec(-w / 2, 0), vec(w / 2, 0), vec(w / 2, h)],
                               friction=0.2)]),
+    ] + rim + [
         # What the cup shows: shaken by its controller and pulsed, while the walls stay put.
         obj("CupVisual", [comp("AnimationController", controller="Cup")], visuals),
     ], position=c["position"])
 
 
+def check_cup(level):
+    c = level["cup"]
+    w, h = c["inner"]
+    if w < MIN_CUP_INNER[0] or h < MIN_CUP_INNER[1]:
+        raise SystemExit("%s: cup.inner %s is too small; a cup is at least %g wide and %g high inside"
+                         % (level["name"], c["inner"], MIN_CUP_INNER[0], MIN_CUP_INNER[1]))
+    unknown = [r for r in c["reactions"] if r not in REACTIONS]
+    if not c["reactions"] or unknown:
+        raise SystemExit("%s: cup.reactions %s: name one or more of %s"
+                         % (level["name"], c["reactions"], ", ".join(REACTIONS)))
+
+
+def cup_rim(level, w, h):
+    """The top of each cup wall splashes what lands on it."""
+    if not level["splash"]["rim"]:
+        return []
+    wall = 0.1
+    return [splashes.splasher("Rim" + side, (x, h + 0.02), wall + 0.04, splashes.SMALL_SPLASH)
+            for side, x in (("Left", -w / 2 - wall / 2), ("Right", w / 2 + wall / 2))]
+
+
+# --- the surfaces round the cup ---------------------------------------------------------------------
+
+def stand_of(level):
+    """The stand under the cup: as wide as the cup and a little more unless the level says."""
+    stand = dict(level["splash"]["stand"])
+    stand.setdefault("width", level["cup"]["inner"][0] + 0.8)
+    stand.setdefault("x", level["cup"]["position"][0])
+    return stand
+
+
+STAND_DEPTH = 1.2  # metres from its front edge to its back
+
+def surfaces(level):
+    """The stand the cup is on, the floor below it and the level's ledges: all splash what lands on
+    them."""
+    cx, cy = level["cup"]["position"]
+    stand = stand_of(level)
+    top = cy - 0.1  # the cup's base rests on it
+    floor_y = top - stand["height"]
+    sx = stand["x"]
+    out = [
+        splashes.splasher("StandTop", (sx, top), stand["width"], splashes.SPLASH,
+                          look=splashes.flat_look("StandTopLook", stand["width"], STAND_DEPTH,
+                                                  splashes.STAND_TOP_COLOUR)),
+    ]
+    if level["splash"].get("floor", True):
+        out.append(splashes.splasher("Floor", (0, floor_y), 80, splashes.SPLASH,
+                                     look=splashes.flat_look("FloorLook", 40, 3, splashes.FLOOR_COLOUR)))
+    for i, ledge in enumerate(level["splash"].get("ledges", [])):
+        if ledge.get("width", 0) <= 0 or len(ledge.get("position", ())) != 2:
+            raise SystemExit("%s: splash.ledges[%d] needs a position [x, y] and a width above 0, got %s"
+                             % (level["name"], i, ledge))
+        out.append(splashes.splasher("Ledge%d" % i, ledge["position"], ledge["width"], splashes.SPLASH,
+                                     look=splashes.flat_look("Ledge%dLook" % i, ledge["width"], 0.8,
+                                                             splashes.STAND_TOP_COLOUR)))
+    return out
+
+
 # --- the level ----------------------------------------------------------------------------------
 
-def camera(name, position, size, priority):
+CAMERA_DISTANCE = 10
+
+
+def camera_placement(level, centre):
+    """Where a camera looking at `centre` sits: pitched down, so that flat splashes show."""
+    pitch = level["camera"]["pitch"]
+    a = math.radians(pitch)
+    return (centre[0], centre[1] + CAMERA_DISTANCE * math.sin(a), -CAMERA_DISTANCE * math.cos(a)), (pitch, 0, 0)
+
+
+PORTRAIT = 9 / 16  # width over height of the narrowest screen the levels are made for
+
+
+def check_view(level):
+    """The cup and the tube's pouring place must be in the pouring view, or the player cannot aim."""
+    view = level["camera"]
+    half_h, half_w = view["size"], view["size"] * PORTRAIT
+    x0, y0 = view["centre"]
+    cx, cy = level["cup"]["position"]
+    w, h = level["cup"]["inner"]
+    tx, ty = level["tube"]["position"]
+    # The view is pitched: heights shrink by the cosine of the pitch as the camera sees them.
+    squeeze = math.cos(math.radians(view["pitch"]))
+    for what, (x, y) in (("the cup's left rim", (cx - w / 2 - 0.1, cy + h)),
+                         ("the cup's right rim", (cx + w / 2 + 0.1, cy + h)),
+                         ("the cup's base", (cx, cy)), ("the tube", (tx, ty))):
+        if abs(x - x0) > half_w or abs((y - y0) * squeeze) > half_h:
+            raise SystemExit("%s: %s at (%g, %g) is outside the pouring view (centre %s, %g wide, %g high);"
+                             " move it or change camera.centre / camera.size"
+                             % (level["name"], what, x, y, view["centre"], 2 * half_w, 2 * half_h))
+
+
+def camera(level, name, centre, size, priority):
+    position, euler = camera_placement(level, centre)
     return obj(name, [comp("VirtualCamera", priority=priority, orthographicSize=size)],
-               position=(position[0], position[1], -10))
+               position=position, euler=euler)
 
 
 def level_scene(level):
     name = level["name"]
     cx, cy = level["cup"]["position"]
     t = level["tube"]
+    stand = stand_of(level)
+    view = level["camera"]
+    check_view(level)
+    main_position, main_euler = camera_placement(level, view["centre"])
     return {"objects": [
-        obj("Level Camera", [comp("Camera", orthographic=True, orthographicSize=5, backgroundColor=level["background"]),
-                             comp("CameraBrain", blendTime=1)], position=(0, 0, -10), tag="MainCamera"),
+        obj("Level Camera", [comp("Camera", orthographic=True, orthographicSize=view["size"],
+                                  backgroundColor=level["background"]),
+                             comp("CameraBrain", blendTime=1)], position=main_position, euler=main_euler,
+            tag="MainCamera"),
         # The pour is seen whole; tapping closes in on the cup; the reaction leaves room for its foam.
-        camera("PourCamera", (0, 0), 5, 30),
-        camera("TapCamera", (cx, cy + 1.0), 4.0, 20),
-        camera("ReactionCamera", (cx, cy + 1.6), 4.4, 10),
-        obj("Table", [sprite("#2B2D42", (9, 0.9), BACK, radius=0.15)], position=(0, cy - 0.55, 0.3)),
+        camera(level, "PourCamera", view["centre"], view["size"], 30),
+        camera(level, "TapCamera", (cx, cy + 1.0), 4.0, 20),
+        camera(level, "ReactionCamera", (cx, cy + 1.6), 4.4, 10),
+        # The stand's front, at the front edge of its top.
+        obj("Table", [sprite("#2B2D42", (stand["width"], stand["height"]), BACK, radius=0.15)],
+            position=(stand["x"], cy - 0.1 - stand["height"] / 2, -STAND_DEPTH / 2)),
+    ] + surfaces(level) + [
         obj("TubeStart", position=t["start"]),
         obj("TubePour", position=t["position"]),
         obj("TubeEnd", position=t["end"]),
@@ -297,12 +469,43 @@ def balance(level):
         "_tappingDicreaseFactor": num(b["tappingDecrease"])}}
 
 
-def outputs():
-    """Every file this script writes, by path under content/, with its text."""
-    spec = json.loads(DESCRIPTIONS.read_text())
+def outputs(descriptions=None):
+    """Every file this script writes, by path under content/, with its text (or bytes)."""
+    spec = json.loads((descriptions or DESCRIPTIONS).read_text())
+    tables = spec["colourTables"]
     files, scenes = {}, []
+    for name, colours in tables.items():
+        if not colours:
+            raise SystemExit("colourTables.%s: a colour table needs at least one colour" % name)
+        files[table_asset(name)] = dump(splashes.colour_table(colours)) + "\n"
+    files[splashes.SPLASH_MATERIAL] = dump(splashes.splash_material()) + "\n"
+    files[splashes.SPLASH] = dump(splashes.splash_template("Splash", 0.75)) + "\n"
+    files[splashes.SMALL_SPLASH] = dump(splashes.splash_template("SplashSmall", 0.35)) + "\n"
+    files[splashes.SMOKE] = dump(splashes.smoke_resource()) + "\n"
+    files[splashes.SPLASH_PICTURE] = splashes.splash_picture()
+    # Colours are drawn as the game's colour tables draw them, over the whole list in order.
+    draw = splashes.ColourDraw(random.Random(spec["list"].get("colourSeed", 1)))
     for entry in spec["levels"]:
         level = merge(spec["defaults"], entry)
+        if not level.get("groups"):
+            raise SystemExit("%s: a level needs at least one liquid group" % level["name"])
+        if all(g.get("dark") for g in level["groups"]):
+            raise SystemExit("%s: every group is dark; the cup counts only coloured ones" % level["name"])
+        for group in level["groups"]:
+            if group.get("pieces", 0) < 1:
+                raise SystemExit("%s: a group needs at least one piece, got %s" % (level["name"], group))
+            if group.get("dark"):
+                continue
+            group.setdefault("table", level["table"])
+            if group["table"] not in tables:
+                raise SystemExit("%s: no colour table named %s" % (level["name"], group["table"]))
+            if "colour" in group:
+                # Fixed by hand: it must be the table's, or validation would paint over it.
+                if group["colour"].upper() not in [c.upper() for c in tables[group["table"]]]:
+                    raise SystemExit("%s: colour %s is not one of colour table %s"
+                                     % (level["name"], group["colour"], group["table"]))
+                continue
+            group["colour"] = draw.draw(tables[group["table"]])
         files["scenes/%s.json" % level["name"]] = dump(level_scene(level)) + "\n"
         files["assets/Balance/%s.json" % level["name"]] = dump(balance(level)) + "\n"
         scenes.append("scenes/%s.json" % level["name"])
@@ -312,17 +515,25 @@ def outputs():
     return files
 
 
+def same(path, content):
+    if not path.exists():
+        return False
+    return path.read_bytes() == (content if isinstance(content, bytes) else content.encode())
+
+
 def main(argv):
     files = outputs()
     if "--check" in argv:
-        stale = [p for p, text in files.items()
-                 if not (CONTENT / p).exists() or (CONTENT / p).read_text() != text]
+        stale = [p for p, content in files.items() if not same(CONTENT / p, content)]
         for p in stale:
-            print("content/%s differs from tools/authoring/levels.json; run tools/authoring/levels.py" % p)
+            print("content/%s differs from content/levels/descriptions.json; run tools/authoring/levels.py" % p)
         return 1 if stale else 0
-    for p, text in files.items():
+    for p, content in files.items():
         (CONTENT / p).parent.mkdir(parents=True, exist_ok=True)
-        (CONTENT / p).write_text(text)
+        if isinstance(content, bytes):
+            (CONTENT / p).write_bytes(content)
+        else:
+            (CONTENT / p).write_text(content)
     sys.path.insert(0, str(HERE))
     import main_scene  # the main scene lists the played levels
     main_scene.main()

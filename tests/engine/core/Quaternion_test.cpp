@@ -76,4 +76,32 @@ TEST(Quaternion, AngleBetweenRotations) {
     EXPECT_NEAR(Quaternion::Angle(id, Quaternion::AngleAxis(0.2f, {0, 1, 0})), 0.2f, 0.01f);
 }
 
+
+TEST(Quaternion, LookRotationPointsForwardAlongTheDirectionWithUpAsNearAsItCan) {
+    struct Case {
+        const char* what;
+        Vector3 forward, up;
+        Vector3 wantForward, wantUp;
+    } cases[] = {
+        {"the identity", {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {0, 1, 0}},
+        {"a quarter turn about y", {3, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"looking back, upside down", {0, 0, -1}, {0, -1, 0}, {0, 0, -1}, {0, -1, 0}},
+        {"up not at right angles is straightened", {0, 0, 1}, {0, 1, 1}, {0, 0, 1}, {0, 1, 0}},
+        {"looking down a slope", {0, -1, 1}, {0, 1, 0}, {0, -0.7071068f, 0.7071068f}, {0, 0.7071068f, 0.7071068f}},
+    };
+    for (const auto& c : cases) {
+        const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
+        ExpectNear(q * Vector3{0, 0, 1}, c.wantForward, 1e-5f, c.what);
+        ExpectNear(q * Vector3{0, 1, 0}, c.wantUp, 1e-5f, c.what);
+    }
+    ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vector3{1, 0, 0}, {0, 0, -1}, 1e-5f, "right-handed turn");
+    EXPECT_EQ(Quaternion::LookRotation({0, 0, 0}), Quaternion::Identity());
+    // Up along the view: still a rotation that looks that way.
+    for (Vector3 f : {Vector3{0, 1, 0}, Vector3{0, -2, 0}}) {
+        const Quaternion q = Quaternion::LookRotation(f, {0, 1, 0});
+        ExpectNear(q * Vector3{0, 0, 1}, f.Normalized(), 1e-5f, "up along forward");
+        EXPECT_NEAR(std::sqrt(Quaternion::Dot(q, q)), 1, 1e-5f);
+    }
+}
+
 }  // namespace

@@ -173,6 +173,7 @@ TEST_F(BodyTest, BodiesThatLeaveTheWorldAreSwitchedOffWithOneLogLine) {
     EXPECT_EQ(world->BodyCount(), 1u);
     EXPECT_EQ(capture->Lines().size(), 1u);
     EXPECT_TRUE(capture->AnyContaining("'Lost ball' left the world at (0, -50.", LogLevel::Warning));
+    EXPECT_EQ(world->LeftTheWorld(), 1);
 }
 
 TEST_F(BodyTest, ShapesTooSmallToSimulateAreLeftOutWithAnError) {

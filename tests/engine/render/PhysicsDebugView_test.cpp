@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/LineRenderer.h"
 
 using namespace engine;
@@ -62,4 +63,24 @@ TEST_F(PhysicsDebugViewTest, ItsKeyTogglesAnOutlineOfCollidersTriggersAndContact
     Press();
     EXPECT_EQ(TriggerPixels(), 0) << "and off again";
     EXPECT_TRUE(lines->lines.empty());
+}
+
+TEST_F(PhysicsDebugViewTest, TheGamesDebugLinesShowWithItForAsLongAsTheyAreKept) {
+    // A red line across the empty band at y = -0.3 (pixel row 70).
+    auto redPixels = [&] { return Count(10, 62, 90, 78, fizz_test::kRed, 40); };
+    auto draw = [](float duration) {
+        DebugLines::Draw({-0.4f, -0.3f, 0}, {0.4f, -0.3f, 0}, Color::Red(), duration);
+    };
+    draw(1);
+    Frame();
+    EXPECT_EQ(redPixels(), 0) << "kept, but the overlay is off";
+    Press();
+    EXPECT_GT(redPixels(), 60) << "shown once the overlay is on";
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(redPixels(), 0) << "gone after its second";
+    draw(0.25f);
+    Frame();
+    EXPECT_GT(redPixels(), 60);
+    for (int i = 0; i < 16; ++i) Frame();
+    EXPECT_EQ(redPixels(), 0) << "gone after its quarter second";
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/scene/DataAsset.h"
+
+// The liquid colours of a family of levels. Draws hand out every colour once before any colour
+// comes again; the record of indices handed out is shared by all tables (kept by the runtime), so
+// consecutive groups painted from different tables still avoid each other's last picks.
+class ColorTable : public engine::DataAsset {
+public:
+    std::vector<engine::Color> _colors;
+
+    // The used-index set shared by every table of the current run.
+    static std::set<std::int32_t>& lastIndex();
+
+    // A colour not handed out since the set was last emptied. Throws engine::ArgumentException
+    // for a table without colours.
+    engine::Color GetRandomColor();
+    // Whether `c` is one of the table's colours (to 1/255 per channel, as files store them).
+    bool Holds(engine::Color c) const;
+
+    // A table without colours is an authoring error: nothing could be painted from it.
+    void OnValidate() override;
+
+private:
+    std::string Where() const;
+};
