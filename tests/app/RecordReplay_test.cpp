@@ -164,6 +164,7 @@ TEST_F(RecordReplay, AMovedPointerIsReportedAtTheFirstFrameItChanges) {
 TEST_F(RecordReplay, ACutRecordingPlaysUpToTheCutAndSaysSo) {
     const std::string bytes = ReadBytes(Recorded());
     const auto file = scratch_ / "cut.fizzrec";
+    // Half way falls inside a record or, now and then, between two.
     std::ofstream(file, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     const std::size_t whole = engine::ReadRecording(file).frames.size();
     ASSERT_GT(whole, 100u);
@@ -172,7 +173,7 @@ TEST_F(RecordReplay, ACutRecordingPlaysUpToTheCutAndSaysSo) {
     EXPECT_EQ(run.exit, ReplayedRun::kCutShort);
     EXPECT_EQ(run.summary.frames, static_cast<int>(whole));
     EXPECT_TRUE(log_->AnyContaining("Replay: every frame up to the cut matched (" + std::to_string(whole) +
-                                        " frames), but " + file.string() + " is cut short: it ends inside",
+                                        " frames), but " + file.string() + " is cut short: it ends ",
                                     engine::LogLevel::Error));
 }
 
@@ -223,7 +224,9 @@ TEST_F(RecordReplay, RecordingsThatDoNotFitThisBuildAreRefusedNamingWhat) {
           " (the recording comes from another build)"}},
         {scratch_ / "flipped.fizzrec",
          {},
-         {"flipped.fizzrec is corrupt at byte ", "do not match their checksum"}},
+         // The clock's readings make each recording's bytes differ: the flipped byte may break a
+         // field before the checksum after it is read, and either is named as corruption.
+         {"flipped.fizzrec is corrupt at byte "}},
         {scratch_ / "version.fizzrec",
          {},
          {"version.fizzrec is a recording of format version 9; this build plays version 1"}},
