@@ -21,6 +21,10 @@ DARK_COLOUR = "#2B1E36"
 WALL_COLOUR = "#E3EAF2"
 GLASS_COLOUR = "#FFFFFF18"
 LIQUID_MATERIAL = "assets/Materials/CupLiquid.json"
+PIECE_MATERIAL = "assets/Materials/LiquidPiece.json"
+# A piece's quad against its look: the liquid renderer draws it as a soft field whose surface, for a
+# piece on its own, sits halfway out; pieces closer than that merge.
+FIELD_SPAN = 2.0
 
 # Draw order of the sprites (the cup's liquid body is an opaque mesh, hidden pieces sit behind it).
 BACK, GLASS, PIECES, WALLS = -2, 0, 5, 8
@@ -89,6 +93,12 @@ def sprite(colour, size, order, shape="RoundedSquare", radius=0.5):
     return comp("SpriteRenderer", **fields)
 
 
+def piece_sprite(colour, look):
+    """A liquid piece as the liquid renderer draws it: a soft field in the piece's colour."""
+    span = look * FIELD_SPAN
+    return comp("SpriteRenderer", color=colour, size=vec(span, span), sortingOrder=PIECES, material=PIECE_MATERIAL)
+
+
 def box(size, offset=(0, 0), trigger=False, **extra):
     fields = {"size": vec(*size)}
     if offset != (0, 0):
@@ -128,7 +138,7 @@ def pieces_of(level, group, index, first_row, columns, spacing, radius, look):
         out.append(obj("G%dP%d" % (index, n), [
             comp("Body", mass=0.01, linearDamping=0.4),
             comp("CircleCollider", radius=radius, friction=0.2, bounciness=0.05),
-            sprite(colour, (look, look), PIECES, shape="Circle"),
+            piece_sprite(colour, look),
         ], position=(x, y), tag=tag, layer="Liquid"))
     return out
 
