@@ -132,7 +132,7 @@ void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vecto
         v.extra[0] = static_cast<float>(static_cast<int>(shape));
         v.extra[1] = cornerRadius;
         v.extra[2] = aspect;
-        v.extra[3] = 0;
+        v.extra[3] = size.y * sy;  // world height: shaders can draw shapes in metres
         vertices.push_back(v);
     }
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

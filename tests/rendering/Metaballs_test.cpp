@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -123,11 +124,12 @@ TEST_F(Metaballs, PiecesThatTouchMergeIntoOneBlobAndPiecesApartStayTwo) {
         EXPECT_LT(right.r, 110);
         const Rgba between = Pixel(0, 0);
         if (c.merged) {
-            // One surface, its colour the two blended: red and green, no blue.
+            // One surface, its colour the two blended: red and green well above blue (the neck is
+            // rim, lightened, so blue is not zero).
             EXPECT_FALSE(IsBackground(between));
             EXPECT_GT(between.r, 60);
             EXPECT_GT(between.g, 60);
-            EXPECT_LT(between.b, 90);
+            EXPECT_LT(between.b + 15, std::min(between.r, between.g)) << between.r << " " << between.g << " " << between.b;
         } else {
             EXPECT_TRUE(IsBackground(between));
         }

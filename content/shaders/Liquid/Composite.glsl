@@ -35,11 +35,17 @@ void main() {
     float cover = smoothstep(_Threshold - fw, _Threshold + fw, f);
     if (cover <= 0.0) discard;
     vec3 colour = s.rgb / max(f, 0.004);
-    colour *= 1.0 - 0.2 * smoothstep(_Threshold, 0.9, f);
+    colour *= 1.0 - 0.15 * smoothstep(_Threshold, 0.9, f);
     float rim = 1.0 - smoothstep(_Threshold, _Threshold + _RimWidth, f);
+    // Lit from the upper left like a rounded drop: lighter on the edges that face the light, darker
+    // on those that face away, with a glint where the rim faces it squarely.
+    float bevel = 1.0 - smoothstep(_Threshold, _Threshold + 2.5 * _RimWidth, f);
     vec2 outward = -slope / max(length(slope), 1e-5);
-    float glint = pow(max(dot(outward, vec2(-0.6, 0.8)), 0.0), 3.0) * rim;
-    colour = mix(colour, _RimColor.rgb, rim * _RimColor.a) + vec3(glint * _Shine);
+    // Where the field is flat (the saddle between two merging drops) there is no side to light.
+    float facing = dot(outward, vec2(-0.6, 0.8)) * smoothstep(0.003, 0.012, length(slope));
+    colour *= 1.0 - 0.3 * max(-facing, 0.0) * bevel;
+    colour = mix(colour, _RimColor.rgb, rim * _RimColor.a);
+    colour += vec3(_Shine) * (0.35 * max(facing, 0.0) * bevel + pow(max(facing, 0.0), 4.0) * rim);
     fragColor = vec4(clamp(colour, 0.0, 1.0), cover * mix(_Opacity, 1.0, rim));
     vec4 d = textureLod(_MetaballDepthRT, vUV, 0.0);
     gl_FragDepth = d.a > 0.5 ? dot(d.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) : gl_FragCoord.z;
