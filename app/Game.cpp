@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 
 #include "app/Autoplay.h"
 #include "app/GameTypes.h"
@@ -102,6 +103,7 @@ void Game::Start() {
         display.headless = options_.headless;
         display.pace = !options_.headless;
         display.vsync = !options_.headless;
+        if (options_.window) std::tie(display.width, display.height) = *options_.window;
         display_ = engine::Display::Open(display);
         if (!display_) {
             throw StartupError(options_.headless

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the command line asked for. Parsing never exits the process: the caller prints and decides.
@@ -25,6 +26,7 @@ struct AppOptions {
     bool mute = false;                      // this run is silent; the kept sound setting stays
     std::optional<std::string> audioOut;    // WAV of everything the run would have played
     std::optional<std::string> scene;       // run this scene of content/scenes instead of the game
+    std::optional<std::pair<int, int>> window;  // window size in points, width x height
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.
