@@ -258,7 +258,8 @@ def reaction(name, w, liquid_h):
         obj("ReactionLiquid", [], foam(name, w, foam_h, mesh) + [
             obj(name + "Fizz", [fizz], position=(0, foam_h, -0.02)),
         ], position=(0, liquid_h, -0.05), active=False, id=name + "ReactionLiquid"),
-    ], position=(0, 0, 0))
+        # Hidden until the cup picks it: a level with several reactions shows only the one it plays.
+    ], position=(0, 0, 0), active=False)
 
 
 def cup(level):
