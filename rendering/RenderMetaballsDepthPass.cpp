@@ -17,7 +17,7 @@ void RenderMetaballsDepthPass::OnCameraSetup(CommandList& cmd, RenderingData& re
     const RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
     cmd.GetTemporaryRT(_metaballDepthRTId, desc);
     ConfigureTarget(_metaballDepthRT);
-    ConfigureClear(ClearFlag::All, Color::Clear());
+    // Cleared in Execute, and only where liquid is: the composite reads nothing else.
 }
 
 void RenderMetaballsDepthPass::Execute(RenderContext& context, RenderingData& renderingData) {
@@ -26,12 +26,17 @@ void RenderMetaballsDepthPass::Execute(RenderContext& context, RenderingData& re
     drawing.sorting = Sorting(renderingData);
     drawing.overrideMaterial = WriteDepthMaterial.Get();
     drawing.overrideMaterialPassIndex = 0;
+    const std::optional<Rect> area = LiquidScreenRect(renderingData);
+    if (!area) return;  // no liquid: the composite draws nothing and reads no depth
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
     {
         ProfilingScope scope(cmd, _profilingSampler);
+        cmd->EnableScissorRect(*area);
+        cmd->ClearRenderTarget(true, true, Color::Clear());
         context.ExecuteCommandList(*cmd);
         cmd->Clear();
         context.DrawRenderers(renderingData, drawing, _filteringSettings, &_renderStateBlock);
+        cmd->DisableScissorRect();
     }
     context.ExecuteCommandList(*cmd);
     CommandListPool::Release(cmd);

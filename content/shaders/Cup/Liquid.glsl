@@ -40,7 +40,7 @@ float Bubbles(vec2 frag, float cell, float speed, float density) {
     vec2 centre = vec2(Hash(c + 7.0), Hash(c + 13.0)) * 0.5 - 0.25;
     float radius = 0.12 + 0.14 * Hash(c + 29.0);
     float d = length(f - centre);
-    float edge = fwidth(d);
+    float edge = 1.0 / cell;  // d is in cells of screen pixels
     return 1.0 - smoothstep(radius - edge, radius, d);
 }
 
@@ -51,18 +51,24 @@ void main() {
     float side = abs(vUV.x * 2.0 - 1.0);
     c.rgb *= 1.0 - 0.25 * smoothstep(0.5, 1.0, side);
     c.rgb += vec3(0.09) * (1.0 - smoothstep(0.02, 0.09, abs(vUV.x - 0.27)));
-    c.rgb += vec3(0.18) * Bubbles(gl_FragCoord.xy, 22.0, 1.3, 0.45) * clamp(_TextureImpact, 0.0, 1.0);
+    if (_TextureImpact > 0.0)
+        c.rgb += vec3(0.18) * Bubbles(gl_FragCoord.xy, 22.0, 1.3, 0.45) * min(_TextureImpact, 1.0);
 
-    // The head: pixels below the top, against a foam depth that waves along the surface.
+    // The head: pixels below the top, against a foam depth that waves along the surface. Most of
+    // the body lies deeper than any wave reaches and skips it.
     float perPixel = max(fwidth(vUV.y), 1e-6);
     float below = (1.0 - vUV.y) / perPixel;
-    float wave = 2.5 * sin(gl_FragCoord.x * 0.19 + _Time.y * 1.7) + 1.5 * sin(gl_FragCoord.x * 0.43 - _Time.y * 2.3);
-    float depth = min(13.0 + wave, 0.35 / perPixel);
-    float foam = 1.0 - smoothstep(depth - 1.2, depth + 1.2, below);
-    vec3 froth = mix(_FlatRimColor.rgb, vec3(1.0), 0.72);
-    froth *= 0.9 + 0.1 * Bubbles(gl_FragCoord.xy, 7.0, 0.4, 0.8);
-    float rim = 1.0 - smoothstep(0.5, 2.0, abs(below - depth - 1.5));
-    c.rgb = mix(c.rgb, _FlatRimColor.rgb, rim * 0.85);
-    c.rgb = mix(c.rgb, froth, foam);
+    if (below < 20.0) {
+        float wave = 2.5 * sin(gl_FragCoord.x * 0.19 + _Time.y * 1.7) + 1.5 * sin(gl_FragCoord.x * 0.43 - _Time.y * 2.3);
+        float depth = min(13.0 + wave, 0.35 / perPixel);
+        float foam = 1.0 - smoothstep(depth - 1.2, depth + 1.2, below);
+        float rim = 1.0 - smoothstep(0.5, 2.0, abs(below - depth - 1.5));
+        c.rgb = mix(c.rgb, _FlatRimColor.rgb, rim * 0.85);
+        if (foam > 0.0) {
+            vec3 froth = mix(_FlatRimColor.rgb, vec3(1.0), 0.72);
+            froth *= 0.9 + 0.1 * Bubbles(gl_FragCoord.xy, 7.0, 0.4, 0.8);
+            c.rgb = mix(c.rgb, froth, foam);
+        }
+    }
     fragColor = vec4(clamp(c.rgb, 0.0, 1.0), 1.0);
 }

@@ -15,8 +15,12 @@ layout(location = 1) in vec2 _UV;
 layout(location = 3) in vec4 _Extra;
 out vec2 vP;
 out vec2 vSize;
+flat out float vPx;
 void main() {
     gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
+    // Metres per pixel (times the diagonal's 1.41, as a pixel's reach), the same all over the quad.
+    vec2 perMetre = (_MatrixVP * _ObjectToWorld * vec4(0.0, 1.0, 0.0, 0.0)).xy * 0.5 * _ScreenParams.xy;
+    vPx = 1.4142 / max(length(perMetre), 1e-5);
     vSize = vec2(_Extra.z * _Extra.w, _Extra.w);
     vP = (_UV - 0.5) * vSize;
 }
@@ -31,6 +35,7 @@ uniform float _Front;      // 1: the front layer
 uniform vec4 _GlassColor;  // rgb: tint, a: strength
 in vec2 vP;
 in vec2 vSize;
+flat in float vPx;
 out vec4 fragColor;
 
 float RoundedBox(vec2 p, vec2 halfSize, float r) {
@@ -45,7 +50,7 @@ float Band(float x, float a, float b, float soft) {
 void main() {
     vec2 p = vP;
     vec2 he = vSize * 0.5 - vec2(_Margin);
-    float px = max(length(fwidth(p)), 1e-5);  // metres per pixel
+    float px = vPx;
     // The outer shape, rounded at the bottom only (its box runs on above the top, cut there).
     float outer = max(RoundedBox(p - vec2(0.0, _Corner * 0.5), vec2(he.x, he.y + _Corner * 0.5), _Corner), p.y - he.y);
     float innerR = max(_Corner - _Wall, 0.01);
