@@ -83,8 +83,9 @@ def hud():
             active=False),
         # The whole lower screen starts the level; the hint shows where.
         obj("StartButton", [rect((0, 0), (1, 0.8), (0, 0), (0, 0)), image("#FFFFFF00", raycast=True), button()]),
-        obj("StartHint", [rect((0.5, 0), (0.5, 0), (0, 380), (760, 180)), image("#FFFFFFDD", "RoundedRectangle", 90)],
-            [obj("StartHintText", [full(), text("TOUCH TO START", 64, "#2B2D42")])]),
+        # On the table below the cup, clear of the glass.
+        obj("StartHint", [rect((0.5, 0), (0.5, 0), (0, 125), (700, 130)), image("#FFFFFFDD", "RoundedRectangle", 65)],
+            [obj("StartHintText", [full(), text("TOUCH TO START", 58, "#2B2D42")])]),
     ])
 
 
