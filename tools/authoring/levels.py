@@ -234,7 +234,7 @@ def foam(name, w, foam_h, mesh):
         obj(name + "Foam", [comp("SkinnedMeshRenderer", **mesh)], position=(0, (foam_h - FOAM_OVERLAP) / 2, -0.01),
             scale=(w - 0.02, foam_h + FOAM_OVERLAP, 1)),
         obj(name + "Head", [comp("SpriteRenderer", color="#CFE3F2", size=vec(w + 0.24, 0.55), sortingOrder=WALLS + 1,
-                                 material=FOAM_MATERIAL)], position=(0, foam_h - 0.2, -0.06)),
+                                 material=FOAM_MATERIAL)], position=(0, foam_h - 0.11, -0.06)),
     ]
 
 

@@ -36,7 +36,7 @@ float Hash(float n) {
 void main() {
     float px = max(length(fwidth(vP)), 1e-5);
     // Distance to the froth: the body up to a line below the top, and a puff per cell above it.
-    float line = vSize.y - _Puff * 0.9;
+    float line = vSize.y - _Puff * 1.2;  // the tallest puff (about 1.15 _Puff above it) stays inside the quad
     float d = vP.y - line;
     float cell = floor(vP.x / _Puff);
     float shade = 0.0;
