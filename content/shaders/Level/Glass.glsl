@@ -51,32 +51,44 @@ void main() {
     vec2 p = vP;
     vec2 he = vSize * 0.5 - vec2(_Margin);
     float px = vPx;
-    // The outer shape, rounded at the bottom only (its box runs on above the top, cut there).
-    float outer = max(RoundedBox(p - vec2(0.0, _Corner * 0.5), vec2(he.x, he.y + _Corner * 0.5), _Corner), p.y - he.y);
     float innerR = max(_Corner - _Wall, 0.01);
     float floorY = -he.y + _Wall;
     float cavity = RoundedBox(p - vec2(0.0, (floorY + he.y + 1.0) * 0.5),
                               vec2(he.x - _Wall, (he.y + 1.0 - floorY) * 0.5), innerR);
-    float wall = max(outer, -cavity);
     float s = (p.x + he.x - _Wall) / max(2.0 * (he.x - _Wall), 1e-4);  // 0 at the left wall inside, 1 right
-    float inside = clamp(0.5 - max(outer, cavity) / px, 0.0, 1.0);
+    // Well inside, clear of walls and rim, only the body's tint and the highlights can show: most of
+    // the quad's pixels stop there.
+    bool interior = cavity < -2.0 * px && p.y < he.y - _LipHeight - 2.0 * px;
     float a;
     if (_Front > 0.5) {
-        float onWall = clamp(0.5 - wall / px, 0.0, 1.0);
-        float edge = 1.0 - smoothstep(0.0, 2.5 * px, -outer);
-        float innerEdge = 1.0 - smoothstep(0.0, 1.5 * px, cavity);
-        a = onWall * (0.2 + 0.55 * edge + 0.25 * innerEdge);
-        float lip = RoundedBox(p - vec2(0.0, he.y - _LipHeight * 0.5), vec2(he.x + _Lip, _LipHeight * 0.5),
-                               _LipHeight * 0.5);
-        float onLip = clamp(0.5 - lip / px, 0.0, 1.0);
-        float lipShade = 0.4 + 0.4 * smoothstep(-_LipHeight * 0.5, _LipHeight * 0.3, p.y - he.y + _LipHeight * 0.5);
-        a = max(a, onLip * lipShade);
         // Highlights down the glass: a broad soft one on the left, a thin one beside it, a faint one right.
         float span = smoothstep(floorY + 0.05, floorY + 0.25, p.y) *
                      (1.0 - smoothstep(he.y - _LipHeight - 0.25, he.y - _LipHeight - 0.05, p.y));
         float shine = 0.17 * Band(s, 0.1, 0.19, 0.03) + 0.12 * Band(s, 0.24, 0.27, 0.01) + 0.08 * Band(s, 0.84, 0.9, 0.03);
-        a = max(a, inside * span * shine);
+        a = span * shine;
+        if (!interior) {
+            // The outer shape, rounded at the bottom only (its box runs on above the top, cut there).
+            float outer = max(RoundedBox(p - vec2(0.0, _Corner * 0.5), vec2(he.x, he.y + _Corner * 0.5), _Corner),
+                              p.y - he.y);
+            float wall = max(outer, -cavity);
+            float inside = clamp(0.5 - max(outer, cavity) / px, 0.0, 1.0);
+            float onWall = clamp(0.5 - wall / px, 0.0, 1.0);
+            float edge = 1.0 - smoothstep(0.0, 2.5 * px, -outer);
+            float innerEdge = 1.0 - smoothstep(0.0, 1.5 * px, cavity);
+            a = max(onWall * (0.2 + 0.55 * edge + 0.25 * innerEdge), inside * a);
+            float lip = RoundedBox(p - vec2(0.0, he.y - _LipHeight * 0.5), vec2(he.x + _Lip, _LipHeight * 0.5),
+                                   _LipHeight * 0.5);
+            float onLip = clamp(0.5 - lip / px, 0.0, 1.0);
+            float lipShade = 0.4 + 0.4 * smoothstep(-_LipHeight * 0.5, _LipHeight * 0.3, p.y - he.y + _LipHeight * 0.5);
+            a = max(a, onLip * lipShade);
+        }
     } else {
+        float inside = 1.0;
+        if (!interior) {
+            float outer = max(RoundedBox(p - vec2(0.0, _Corner * 0.5), vec2(he.x, he.y + _Corner * 0.5), _Corner),
+                              p.y - he.y);
+            inside = clamp(0.5 - max(outer, cavity) / px, 0.0, 1.0);
+        }
         a = inside * (0.05 + 0.1 * smoothstep(0.3, 1.0, abs(2.0 * s - 1.0)));
     }
     a *= _GlassColor.a;

@@ -29,6 +29,9 @@ out vec4 fragColor;
 void main() {
     vec4 s = texture(_MainTex, vUV);
     float f = s.a;
+    // Most of the liquid's rectangle holds no field at all: leave before the rest. No neighbour of
+    // a pixel at the surface (a field near _Threshold) is this empty, so the slopes below hold.
+    if (f < 0.002) discard;
     float fw = max(fwidth(f), 0.004);
     // The field rises inward: against its slope is the surface's outward side.
     vec2 slope = vec2(dFdx(f), dFdy(f));
