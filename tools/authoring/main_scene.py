@@ -54,8 +54,10 @@ def bar(name, y, color, marks, height=56):
     children = [obj(name + "Fill", [full(), image(color, "RoundedRectangle", height // 2, type="Filled",
                                                   fillMethod="Horizontal", fillAmount=0)])]
     if marks:
-        # Star marks: the HUD moves them along x to the level's thresholds.
-        children += [obj(mark, [rect(pos=(x, 0), size=(88, 88)), image("#FFFFFF", sprite="StarMark")])
+        # Star marks: the HUD moves them along x to the level's thresholds; each pops when reached.
+        children += [obj(mark, [rect(pos=(x, 0), size=(88, 88)), image("#FFFFFF", sprite="StarMark"),
+                                {"type": "PulseBehavior", "fields": {"_object": mark, "_duration": 0.35,
+                                                                     "_scalar": 0.7}}])
                      for mark, x in (("FirstMark", -160), ("SecondMark", 120), ("ThirdMark", 400))]
     return obj(name, [rect((0.5, 1), (0.5, 1), (0, y), (800, height)),
                       image("#00000066", "RoundedRectangle", height // 2),
@@ -73,7 +75,10 @@ def hud():
         "_buttonStart": "StartButton", "_startHint": "StartHint", "_uiText": "LevelText",
         "_stageRoot": "StageRoot", "_tapMessage": "TapMessage", "_tapProgressBar": "TapBar",
         "_fillProgressBar": "FillBar", "_firstStart": "FirstMark", "_secondStart": "SecondMark",
-        "_thirdStart": "ThirdMark", "_initialStarPosition": -400, "_finalStarPosition": 400}}], [
+        "_thirdStart": "ThirdMark", "_initialStarPosition": -400, "_finalStarPosition": 400,
+        "FirstStarTriggered": [{"target": "FirstMark", "component": "PulseBehavior", "method": "Pulse"}],
+        "SecondStarTriggered": [{"target": "SecondMark", "component": "PulseBehavior", "method": "Pulse"}],
+        "ThirdStarTriggered": [{"target": "ThirdMark", "component": "PulseBehavior", "method": "Pulse"}]}}], [
         obj("StageRoot", [rect((0.5, 1), (0.5, 1), (0, LABEL_Y), (600, 130)),
                           image("#00000055", "RoundedRectangle", 65)],
             [obj("LevelText", [full(), text("Level 1", 72)])]),
