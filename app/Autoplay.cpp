@@ -146,7 +146,9 @@ void AutoplayModule::Run(engine::Runtime& runtime) {
     }
     if (!target) return;
     seenFor_ += dt;
-    if (seenFor_ < kReactionSeconds) return;
+    const GameState state = GameStateMachine::CurrentState();
+    const bool outcome = state == GameState::Succeeded || state == GameState::Failed;
+    if (seenFor_ < (outcome ? kOutcomeSeconds : kReactionSeconds)) return;
     auto* rect = dynamic_cast<engine::RectTransform*>(&target->sceneObject().transform());
     if (!rect) return;
     Press(rect->ScreenRect().Center());

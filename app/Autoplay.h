@@ -28,6 +28,7 @@ public:
     int Taps() const { return taps_; }
 
     static constexpr float kReactionSeconds = 0.1f;  // game seconds a button is seen before its tap
+    static constexpr float kOutcomeSeconds = 1.2f;   // an outcome is looked at (its stars pop in) first
     static constexpr float kTapInterval = 0.12f;     // game seconds between taps on the cup
 
 private:

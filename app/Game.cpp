@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 
 #include "app/Autoplay.h"
 #include "app/CheckLevels.h"
@@ -105,6 +106,7 @@ void Game::Start() {
         display.headless = options_.headless;
         display.pace = !options_.headless;
         display.vsync = !options_.headless;
+        if (options_.window) std::tie(display.width, display.height) = *options_.window;
         if (replay_ && options_.headless) {
             // The picture of the recorded screen, whatever size the recording window had.
             display.width = replay_->Header().screenWidth;

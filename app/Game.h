@@ -60,6 +60,8 @@ public:
     void Shutdown();
 
     const RunSummary& Summary() const { return summary_; }
+    // The running game's runtime, for tools that look at or draw a frame it has reached.
+    engine::Runtime* GetRuntime() const { return runtime_.get(); }
     const std::filesystem::path& DataDir() const { return dataDir_; }
     // After Shutdown: what ended the run badly. The progress stayed unsaved (the store refused every
     // try, as on a full disk), or the screenshot asked for was not written.

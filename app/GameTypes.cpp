@@ -10,6 +10,7 @@
 #include "engine/ui/UiTypes.h"
 #include "flow/FlowTypes.h"
 #include "level/LevelTypes.h"
+#include "rendering/RenderFeatureTypes.h"
 #include "services/ServiceTypes.h"
 #include "toolkit/ToolkitTypes.h"
 #include "ui/ViewTypes.h"
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
         RegisterServiceTypes();
         RegisterFlowTypes();
         RegisterLevelTypes();
+        RegisterRenderFeatureTypes();
         RegisterDebugTypes();
         return true;
     }();

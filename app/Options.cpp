@@ -19,6 +19,21 @@ T ParseNumber(const std::string& option, const std::string& text, T minimum) {
     return value;
 }
 
+// "WxH", each side 1 to 16384 points.
+std::pair<int, int> ParseWindow(const std::string& text) {
+    const auto x = text.find('x');
+    const auto bad = [&] { return UsageError("--window needs WIDTHxHEIGHT in points, got '" + text + "'"); };
+    if (x == std::string::npos) throw bad();
+    try {
+        const int w = ParseNumber<int>("--window", text.substr(0, x), 1);
+        const int h = ParseNumber<int>("--window", text.substr(x + 1), 1);
+        if (w > 16384 || h > 16384) throw bad();
+        return {w, h};
+    } catch (const UsageError&) {
+        throw bad();
+    }
+}
+
 class ArgReader {
 public:
     explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
@@ -107,6 +122,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             options.screenshot = reader.Value(arg, inlineValue);
             if (options.screenshot->empty()) throw UsageError("--screenshot needs a file name, got ''");
+        } else if (arg == "--window") {
+            options.window = ParseWindow(reader.Value(arg, inlineValue));
         } else if (arg == "--mute") {
             RejectValue(arg, inlineValue);
             options.mute = true;
@@ -178,6 +195,7 @@ const char* UsageText() {
            "  --levels N         stop after N level outcomes\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
+           "  --window WxH       window size in points (default 540x960)\n"
            "  --mute             play silently (M mutes and unmutes, - and = set the volume)\n"
            "  --audio-out FILE   write the sound of the run to a WAV file instead of playing it\n"
            "  --data-dir DIR     keep the save, the log and the reports in DIR\n"

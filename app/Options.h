@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the command line asked for. Parsing never exits the process: the caller prints and decides.
@@ -34,6 +35,7 @@ struct AppOptions {
     std::optional<std::string> json;        // check-levels: the figures as JSON, for machines
     // Not a command-line option: the run starts at this 0-based level (the checker plays one level).
     std::optional<int> startLevel;
+    std::optional<std::pair<int, int>> window;  // window size in points, width x height
 };
 
 // A command line that cannot be obeyed; the message names the option and the value at fault.

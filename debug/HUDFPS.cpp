@@ -43,9 +43,10 @@ void HUDFPS::OnGUI() {
         engine::GuiStyle s = engine::Gui::LabelStyle();
         s.textColor = engine::Color::White();
         s.alignment = engine::TextAnchor::MiddleCenter;
-        s.fontSize = 48;
         style = s;
     }
+    // Sizes are those of a phone screen, scaled with the window (a high-DPI one included).
+    style->fontSize = static_cast<int>(48 * engine::Gui::Scale() + 0.5f);
     if (sFPS.empty()) return;
     engine::Gui::SetColor(updateColor ? color : engine::Color::White());
     const engine::Rect at = ScreenRect();
@@ -56,18 +57,20 @@ void HUDFPS::OnGUI() {
     }
     const engine::Rect moved = engine::Gui::Window(
         0, at, [this](int id) { DoMyWindow(id); }, "");
-    startRect.x += moved.x - at.x;
-    startRect.y += moved.y - at.y;
+    startRect.x += (moved.x - at.x) / engine::Gui::Scale();
+    startRect.y += (moved.y - at.y) / engine::Gui::Scale();
 }
 
 engine::Rect HUDFPS::ScreenRect() const {
-    return {startRect.x + screenAnchor.x * static_cast<float>(engine::Screen::Width()),
-            startRect.y + screenAnchor.y * static_cast<float>(engine::Screen::Height()), startRect.width,
-            startRect.height};
+    const float s = engine::Gui::Scale();
+    return {startRect.x * s + screenAnchor.x * static_cast<float>(engine::Screen::Width()),
+            startRect.y * s + screenAnchor.y * static_cast<float>(engine::Screen::Height()), startRect.width * s,
+            startRect.height * s};
 }
 
 void HUDFPS::DoMyWindow(int) {
-    engine::Gui::Label({0, 0, startRect.width, startRect.height}, sFPS + " FPS", *style);
+    const engine::Rect at = ScreenRect();
+    engine::Gui::Label({0, 0, at.width, at.height}, sFPS + " FPS", *style);
     if (allowDrag)
         engine::Gui::DragWindow({0, 0, static_cast<float>(engine::Screen::Width()),
                                  static_cast<float>(engine::Screen::Height())});

@@ -44,10 +44,11 @@ private:
     std::map<std::string, double> last_;
 };
 
-inline int RunRatio(int argc, char** argv, const char* baseline, const char* measured) {
+// Reads --rounds=N, gives the rest to Google Benchmark (with the default minimum time). Returns N.
+inline int InitRatio(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     int rounds = 15;
-    std::vector<char*> args;
+    static std::vector<char*> args;
     bool minTimeGiven = false;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
@@ -61,7 +62,12 @@ inline int RunRatio(int argc, char** argv, const char* baseline, const char* mea
     if (!minTimeGiven) args.push_back(minTime);
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
+    return rounds;
+}
 
+// The median of `rounds` paired ratios measured / baseline, after a line with their range; 0 when a
+// side did not run.
+inline double PairedRatio(const char* baseline, const char* measured, int rounds) {
     PairReporter reporter;
     std::vector<double> ratios;
     const std::string baseSpec = std::string("^") + baseline + "(/|$)";
@@ -73,18 +79,24 @@ inline int RunRatio(int argc, char** argv, const char* baseline, const char* mea
         const double b = reporter.Take(baseline), m = reporter.Take(measured);
         if (b > 0 && m > 0) ratios.push_back(m / b);
     }
+    if (ratios.empty()) return 0;
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t k = ratios.size();
+    const double median = k % 2 ? ratios[k / 2] : (ratios[k / 2 - 1] + ratios[k / 2]) / 2;
+    std::printf("%s / %s, %zu paired rounds: lowest %.2f, highest %.2f, median %.2f\n", measured, baseline, k,
+                ratios.front(), ratios.back(), median);
+    return median;
+}
+
+inline int RunRatio(int argc, char** argv, const char* baseline, const char* measured) {
+    const int rounds = InitRatio(argc, argv);
+    const double ratio = PairedRatio(baseline, measured, rounds);
     benchmark::Shutdown();
-    if (ratios.empty()) {
+    if (ratio <= 0) {
         std::printf("ratio: n/a (a side did not run)\n");
         return 1;
     }
-    std::vector<double> sorted = ratios;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t k = sorted.size();
-    const double median = k % 2 ? sorted[k / 2] : (sorted[k / 2 - 1] + sorted[k / 2]) / 2;
-    std::printf("%s / %s, %zu paired rounds: lowest %.2f, highest %.2f\n", measured, baseline, k,
-                sorted.front(), sorted.back());
-    std::printf("ratio: %.2f\n", median);
+    std::printf("ratio: %.2f\n", ratio);
     return 0;
 }
 

@@ -34,6 +34,12 @@ void CommandList::Blit(RenderTargetIdentifier source, RenderTargetIdentifier des
 void CommandList::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass) {
     commands_.push_back([=](RenderContext& c) { c.DrawMesh(mesh, matrix, material, pass); });
 }
+void CommandList::EnableScissorRect(Rect pixels) {
+    commands_.push_back([=](RenderContext& c) { c.SetScissor(pixels); });
+}
+void CommandList::DisableScissorRect() {
+    commands_.push_back([](RenderContext& c) { c.SetScissor(std::nullopt); });
+}
 void CommandList::SetGlobalTexture(int id, RenderTargetIdentifier texture) {
     commands_.push_back([=](RenderContext& c) { Shader::SetGlobalTexture(id, c.Resolve(texture)); });
 }

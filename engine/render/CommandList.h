@@ -7,6 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/core/Rect.h"
 #include "engine/render/RenderingTypes.h"
 
 namespace engine {
@@ -35,6 +36,9 @@ public:
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material = nullptr,
               int pass = 0);
     void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass = 0);
+    // What follows touches only `pixels` of the bound target (rounded outwards), until disabled.
+    void EnableScissorRect(Rect pixels);
+    void DisableScissorRect();
     void SetGlobalTexture(int id, RenderTargetIdentifier texture);
     void SetGlobalFloat(int id, float value);
     void SetGlobalColor(int id, Color value);

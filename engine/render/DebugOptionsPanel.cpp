@@ -77,8 +77,10 @@ void DebugOptionsPanel::Draw() {
     if (!state) return;
     if (Input::GetKeyDown(state->key)) state->open = !state->open;
     if (!state->open || !Gui::InFrame()) return;
-    ImGui::SetNextWindowPos(ImVec2(20, 80), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(300, 0), ImGuiCond_FirstUseEver);
+    // Near the top-left corner and as large as on a phone, whatever the window's size and density.
+    const float scale = Gui::Scale();
+    ImGui::SetNextWindowPos(ImVec2(20 * scale, 80 * scale), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(300 * scale, 0), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Debug Options", &open, ImGuiWindowFlags_NoSavedSettings)) {
         auto actions = ActionsByCategory();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Display.h"
 #include "engine/render/GraphicsDevice.h"
 
@@ -19,6 +20,9 @@ bool g_active = false;
 bool g_inFrame = false;
 Color g_color = Color::White();
 ImFont* g_font = nullptr;
+float g_fontScale = 1;     // of the baked atlas, at GUI scale 1
+float g_appliedScale = 0;  // the GUI scale the style was last sized for
+ImGuiStyle g_baseStyle;
 constexpr float kBakedSize = 48;  // atlas size; smaller and larger labels scale from it
 const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -58,7 +62,10 @@ bool Gui::Initialise(Display& display) {
         baked = 13;  // the built-in face's size
     }
     // The font's own size is known only once the atlas is built: scale from the size asked for.
-    io.FontGlobalScale = static_cast<float>(DefaultFontSize()) / baked;
+    g_fontScale = static_cast<float>(DefaultFontSize()) / baked;
+    io.FontGlobalScale = g_fontScale;
+    g_baseStyle = ImGui::GetStyle();
+    g_appliedScale = 1;
     if (!ImGui_ImplSDL2_InitForOpenGL(display.Window(), display.GlContext()) ||
         !ImGui_ImplOpenGL3_Init("#version 330 core")) {
         Log::Error("Gui: cannot start the immediate-mode GUI back ends");
@@ -110,6 +117,12 @@ void Gui::BeginFrame() {
         io.DisplayFramebufferScale = ImVec2(1, 1);
         if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x * sx, io.MousePos.y * sy);
     }
+    if (const float scale = Scale(); scale != g_appliedScale) {
+        ImGui::GetStyle() = g_baseStyle;
+        ImGui::GetStyle().ScaleAllSizes(scale);
+        io.FontGlobalScale = g_fontScale * scale;
+        g_appliedScale = scale;
+    }
     if (g_pointerOverride) {
         io.MousePos = ImVec2(g_pointerOverride->first.x, g_pointerOverride->first.y);
         io.MouseDown[0] = g_pointerOverride->second;
@@ -136,6 +149,10 @@ Color Gui::GetColor() {
 }
 void Gui::SetColor(Color c) {
     g_color = c;
+}
+
+float Gui::Scale() {
+    return std::max(1.0f, static_cast<float>(std::min(Screen::Width(), Screen::Height())) / 540.0f);
 }
 
 GuiStyle Gui::LabelStyle() {

@@ -56,6 +56,9 @@ public:
     // The skin's label style.
     static GuiStyle LabelStyle();
     static int DefaultFontSize() { return 14; }
+    // How much larger than on a 540-point-wide phone screen the GUI is drawn: the screen's shorter
+    // side over 540 pixels, at least 1. Debug windows size and place themselves by it.
+    static float Scale();
 
     static void Label(Rect position, std::string_view text, const GuiStyle& style);
     static void Label(Rect position, std::string_view text) { Label(position, text, LabelStyle()); }

@@ -58,7 +58,7 @@ struct RenderVertex {
     float position[3];
     float uv[2];
     float color[4];
-    float extra[4];  // sprites: shape, corner radius; meshes: normal
+    float extra[4];  // sprites: shape, corner radius, width / height, world height; meshes: normal
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ public:
 
     Bounds WorldBounds() const override;
     bool Batchable() const override { return true; }
+    std::uint32_t ShaderKeywords() const override;
     void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
                      const Camera* camera) const override;
 

@@ -116,13 +116,25 @@ void RenderContext::Clear(ClearFlag flags, Color color, float depth) {
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     if (!bits) return;
-    // Clear only the viewport of the camera, like drawing would.
+    // Clear only the viewport of the camera (and the scissor rectangle), like drawing would.
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    Rect area{static_cast<float>(vp[0]), static_cast<float>(vp[1]), static_cast<float>(vp[2]),
+              static_cast<float>(vp[3])};
+    if (scissor_) {
+        const float x0 = std::max(area.XMin(), scissor_->XMin()), y0 = std::max(area.YMin(), scissor_->YMin());
+        const float x1 = std::min(area.XMax(), scissor_->XMax()), y1 = std::min(area.YMax(), scissor_->YMax());
+        area = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    GraphicsDevice::SetScissor(area);
     glClear(bits);
-    glDisable(GL_SCISSOR_TEST);
+    GraphicsDevice::SetScissor(scissor_);
+}
+
+void RenderContext::SetScissor(std::optional<Rect> pixels) {
+    FlushBatch();
+    scissor_ = pixels;
+    GraphicsDevice::SetScissor(pixels);
 }
 
 void RenderContext::GetTemporary(int id, const RenderTextureDescriptor& desc, FilterMode filter) {
@@ -237,6 +249,7 @@ struct DrawItem {
     float depth;  // distance along the camera's forward
     std::size_t sequence;  // place in the visible list: the enabling order
     Texture* batchTexture;
+    std::uint32_t keywords;
 };
 
 struct BatchState {
@@ -244,6 +257,7 @@ struct BatchState {
     Shader* shader = nullptr;
     int pass = -1;
     Texture* texture = nullptr;
+    std::uint32_t keywords = 0;
     RenderState state;
 };
 }  // namespace
@@ -266,7 +280,8 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         if (!filter.renderQueueRange.Contains(queue)) continue;
         const int ownPass = ownShader->FindPass(drawing.shaderTags);
         if (ownPass < 0) continue;
-        DrawItem it{r, own, ownShader, ownPass, queue, r->sortingOrder, 0, index, r->BatchTexture()};
+        DrawItem it{r,     own, ownShader, ownPass, queue, r->sortingOrder, 0, index, r->BatchTexture(),
+                    r->ShaderKeywords()};
         if (drawing.overrideMaterial) {
             it.material = drawing.overrideMaterial;
             it.shader = drawing.overrideMaterial->GetShader();
@@ -305,7 +320,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         auto& fs = ShaderFrameState::Current();
         fs.mainTexture = batch.texture;
         GraphicsDevice::ApplyState(batch.state);
-        if (batch.shader->Bind(batch.pass, batch.material, Matrix4x4::Identity())) FlushBatch();
+        if (batch.shader->Bind(batch.pass, batch.material, Matrix4x4::Identity(), batch.keywords)) FlushBatch();
         vertices_.clear();
         indices_.clear();
         fs.mainTexture = nullptr;
@@ -315,10 +330,11 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         if (stateBlock) state = stateBlock->Apply(state);
         if (it.renderer->Batchable()) {
             if (!indices_.empty() && (batch.material != it.material || batch.shader != it.shader ||
-                                      batch.pass != it.pass || batch.texture != it.batchTexture)) {
+                                      batch.pass != it.pass || batch.texture != it.batchTexture ||
+                                      batch.keywords != it.keywords)) {
                 flush();
             }
-            batch = {it.material, it.shader, it.pass, it.batchTexture, state};
+            batch = {it.material, it.shader, it.pass, it.batchTexture, it.keywords, state};
             it.renderer->AppendBatch(vertices_, indices_, camera);
             // Keep index values within a draw's reach.
             if (vertices_.size() > 60000) flush();

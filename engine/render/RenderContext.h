@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +58,12 @@ public:
     void BindTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth);
     RenderTargetIdentifier CurrentTarget() const { return current_; }
     Texture* Resolve(RenderTargetIdentifier id) const;
+    // Clears the bound target within the viewport (and the scissor rectangle, while one is set).
     void Clear(ClearFlag flags, Color color, float depth = 1.0f);
+    // Limits clears, blits and draws to `pixels` of the bound target (nullopt: everywhere again).
+    // The pipeline lifts it after every pass.
+    void SetScissor(std::optional<Rect> pixels);
+    std::optional<Rect> Scissor() const { return scissor_; }
     void GetTemporary(int id, const RenderTextureDescriptor& desc, FilterMode filter);
     void ReleaseTemporary(int id);
     void ReleaseAllTemporaries();
@@ -80,6 +86,7 @@ private:
     RenderTexture* cameraTarget_ = nullptr;
     Rect cameraRect_;
     RenderTargetIdentifier current_;
+    std::optional<Rect> scissor_;
     std::unordered_map<int, std::unique_ptr<RenderTexture>> temporaries_;
     std::vector<std::unique_ptr<RenderTexture>> pool_;  // released targets kept for reuse
     std::unique_ptr<RenderTexture> scratch_;

@@ -216,6 +216,7 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
             context.Clear(p->ConfiguredClearFlags(), p->ConfiguredClearColor());
         context.SetViewProjection(cd.view, cd.projection);
         p->Execute(context, data);
+        if (context.Scissor()) context.SetScissor(std::nullopt);
         // A separately attached depth must not stay on the colour target's framebuffer.
         if (p->HasConfiguredTarget() && p->HasSeparateDepth()) context.RestoreOwnDepth(p->ConfiguredColor());
     }

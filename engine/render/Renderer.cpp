@@ -87,6 +87,14 @@ Material* SpriteRenderer::DefaultSpriteMaterial() {
     return m.get();
 }
 
+std::uint32_t SpriteRenderer::KeywordsFor(bool picture, SpriteShape shape) {
+    static const std::uint32_t kPicture = Shader::KeywordBit("PICTURE");
+    static const std::uint32_t kCircle = Shader::KeywordBit("CIRCLE");
+    static const std::uint32_t kRounded = Shader::KeywordBit("ROUNDED");
+    const std::uint32_t cut = shape == SpriteShape::Circle ? kCircle : shape == SpriteShape::RoundedSquare ? kRounded : 0;
+    return (picture ? kPicture : 0) | cut;
+}
+
 Texture* SpriteRenderer::GetTexture() const {
     if (Texture* t = texture_.Get()) return t;
     return sprite.empty() ? nullptr : Texture::LoadSprite(sprite);
@@ -124,7 +132,7 @@ void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vecto
         v.extra[0] = static_cast<float>(static_cast<int>(shape));
         v.extra[1] = cornerRadius;
         v.extra[2] = aspect;
-        v.extra[3] = 0;
+        v.extra[3] = size.y * sy;  // world height: shaders can draw shapes in metres
         vertices.push_back(v);
     }
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -139,6 +147,10 @@ Material* ParticleRenderer::DefaultParticleMaterial() {
         m->SetRenderQueue(kDefaultQueue);
     }
     return m.get();
+}
+
+std::uint32_t ParticleRenderer::ShaderKeywords() const {
+    return SpriteRenderer::KeywordsFor(false, SpriteShape::Circle);
 }
 
 Bounds ParticleRenderer::WorldBounds() const {
@@ -202,13 +214,19 @@ Material* MeshRenderer::DefaultMeshMaterial() {
     return m.get();
 }
 
+Mesh* MeshRenderer::CurrentMesh() const {
+    if (mesh || primitive.empty()) return mesh.get();
+    return Mesh::Primitive(primitive).get();  // shared and kept by Mesh::Primitive
+}
+
 Bounds MeshRenderer::WorldBounds() const {
-    return MeshBounds(mesh.get(), transform().LocalToWorldMatrix());
+    return MeshBounds(CurrentMesh(), transform().LocalToWorldMatrix());
 }
 
 void MeshRenderer::DrawNow(Shader& shader, int pass, const Material* material) {
-    if (!mesh) return;
-    if (shader.Bind(pass, material, transform().LocalToWorldMatrix())) mesh->Draw();
+    Mesh* m = CurrentMesh();
+    if (!m) return;
+    if (shader.Bind(pass, material, transform().LocalToWorldMatrix())) m->Draw();
 }
 
 // Skinned meshes.

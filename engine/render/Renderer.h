@@ -53,6 +53,9 @@ public:
     // the one being drawn for (transient; null outside a camera).
     virtual bool Batchable() const { return false; }
     virtual Texture* BatchTexture() const { return nullptr; }
+    // The shader keywords this renderer draws with (Shader::KeywordBit bits): what it needs of its
+    // shader, so that the variant drawn runs no code it does not use. Batches share them.
+    virtual std::uint32_t ShaderKeywords() const { return 0; }
     virtual void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
                              const Camera* camera) const;
     // Everything else draws itself with the bound program.

@@ -40,8 +40,8 @@ std::string ShaderFile(std::string_view name) {
     return "shaders/" + std::string(name) + ".glsl";
 }
 
-const char* kPrelude =
-    "#version 330 core\n"
+const char* kVersion = "#version 330 core\n";
+const char* kEngineUniforms =
     "uniform mat4 _ObjectToWorld;\n"
     "uniform mat4 _MatrixV;\n"
     "uniform mat4 _MatrixVP;\n"
@@ -49,15 +49,23 @@ const char* kPrelude =
     "uniform vec4 _Time;\n"
     "#line 1\n";
 
-enum class Builtin { None, ObjectToWorld, MatrixV, MatrixVP, ScreenParams, Time };
+enum Builtin : int { kNone = 0, kObjectToWorld, kMatrixV, kMatrixVP, kScreenParams, kTime };
 
-Builtin BuiltinOf(const std::string& n) {
-    if (n == "_ObjectToWorld") return Builtin::ObjectToWorld;
-    if (n == "_MatrixV") return Builtin::MatrixV;
-    if (n == "_MatrixVP") return Builtin::MatrixVP;
-    if (n == "_ScreenParams") return Builtin::ScreenParams;
-    if (n == "_Time") return Builtin::Time;
-    return Builtin::None;
+int BuiltinOf(const std::string& n) {
+    if (n == "_ObjectToWorld") return kObjectToWorld;
+    if (n == "_MatrixV") return kMatrixV;
+    if (n == "_MatrixVP") return kMatrixVP;
+    if (n == "_ScreenParams") return kScreenParams;
+    if (n == "_Time") return kTime;
+    return kNone;
+}
+
+struct KeywordNames {
+    std::vector<std::string> names;
+};
+KeywordNames& Keywords() {
+    static KeywordNames k;
+    return k;
 }
 
 BlendFactor ParseBlend(const std::string& s) {
@@ -82,9 +90,9 @@ CompareFunction ParseCompare(const std::string& s) {
     return it->second;
 }
 
-unsigned Compile(GLenum stage, const std::string& source, const std::string& what) {
+unsigned Compile(GLenum stage, const std::string& defines, const std::string& source, const std::string& what) {
     unsigned s = glCreateShader(stage);
-    std::string full = std::string(kPrelude) + source;
+    std::string full = std::string(kVersion) + defines + kEngineUniforms + source;
     const char* src = full.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -100,17 +108,23 @@ unsigned Compile(GLenum stage, const std::string& source, const std::string& wha
     return s;
 }
 
-bool BuildProgram(ShaderPass& p, const std::string& shaderName) {
-    p.program = 0;
-    p.uniforms.clear();
-    p.generation = GraphicsDevice::Generation();
-    const std::string what = shaderName + " pass " + p.name;
-    unsigned vs = Compile(GL_VERTEX_SHADER, p.vertexSource, what + " (vertex)");
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, p.fragmentSource, what + " (fragment)");
+bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string& shaderName) {
+    v.program = 0;
+    v.uniforms.clear();
+    v.generation = GraphicsDevice::Generation();
+    std::string defines, shown;
+    for (const std::string& k : p.keywords)
+        if (v.keywords & Shader::KeywordBit(k)) {
+            defines += "#define " + k + " 1\n";
+            shown += " " + k;
+        }
+    const std::string what = shaderName + " pass " + p.name + (shown.empty() ? "" : " (" + shown.substr(1) + ")");
+    unsigned vs = Compile(GL_VERTEX_SHADER, defines, p.vertexSource, what + " (vertex)");
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, defines, p.fragmentSource, what + " (fragment)");
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
-        p.failed = true;
+        v.failed = true;
         return false;
     }
     unsigned prog = glCreateProgram();
@@ -126,10 +140,10 @@ bool BuildProgram(ShaderPass& p, const std::string& shaderName) {
         glGetProgramInfoLog(prog, sizeof log, nullptr, log);
         Log::Error("Shader " + what + ": " + log);
         glDeleteProgram(prog);
-        p.failed = true;
+        v.failed = true;
         return false;
     }
-    p.program = prog;
+    v.program = prog;
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
     int unit = 0;
@@ -143,11 +157,12 @@ bool BuildProgram(ShaderPass& p, const std::string& shaderName) {
         u.location = glGetUniformLocation(prog, name);
         u.type = type;
         u.propertyId = Shader::PropertyToID(name);
+        u.builtin = BuiltinOf(name);
         if (type == GL_SAMPLER_2D) {
             u.unit = unit++;
             glUniform1i(u.location, u.unit);
         }
-        p.uniforms.push_back(u);
+        v.uniforms.push_back(u);
     }
     return true;
 }
@@ -258,6 +273,15 @@ std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view te
                 pass->state.cull = args[0] == "back"    ? CullMode::Back
                                    : args[0] == "front" ? CullMode::Front
                                                         : CullMode::Off;
+            } else if (key == "keywords") {
+                needPass();
+                if (args.empty()) fail("@keywords takes at least one name");
+                for (const std::string& k : args) {
+                    const std::uint32_t bit = KeywordBit(k);
+                    if (!bit) fail("too many keywords");
+                    pass->keywords.push_back(k);
+                    pass->keywordMask |= bit;
+                }
             } else if (key == "vertex") {
                 needPass();
                 section = Section::Vertex;
@@ -325,7 +349,27 @@ Shader::~Shader() {
     // The programs belong to the context they were made in; a later context never had them.
     if (!GraphicsDevice::Available()) return;
     for (const auto& p : passes_)
-        if (p.program && p.generation == GraphicsDevice::Generation()) glDeleteProgram(p.program);
+        for (const auto& v : p.variants)
+            if (v.program && v.generation == GraphicsDevice::Generation()) glDeleteProgram(v.program);
+}
+
+std::uint32_t Shader::KeywordBit(std::string_view name) {
+    auto& k = Keywords().names;
+    for (std::size_t i = 0; i < k.size(); ++i)
+        if (k[i] == name) return 1u << i;
+    if (k.size() >= 32) {
+        Log::Error("Shader keyword " + std::string(name) + ": no bit left (32 keywords are in use)");
+        return 0;
+    }
+    k.emplace_back(name);
+    return 1u << (k.size() - 1);
+}
+
+int Shader::VariantCount(int index) const {
+    if (index < 0 || index >= PassCount()) return 0;
+    int n = 0;
+    for (const auto& v : passes_[static_cast<std::size_t>(index)].variants) n += v.program ? 1 : 0;
+    return n;
 }
 
 int Shader::FindPass(const std::vector<ShaderTagId>& tags) const {
@@ -340,39 +384,48 @@ ShaderFrameState& ShaderFrameState::Current() {
     return s;
 }
 
-bool Shader::Bind(int index, const Material* material, const Matrix4x4& objectToWorld) {
+bool Shader::Bind(int index, const Material* material, const Matrix4x4& objectToWorld, std::uint32_t keywords) {
     if (index < 0 || index >= PassCount() || !GraphicsDevice::Available()) return false;
     ShaderPass& p = passes_[static_cast<std::size_t>(index)];
-    if (p.generation != GraphicsDevice::Generation()) {
-        p.program = 0;
-        p.failed = false;
+    keywords &= p.keywordMask;
+    ShaderPass::Variant* v = nullptr;
+    for (auto& candidate : p.variants)
+        if (candidate.keywords == keywords) v = &candidate;
+    if (!v) {
+        p.variants.emplace_back();
+        v = &p.variants.back();
+        v->keywords = keywords;
     }
-    if (!p.program) {
-        if (p.failed) return false;
-        if (!BuildProgram(p, Name())) return false;
+    if (v->generation != GraphicsDevice::Generation()) {
+        v->program = 0;
+        v->failed = false;
     }
-    glUseProgram(p.program);
+    if (!v->program) {
+        if (v->failed) return false;
+        if (!BuildProgram(p, *v, Name())) return false;
+    }
+    glUseProgram(v->program);
     const auto& fs = ShaderFrameState::Current();
     const auto& g = GlobalProps();
-    for (const auto& u : p.uniforms) {
-        switch (BuiltinOf(IdToName(u.propertyId))) {
-            case Builtin::ObjectToWorld:
+    for (const auto& u : v->uniforms) {
+        switch (u.builtin) {
+            case kObjectToWorld:
                 glUniformMatrix4fv(u.location, 1, GL_FALSE, objectToWorld.m);
                 continue;
-            case Builtin::MatrixV:
+            case kMatrixV:
                 glUniformMatrix4fv(u.location, 1, GL_FALSE, fs.view.m);
                 continue;
-            case Builtin::MatrixVP:
+            case kMatrixVP:
                 glUniformMatrix4fv(u.location, 1, GL_FALSE, fs.viewProjection.m);
                 continue;
-            case Builtin::ScreenParams:
+            case kScreenParams:
                 glUniform4f(u.location, fs.screenWidth, fs.screenHeight, 1.0f + 1.0f / fs.screenWidth,
                             1.0f + 1.0f / fs.screenHeight);
                 continue;
-            case Builtin::Time:
+            case kTime:
                 glUniform4f(u.location, fs.time / 20, fs.time, fs.time * 2, fs.time * 3);
                 continue;
-            case Builtin::None:
+            default:
                 break;
         }
         if (u.type == GL_SAMPLER_2D) {

@@ -15,23 +15,32 @@ namespace engine {
 class Texture;
 class Material;
 
-// One program of a shader file, with its tag and fixed-function state.
+// One program of a shader file, with its tag and fixed-function state. A pass that declares
+// keywords is compiled once per combination of them that is drawn with (each one #defined), so
+// that a draw runs only the code it needs.
 struct ShaderPass {
     std::string name;
     ShaderTagId tag = ShaderTagId::Unlit();
     RenderState state;
     std::string vertexSource, fragmentSource;
-    // GL program, made on first use.
-    unsigned program = 0;
-    std::uint32_t generation = 0;
-    bool failed = false;
+    std::vector<std::string> keywords;  // declared by @keywords
+    std::uint32_t keywordMask = 0;      // their bits (Shader::KeywordBit)
     struct Uniform {
         int location = -1;
         unsigned type = 0;
         int propertyId = -1;
-        int unit = -1;  // samplers
+        int unit = -1;     // samplers
+        int builtin = 0;   // which engine uniform, 0 for material and global properties
     };
-    std::vector<Uniform> uniforms;
+    // GL programs, made on first use of each keyword combination.
+    struct Variant {
+        std::uint32_t keywords = 0;
+        unsigned program = 0;
+        std::uint32_t generation = 0;
+        bool failed = false;
+        std::vector<Uniform> uniforms;
+    };
+    std::vector<Variant> variants;
 };
 
 // A shader loaded by name from shaders/<name>.glsl under the content root ("Sprite",
@@ -42,6 +51,7 @@ struct ShaderPass {
 //   @tags Unlit                 its pass tag
 //   @blend SrcAlpha OneMinusSrcAlpha | off
 //   @zwrite on|off   @ztest less|lequal|always|...   @cull off|back|front
+//   @keywords PICTURE ROUNDED   variants of the pass, chosen per draw (see Bind)
 //   @vertex  ... GLSL ...   @fragment  ... GLSL ...
 // "#version 330 core" and the engine's uniforms (_ObjectToWorld, _MatrixV, _MatrixVP, _ScreenParams,
 // _Time) are put in front of each stage.
@@ -75,9 +85,16 @@ public:
     // Index of the first pass with one of `tags`, or -1.
     int FindPass(const std::vector<ShaderTagId>& tags) const;
 
-    // Makes pass `index` current with `material`'s properties (nullptr: defaults and globals only).
-    // False when the program cannot be built.
-    bool Bind(int index, const Material* material, const Matrix4x4& objectToWorld);
+    // Makes pass `index` current with `material`'s properties (nullptr: defaults and globals only),
+    // in the variant of the `keywords` bits the pass declares (others are ignored). False when the
+    // program cannot be built.
+    bool Bind(int index, const Material* material, const Matrix4x4& objectToWorld, std::uint32_t keywords = 0);
+
+    // The bit of a keyword name, the same in every shader (at most 32 names in a program); 0 once
+    // the names are used up (logged).
+    static std::uint32_t KeywordBit(std::string_view name);
+    // Programs compiled so far for pass `index` (statistics for tests).
+    int VariantCount(int index) const;
 
 private:
     static std::shared_ptr<Shader> Load(std::string_view name, std::string& error);

@@ -28,10 +28,14 @@ public:
     Bounds WorldBounds() const override;
     bool Batchable() const override { return true; }
     Texture* BatchTexture() const override { return GetTexture(); }
+    std::uint32_t ShaderKeywords() const override { return KeywordsFor(GetTexture() != nullptr, shape); }
     void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
                      const Camera* camera) const override;
 
     static Material* DefaultSpriteMaterial();
+    // The sprite shader's variants: PICTURE samples the picture, CIRCLE and ROUNDED cut the shape;
+    // a plain square runs none of that code.
+    static std::uint32_t KeywordsFor(bool picture, SpriteShape shape);
 
 protected:
     Material* DefaultMaterial() const override { return DefaultSpriteMaterial(); }

@@ -81,12 +81,12 @@ Texture* UiRenderer::SpriteTexture(const std::string& name) {
     return Texture::LoadSprite(name);
 }
 
-void UiRenderer::Submit(Material& material, Texture* texture) {
+void UiRenderer::Submit(Material& material, Texture* texture, std::uint32_t keywords) {
     if (indices_.empty()) return;
     Shader* shader = material.GetShader();
     auto& fs = ShaderFrameState::Current();
     fs.mainTexture = texture;
-    if (shader && shader->Bind(0, &material, Matrix4x4::Identity())) {
+    if (shader && shader->Bind(0, &material, Matrix4x4::Identity(), keywords)) {
         batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(),
                       BufferUsage::Stream);
         batch_.Draw(indices_.size());
@@ -100,6 +100,9 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
     if (items.empty() || !GraphicsDevice::Available()) return;
     if (!image_ || !image_->GetShader()) image_ = Material::Create("UI/Default");
     if (!text_ || !text_->GetShader()) text_ = Material::Create("UI/Text");
+    static const std::uint32_t kPicture = Shader::KeywordBit("PICTURE");
+    static const std::uint32_t kRounded = Shader::KeywordBit("ROUNDED");
+    static const std::uint32_t kRadial = Shader::KeywordBit("RADIAL");
     GraphicsDevice::SetViewport(0, 0, width, height);
     auto& fs = ShaderFrameState::Current();
     fs.screenWidth = static_cast<float>(width);
@@ -130,19 +133,28 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
             float cx = 0, cy = 0, start = 0, sweep = 360;
             if (radial) RadialArc(it, cx, cy, start, sweep);
             if (radial && sweep == 0) continue;
-            image_->SetColor("_Rect", {it.rect.x, it.rect.y, it.rect.width, it.rect.height});
-            const bool rounded = it.shape == ImageShape::RoundedRectangle && !tex;
-            image_->SetColor("_Shape", {rounded ? it.cornerRadius : 0.0f, radial ? 1.0f : 0.0f, 0, 0});
-            image_->SetColor("_Arc", {cx, cy, start, sweep});
+            const bool rounded = it.shape == ImageShape::RoundedRectangle && !tex && it.cornerRadius > 0;
+            // Only what the image needs runs per pixel: a plain rectangle is a flat blended quad.
+            std::uint32_t keywords = 0;
+            if (tex) keywords |= kPicture;
+            if (rounded) {
+                keywords |= kRounded;
+                image_->SetColor("_Rect", {it.rect.x, it.rect.y, it.rect.width, it.rect.height});
+                image_->SetColor("_Shape", {it.cornerRadius, 0, 0, 0});
+            }
+            if (radial) {
+                keywords |= kRadial;
+                image_->SetColor("_Arc", {cx, cy, start, sweep});
+            }
             Quad(vertices_, indices_, r, uv, it.color);
-            Submit(*image_, tex);
+            Submit(*image_, tex, keywords);
         } else {
             FontAtlas* font = FontAtlas::Default();
             if (!font || it.text.empty()) continue;
             const int a = static_cast<int>(it.alignment);
             for (const auto& q : font->Layout(it.text, it.fontSize, it.rect, a % 3, a / 3))
                 Quad(vertices_, indices_, q.screen, q.uv, it.color);
-            Submit(*text_, &font->AtlasTexture());
+            Submit(*text_, &font->AtlasTexture(), 0);
         }
     }
     GraphicsDevice::SetScissor(std::nullopt);

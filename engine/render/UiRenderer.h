@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,7 +26,7 @@ public:
     Texture* SpriteTexture(const std::string& name);
 
 private:
-    void Submit(Material& material, Texture* texture);
+    void Submit(Material& material, Texture* texture, std::uint32_t keywords);
     std::shared_ptr<Material> image_, text_;
     std::vector<RenderVertex> vertices_;
     std::vector<std::uint32_t> indices_;

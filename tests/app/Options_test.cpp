@@ -6,7 +6,8 @@ namespace {
 
 TEST(Options, ReadsEveryOptionInBothSpellings) {
     AppOptions o = ParseOptions({"--headless", "--autoplay", "--levels", "12", "--data-dir=/tmp/x", "--seed",
-                                 "7", "--frames=30", "--screenshot", "out.png", "--touch", "--demo-levels"});
+                                 "7", "--frames=30", "--screenshot", "out.png", "--touch", "--demo-levels",
+                                 "--window", "1920x1080"});
     EXPECT_EQ(o.command, AppOptions::Command::Play);
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.autoplay);
@@ -17,6 +18,7 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_EQ(o.window, std::make_pair(1920, 1080));
 }
 
 TEST(Options, TheAutoplayStyleIsAimOrSpill) {
@@ -99,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"check-levels", "--json="}, "--json needs a file name, got ''"},
                     BadLine{{"check-levels", "--autoplay"},
                             "check-levels takes only -j, --json, --seed and --content, got '--autoplay'"},
+                    BadLine{{"--window", "540"}, "--window needs WIDTHxHEIGHT in points, got '540'"},
+                    BadLine{{"--window=0x960"}, "--window needs WIDTHxHEIGHT in points, got '0x960'"},
+                    BadLine{{"--window=540x99999"}, "--window needs WIDTHxHEIGHT in points, got '540x99999'"},
                     BadLine{{"--scene", "A", "--levels", "2"},
                             "--scene runs one scene on its own: it has no levels to count or list"}));
 

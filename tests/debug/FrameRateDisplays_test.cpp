@@ -7,6 +7,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderModule.h"
@@ -97,6 +98,25 @@ TEST_F(FrameRateTest, PausedTimeDoesNotPoisonTheAverage) {
     Time::SetTimeScale(1);
     rt.StepSeconds(0.6f, 1.0f / 64);
     EXPECT_EQ(hud->sFPS, "64.0");
+}
+
+// The display keeps its place against its screen corner and its size against the screen: a
+// 1080 x 1920 window (or a high-DPI phone) shows it twice as large, a landscape one as on a phone.
+TEST_F(FrameRateTest, TheRateDisplayFollowsTheScreenAndItsDensity) {
+    struct Case {
+        int w, h;
+        Rect expected;
+    };
+    auto* hud = SceneObject::Create("HUD")->AddComponent<HUDFPS>();
+    hud->startRect = {-240, 8, 230, 60};
+    hud->screenAnchor = {1, 0};  // from the top-right corner
+    for (const Case& c : {Case{540, 960, {300, 8, 230, 60}}, Case{1080, 1920, {600, 16, 460, 120}},
+                          Case{960, 540, {720, 8, 230, 60}}, Case{2160, 1080, {1680, 16, 460, 120}}}) {
+        Screen::SetSize(c.w, c.h);
+        const Rect at = hud->ScreenRect();
+        EXPECT_EQ(at, c.expected) << c.w << "x" << c.h << ": " << at.x << " " << at.y << " " << at.width;
+    }
+    Screen::SetSize(540, 960);
 }
 
 TEST_F(FrameRateTest, FpsDisplayStartsHighAndSettles) {

@@ -68,9 +68,19 @@ CONTENT = HERE.parents[1] / "content"
 DESCRIPTIONS = CONTENT / "levels" / "descriptions.json"
 
 DARK_COLOUR = "#2B1E36"
-WALL_COLOUR = "#E3EAF2"
-GLASS_COLOUR = "#FFFFFF18"
 LIQUID_MATERIAL = "assets/Materials/CupLiquid.json"
+PIECE_MATERIAL = "assets/Materials/LiquidPiece.json"
+# A piece's quad against its look: the liquid renderer draws it as a soft field whose surface, for a
+# piece on its own, sits halfway out; pieces closer than that merge.
+FIELD_SPAN = 2.0
+
+BACKDROP_MATERIAL = "assets/Materials/Backdrop.json"
+GLASS_MATERIALS = {  # (back, front) of each kind of glass
+    "tube": ("assets/Materials/TubeGlassBack.json", "assets/Materials/TubeGlassFront.json"),
+    "cup": ("assets/Materials/CupGlassBack.json", "assets/Materials/CupGlassFront.json"),
+}
+GLASS_MARGIN = {"tube": 0.08, "cup": 0.1}  # quad beyond the glass, room for the rim (the materials' _Margin)
+TABLE_COLOUR, TABLE_EDGE, SHADOW = "#2A2550", "#4B4485", "#0000005A"
 
 # Draw order of the sprites (the cup's liquid body is an opaque mesh, hidden pieces sit behind it).
 BACK, GLASS, PIECES, WALLS = -2, 0, 5, 8
@@ -141,6 +151,12 @@ def sprite(colour, size, order, shape="RoundedSquare", radius=0.5):
     return comp("SpriteRenderer", **fields)
 
 
+def piece_sprite(colour, look):
+    """A liquid piece as the liquid renderer draws it: a soft field in the piece's colour."""
+    span = look * FIELD_SPAN
+    return comp("SpriteRenderer", color=colour, size=vec(span, span), sortingOrder=PIECES, material=PIECE_MATERIAL)
+
+
 def box(size, offset=(0, 0), trigger=False, **extra):
     fields = {"size": vec(*size)}
     if offset != (0, 0):
@@ -163,6 +179,44 @@ def dump(value, indent=0):
     return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
 
 
+# --- the look: glass, backdrop, table ------------------------------------------------------------
+
+def glass(kind, name, centre, outer, z_back, z_front):
+    """Clear glass over an outer box (walls included): a faint back behind the liquid, and in front of
+    it the walls, the rim and the highlights (content/shaders/Level/Glass.glsl)."""
+    back, front = GLASS_MATERIALS[kind]
+    m = 2 * GLASS_MARGIN[kind]
+    size = vec(outer[0] + m, outer[1] + m)
+
+    def layer(suffix, material, z, order):
+        return obj(name + suffix, [comp("SpriteRenderer", size=size, sortingOrder=order, material=material)],
+                   position=(centre[0], centre[1], z))
+    return [layer("Back", back, z_back, GLASS), layer("Front", front, z_front, WALLS)]
+
+
+def backdrop(background):
+    """The level's backdrop, a child of the camera so that it fills every view the camera blends to:
+    a gradient up from the level's background colour, a glow and faint dots (Level/Backdrop)."""
+    return obj("Backdrop", [comp("SpriteRenderer", color=background, size=[48, 16], sortingOrder=BACK,
+                                 material=BACKDROP_MATERIAL)], position=(0, 0, 30))
+
+
+def table(level, stand):
+    """The front of the stand the cup is on (its top is a splash surface, see surfaces()), its edge
+    and the cup's shadow."""
+    cx, cy = level["cup"]["position"]
+    cup_w = level["cup"]["inner"][0]
+    top = cy - 0.1
+    front = -STAND_DEPTH / 2
+    return [
+        obj("Table", [sprite(TABLE_COLOUR, (stand["width"], stand["height"]), BACK, radius=0.15)],
+            position=(stand["x"], top - stand["height"] / 2, front)),
+        obj("TableEdge", [sprite(TABLE_EDGE, (stand["width"], 0.05), BACK + 1, shape="Square")],
+            position=(stand["x"], top - 0.025, front - 0.01)),
+        obj("CupShadow", [sprite(SHADOW, (cup_w + 0.9, 0.34), BACK + 2, shape="Circle")], position=(cx, top, 0.28)),
+    ]
+
+
 # --- the tube -----------------------------------------------------------------------------------
 
 def pieces_of(level, group, index, first_row, columns, spacing, radius, look):
@@ -180,7 +234,7 @@ def pieces_of(level, group, index, first_row, columns, spacing, radius, look):
         out.append(obj("G%dP%d" % (index, n), [
             comp("Body", mass=0.01, linearDamping=0.4),
             comp("CircleCollider", radius=radius, friction=0.2, bounciness=0.05),
-            sprite(colour, (look, look), PIECES, shape="Circle"),
+            piece_sprite(colour, look),
         ], position=(x, y), tag=tag, layer="Liquid"))
     return out
 
@@ -205,12 +259,9 @@ def tube(level):
                          % (level["name"], row))
 
     def wall_part(name, centre, size):
-        return obj(name, [box(size, friction=0.25), sprite(WALL_COLOUR, size, WALLS, radius=0.5)],
-                   position=(centre[0], centre[1], -0.02))
+        return obj(name, [box(size, friction=0.25)], position=(centre[0], centre[1], -0.02))
 
-    children = [
-        obj("TubeGlass", [sprite(GLASS_COLOUR, (w + 2 * wall, h + wall), GLASS, radius=0.2)],
-            position=(0, -wall / 2, 0.05)),
+    children = glass("tube", "TubeGlass", (0, -wall / 2), (w + 2 * wall, h + wall), 0.05, -0.04) + [
         wall_part("LeftWall", (-w / 2 - wall / 2, -wall / 2), (wall, h + wall)),
         wall_part("RightWall", (w / 2 + wall / 2, -wall / 2), (wall, h + wall)),
         wall_part("TubeBottom", (0, -h / 2 - wall / 2), (w + 2 * wall, wall)),
@@ -247,6 +298,21 @@ REACTIONS = {
 MIN_CUP_INNER = (0.9, 1.2)  # narrower leaves the pieces no room; lower leaves the count trigger none
 
 
+FOAM_MATERIAL = "assets/Materials/Foam.json"
+FOAM_OVERLAP = 0.2  # of the rising liquid over the body's top, so that the body's own head is covered
+
+
+def foam(name, w, foam_h, mesh):
+    """What rises in a reaction: the liquid (in the body's colour, its material copied over by the
+    reaction) and a white head of puffs on it."""
+    return [
+        obj(name + "Foam", [comp("SkinnedMeshRenderer", **mesh)], position=(0, (foam_h - FOAM_OVERLAP) / 2, -0.01),
+            scale=(w - 0.02, foam_h + FOAM_OVERLAP, 1)),
+        obj(name + "Head", [comp("SpriteRenderer", color="#CFE3F2", size=vec(w + 0.24, 0.55), sortingOrder=WALLS + 1,
+                                 material=FOAM_MATERIAL)], position=(0, foam_h - 0.11, -0.06)),
+    ]
+
+
 def reaction(name, w, liquid_h):
     foam_h, fizz_rate, drift = REACTIONS[name]
     body_w = w + 0.06
@@ -264,12 +330,11 @@ def reaction(name, w, liquid_h):
         obj(name + "Liquid", [comp("SkinnedMeshRenderer", **mesh)], position=(0, liquid_h / 2, -0.05),
             scale=(body_w, liquid_h, 1)),
         # The reaction's own clip switches this on and raises it; its path is the clip's.
-        obj("ReactionLiquid", [], [
-            obj(name + "Foam", [comp("SkinnedMeshRenderer", **mesh)], position=(0, foam_h / 2, 0),
-                scale=(body_w, foam_h, 1)),
+        obj("ReactionLiquid", [], foam(name, w, foam_h, mesh) + [
             obj(name + "Fizz", [fizz], position=(0, foam_h, -0.02)),
         ], position=(0, liquid_h, -0.05), active=False, id=name + "ReactionLiquid"),
-    ], position=(0, 0, 0), active=False)  # the cup shows the one variant it picks
+        # Hidden until the cup picks it: a level with several reactions shows only the one it plays.
+    ], position=(0, 0, 0), active=False)
 
 
 def cup(level):
@@ -284,12 +349,9 @@ def cup(level):
     # What a full pour looks like: the pieces' colours weighted by their numbers.
     final = c.get("finalColour") or hex_of(
         [sum(rgba(g["colour"])[i] * g["pieces"] for g in coloured) / total for i in range(4)])
-    visuals = [
-        obj("CupGlass", [sprite(GLASS_COLOUR, (w, h), GLASS, radius=0.12)], position=(0, h / 2, 0.1)),
-    ] + [reaction(name, w, liquid_h) for name in c["reactions"]] + [
-        obj("CupLeft", [sprite(WALL_COLOUR, (wall, h + wall), WALLS)], position=(-w / 2 - wall / 2, h / 2 - wall / 2, -0.1)),
-        obj("CupRight", [sprite(WALL_COLOUR, (wall, h + wall), WALLS)], position=(w / 2 + wall / 2, h / 2 - wall / 2, -0.1)),
-        obj("CupBase", [sprite(WALL_COLOUR, (w + 2 * wall, wall), WALLS)], position=(0, -wall / 2, -0.1)),
+    cup_back, cup_front = glass("cup", "CupGlass", (0, (h - wall) / 2), (w + 2 * wall, h + wall), 0.1, -0.1)
+    visuals = [cup_back] + [reaction(name, w, liquid_h) for name in c["reactions"]] + [
+        cup_front,
         obj("Bubbles", [comp("ParticleEmitter", looping=True, playOnAwake=True, duration=1, rateOverTime=0,
                              startLifetime=1.1, startSpeed=1.4, startSpeedSpread=0.4, startSize=0.09,
                              startSizeSpread=0.04, startColor="#FFFFFFB0", shapeRadius=w / 2 - 0.25,
@@ -429,16 +491,13 @@ def level_scene(level):
     return {"objects": [
         obj("Level Camera", [comp("Camera", orthographic=True, orthographicSize=view["size"],
                                   backgroundColor=level["background"]),
-                             comp("CameraBrain", blendTime=1)], position=main_position, euler=main_euler,
-            tag="MainCamera"),
+                             comp("CameraBrain", blendTime=1)], [backdrop(level["background"])],
+            position=main_position, euler=main_euler, tag="MainCamera"),
         # The pour is seen whole; tapping closes in on the cup; the reaction leaves room for its foam.
         camera(level, "PourCamera", view["centre"], view["size"], 30),
         camera(level, "TapCamera", (cx, cy + 1.0), 4.0, 20),
         camera(level, "ReactionCamera", (cx, cy + 1.6), 4.4, 10),
-        # The stand's front, at the front edge of its top.
-        obj("Table", [sprite("#2B2D42", (stand["width"], stand["height"]), BACK, radius=0.15)],
-            position=(stand["x"], cy - 0.1 - stand["height"] / 2, -STAND_DEPTH / 2)),
-    ] + surfaces(level) + [
+    ] + table(level, stand) + surfaces(level) + [
         obj("TubeStart", position=t["start"]),
         obj("TubePour", position=t["position"]),
         obj("TubeEnd", position=t["end"]),

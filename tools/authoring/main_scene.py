@@ -50,16 +50,24 @@ def obj(name, components, children=None, active=True, layer="UI", **extra):
     return o
 
 
-def bar(name, y, color, marks):
-    children = [obj(name + "Fill", [full(), image(color, "RoundedRectangle", 28, type="Filled",
+def bar(name, y, color, marks, height=56):
+    children = [obj(name + "Fill", [full(), image(color, "RoundedRectangle", height // 2, type="Filled",
                                                   fillMethod="Horizontal", fillAmount=0)])]
     if marks:
-        # Star marks: the HUD moves them along x to the level's thresholds.
-        children += [obj(mark, [rect(pos=(x, 0), size=(64, 64)), image("#FFD23F", "RoundedRectangle", 32)])
+        # Star marks: the HUD moves them along x to the level's thresholds; each pops when reached.
+        children += [obj(mark, [rect(pos=(x, 0), size=(88, 88)), image("#FFFFFF", sprite="StarMark"),
+                                {"type": "PulseBehavior", "fields": {"_object": mark, "_duration": 0.35,
+                                                                     "_scalar": 0.7}}])
                      for mark, x in (("FirstMark", -160), ("SecondMark", 120), ("ThirdMark", 400))]
-    return obj(name, [rect((0.5, 1), (0.5, 1), (0, y), (800, 56)), image("#00000066", "RoundedRectangle", 28),
+    return obj(name, [rect((0.5, 1), (0.5, 1), (0, y), (800, height)),
+                      image("#00000066", "RoundedRectangle", height // 2),
                       {"type": "FillProgressBar", "fields": {"_fillImage": name + "Fill", "_smoothTime": 0.25}}],
                children, active=False)
+
+
+# Top of the screen, in canvas units from the top edge: the level label, under it the fill bar, and
+# while the cup is tapped the tap message and its bar below the fill bar (both bars show then).
+LABEL_Y, FILL_Y, TAP_BAR_Y, TAP_MESSAGE_Y = -150, -290, -400, -530
 
 
 def hud():
@@ -67,37 +75,52 @@ def hud():
         "_buttonStart": "StartButton", "_startHint": "StartHint", "_uiText": "LevelText",
         "_stageRoot": "StageRoot", "_tapMessage": "TapMessage", "_tapProgressBar": "TapBar",
         "_fillProgressBar": "FillBar", "_firstStart": "FirstMark", "_secondStart": "SecondMark",
-        "_thirdStart": "ThirdMark", "_initialStarPosition": -400, "_finalStarPosition": 400}}], [
-        obj("StageRoot", [rect((0.5, 1), (0.5, 1), (0, -150), (600, 130)), image("#00000055", "RoundedRectangle", 40)],
+        "_thirdStart": "ThirdMark", "_initialStarPosition": -400, "_finalStarPosition": 400,
+        "FirstStarTriggered": [{"target": "FirstMark", "component": "PulseBehavior", "method": "Pulse"}],
+        "SecondStarTriggered": [{"target": "SecondMark", "component": "PulseBehavior", "method": "Pulse"}],
+        "ThirdStarTriggered": [{"target": "ThirdMark", "component": "PulseBehavior", "method": "Pulse"}]}}], [
+        obj("StageRoot", [rect((0.5, 1), (0.5, 1), (0, LABEL_Y), (600, 130)),
+                          image("#00000055", "RoundedRectangle", 65)],
             [obj("LevelText", [full(), text("Level 1", 72)])]),
-        bar("FillBar", -290, "#5BD66B", True),
-        bar("TapBar", -290, "#FF8A3D", False),
-        obj("TapMessage", [rect(pos=(0, -300), size=(900, 160)), text("TAP!", 110)], active=False),
+        bar("FillBar", FILL_Y, "#5BD66B", True),
+        bar("TapBar", TAP_BAR_Y, "#FF8A3D", False, height=40),
+        obj("TapMessage", [rect((0.5, 1), (0.5, 1), (0, TAP_MESSAGE_Y), (900, 160)), text("TAP!", 110, "#FFD23F")],
+            active=False),
         # The whole lower screen starts the level; the hint shows where.
         obj("StartButton", [rect((0, 0), (1, 0.8), (0, 0), (0, 0)), image("#FFFFFF00", raycast=True), button()]),
-        obj("StartHint", [rect((0.5, 0), (0.5, 0), (0, 380), (760, 180)), image("#FFFFFFDD", "RoundedRectangle", 90)],
-            [obj("StartHintText", [full(), text("TOUCH TO START", 64, "#2B2D42")])]),
+        # On the table below the cup, clear of the glass.
+        obj("StartHint", [rect((0.5, 0), (0.5, 0), (0, 125), (700, 130)), image("#FFFFFFDD", "RoundedRectangle", 65)],
+            [obj("StartHintText", [full(), text("TOUCH TO START", 58, "#2B2D42")])]),
     ])
 
 
-def outcome(name, view, title, hint, background, extra=(), children=()):
+def outcome(name, view, title, hint, ribbon, extra=(), children=()):
     # The button is a child covering the view: a tap switches it off, not the view, which stays
-    # until the cover has faded in over it.
-    components = [full(), image(background), {"type": view, "fields": {"BackgroundButton": name + "Button"}}]
+    # until the cover has faded in over it. The level stays visible, dimmed, behind a card.
+    components = [full(), image("#0B0920B8"), {"type": view, "fields": {"BackgroundButton": name + "Button"}}]
     return obj(name, components + list(extra), [
         obj(name + "Button", [full(), image("#FFFFFF00", raycast=True), button()]),
-        obj(name + "Title", [rect(pos=(0, 420), size=(1000, 200)), text(title, 100)]),
-        obj(name + "Hint", [rect(pos=(0, -520), size=(1000, 120)), text(hint, 56, "#FFFFFFCC")]),
-    ] + list(children))
+        obj(name + "Card", [rect(pos=(0, 0), size=(840, 1000)), image("#2E2868F4", "RoundedRectangle", 70)]),
+        obj(name + "Ribbon", [rect(pos=(0, 440), size=(860, 190)), image(ribbon, "RoundedRectangle", 95)]),
+        obj(name + "Title", [rect(pos=(0, 440), size=(1000, 200)), text(title, 84)]),
+    ] + list(children) + [
+        obj(name + "HintPill", [rect(pos=(0, -380), size=(620, 130)), image("#FFD23F", "RoundedRectangle", 65)]),
+        obj(name + "Hint", [rect(pos=(0, -380), size=(1000, 120)), text(hint, 56, "#2B2D42")]),
+    ])
 
 
 def canvas():
-    stars = [obj("Star%d" % i, [rect(pos=(x, 60 if i == 2 else 0), size=(200, 200)),
-                                image("#FFD23F", "RoundedRectangle", 100)], active=False)
-             for i, x in ((1, -260), (2, 0), (3, 260))]
-    win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1B998BEE",
-                  extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}], children=stars)
-    fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#C0392BEE")
+    # Empty slots always show; the level's stars pop into them (the Stars clips scale them in).
+    places = ((1, -270, 20), (2, 0, 90), (3, 270, 20))
+    slots = [obj("StarSlot%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="StarSlot")])
+             for i, x, y in places]
+    stars = [obj("Star%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="Star")], active=False)
+             for i, x, y in places]
+    win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1BB38F",
+                  extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}],
+                  children=slots + stars)
+    fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#D9534F",
+                   children=[obj("LevelFailFace", [rect(pos=(0, 40), size=(1000, 300)), text("Try again!", 90, "#FFFFFFDD")])])
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
     # Over everything, taking no press: shown while the progress could not be saved.
@@ -107,7 +130,7 @@ def canvas():
     return obj("Canvas", [{"type": "RectTransform", "fields": {}},
                           {"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                         "referenceResolution": [1080, 1920],
-                                                        "matchWidthOrHeight": 0.5}},
+                                                        "matchWidthOrHeight": 1}},
                           {"type": "SaveNotice", "fields": {"notice": "SaveNoticeBanner"}}],
                [hud(), win, fail, cover, notice])
 

@@ -1,5 +1,8 @@
-// The cup's liquid body: dim at the bottom, the gradient colour rising to the base colour, a flat
-// rim line on the surface, and rising bubbles whose strength is _TextureImpact (0 to 1).
+// The cup's liquid body: dim at the bottom, the gradient colour rising to the base colour, darker
+// toward the sides and with a soft shine left of the middle so that it reads round, rising bubbles
+// whose strength is _TextureImpact (0 to 1), and on top a head of foam with a wavy edge above the
+// flat rim line (_FlatRimColor). The foam and rim keep their height in pixels, whatever the
+// liquid's height.
 @queue 2000
 @pass Liquid
 @tags Unlit
@@ -27,17 +30,17 @@ float Hash(vec2 p) {
     return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
 }
 
-// Bubbles in screen cells of 22 pixels, drifting upward, one per cell at a random place and size.
-float Bubbles(vec2 frag) {
-    vec2 p = frag / 22.0 + vec2(0.0, -_Time.y * 1.3);
-    vec2 cell = floor(p);
+// Bubbles in screen cells of `cell` pixels drifting up at `speed`, one per cell at a random place and
+// size, in a share `density` of the cells.
+float Bubbles(vec2 frag, float cell, float speed, float density) {
+    vec2 p = frag / cell + vec2(0.0, -_Time.y * speed);
+    vec2 c = floor(p);
     vec2 f = fract(p) - 0.5;
-    float h = Hash(cell);
-    if (h < 0.55) return 0.0;
-    vec2 centre = vec2(Hash(cell + 7.0), Hash(cell + 13.0)) * 0.5 - 0.25;
-    float radius = 0.12 + 0.14 * Hash(cell + 29.0);
+    if (Hash(c) > density) return 0.0;
+    vec2 centre = vec2(Hash(c + 7.0), Hash(c + 13.0)) * 0.5 - 0.25;
+    float radius = 0.12 + 0.14 * Hash(c + 29.0);
     float d = length(f - centre);
-    float edge = fwidth(d);
+    float edge = 1.0 / cell;  // d is in cells of screen pixels
     return 1.0 - smoothstep(radius - edge, radius, d);
 }
 
@@ -45,9 +48,27 @@ void main() {
     float y = clamp(vUV.y, 0.0, 1.0);
     vec4 c = mix(_ColorDim, _ColorGradient, smoothstep(0.0, 0.55, y));
     c = mix(c, _BaseColor, smoothstep(0.45, 1.0, y));
-    c.rgb += vec3(0.18) * Bubbles(gl_FragCoord.xy) * clamp(_TextureImpact, 0.0, 1.0);
-    // A rim about four pixels high, whatever the liquid's height.
-    float rim = 4.0 * fwidth(vUV.y);
-    if (vUV.y > 1.0 - rim) c = _FlatRimColor;
+    float side = abs(vUV.x * 2.0 - 1.0);
+    c.rgb *= 1.0 - 0.25 * smoothstep(0.5, 1.0, side);
+    c.rgb += vec3(0.09) * (1.0 - smoothstep(0.02, 0.09, abs(vUV.x - 0.27)));
+    if (_TextureImpact > 0.0)
+        c.rgb += vec3(0.18) * Bubbles(gl_FragCoord.xy, 22.0, 1.3, 0.45) * min(_TextureImpact, 1.0);
+
+    // The head: pixels below the top, against a foam depth that waves along the surface. Most of
+    // the body lies deeper than any wave reaches and skips it.
+    float perPixel = max(fwidth(vUV.y), 1e-6);
+    float below = (1.0 - vUV.y) / perPixel;
+    if (below < 20.0) {
+        float wave = 2.5 * sin(gl_FragCoord.x * 0.19 + _Time.y * 1.7) + 1.5 * sin(gl_FragCoord.x * 0.43 - _Time.y * 2.3);
+        float depth = min(13.0 + wave, 0.35 / perPixel);
+        float foam = 1.0 - smoothstep(depth - 1.2, depth + 1.2, below);
+        float rim = 1.0 - smoothstep(0.5, 2.0, abs(below - depth - 1.5));
+        c.rgb = mix(c.rgb, _FlatRimColor.rgb, rim * 0.85);
+        if (foam > 0.0) {
+            vec3 froth = mix(_FlatRimColor.rgb, vec3(1.0), 0.72);
+            froth *= 0.9 + 0.1 * Bubbles(gl_FragCoord.xy, 7.0, 0.4, 0.8);
+            c.rgb = mix(c.rgb, froth, foam);
+        }
+    }
     fragColor = vec4(clamp(c.rgb, 0.0, 1.0), 1.0);
 }

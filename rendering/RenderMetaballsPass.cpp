@@ -1,0 +1,64 @@
+#include "rendering/RenderMetaballsPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+RenderMetaballsPass::RenderMetaballsPass(const std::string& profilerTag, RenderPassEvent event,
+                                         RenderQueueType renderQueueType, std::int32_t layerMask)
+    : _renderQueueType(renderQueueType),
+      _filteringSettings(renderQueueType == RenderQueueType::Transparent ? RenderQueueRange::Transparent()
+                                                                          : RenderQueueRange::Opaque(),
+                         LayerMask{static_cast<std::uint32_t>(layerMask)}, 0xffffffffu),
+      _profilingSampler(profilerTag) {
+    renderPassEvent = event;
+}
+
+std::vector<ShaderTagId> RenderMetaballsPass::ShaderTags(const std::vector<std::string>& passNames) {
+    if (passNames.empty()) return ShaderTagId::Defaults();
+    std::vector<ShaderTagId> tags;
+    tags.reserve(passNames.size());
+    for (const std::string& n : passNames) tags.push_back({n});
+    return tags;
+}
+
+SortingCriteria RenderMetaballsPass::Sorting(const RenderingData& data) const {
+    return _renderQueueType == RenderQueueType::Transparent ? SortingCriteria::CommonTransparent
+                                                            : data.cameraData.defaultOpaqueSorting;
+}
+
+std::optional<Rect> RenderMetaballsPass::LiquidScreenRect(const RenderingData& data) const {
+    const CameraData& cd = data.cameraData;
+    const float w = static_cast<float>(cd.cameraTargetDescriptor.width);
+    const float h = static_cast<float>(cd.cameraTargetDescriptor.height);
+    const Matrix4x4 viewProjection = cd.projection * cd.view;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Renderer* r : data.visibleRenderers) {
+        if (!_filteringSettings.layerMask.Contains(r->Layer())) continue;
+        const Material* m = r->EffectiveMaterial();
+        if (!m || !_filteringSettings.renderQueueRange.Contains(m->RenderQueue())) continue;
+        const Bounds b = r->WorldBounds();
+        const Vector3 lo = b.Min(), hi = b.Max();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+            const Vector3 ndc = viewProjection.MultiplyPoint(corner);
+            x0 = std::min(x0, ndc.x);
+            x1 = std::max(x1, ndc.x);
+            y0 = std::min(y0, ndc.y);
+            y1 = std::max(y1, ndc.y);
+        }
+    }
+    if (x0 > x1) return std::nullopt;
+    // Two pixels of margin: the composite's filtering and edge smoothing reach that far.
+    const float left = std::clamp(std::floor((x0 * 0.5f + 0.5f) * w) - 2, 0.0f, w);
+    const float right = std::clamp(std::ceil((x1 * 0.5f + 0.5f) * w) + 2, 0.0f, w);
+    const float bottom = std::clamp(std::floor((y0 * 0.5f + 0.5f) * h) - 2, 0.0f, h);
+    const float top = std::clamp(std::ceil((y1 * 0.5f + 0.5f) * h) + 2, 0.0f, h);
+    if (right <= left || top <= bottom) return std::nullopt;
+    return Rect{left, bottom, right - left, top - bottom};
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Rect.h"
+#include "engine/render/CommandList.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/RenderingTypes.h"
+
+// What the liquid's two passes share: the objects they pick (a render-queue type and a layer mask,
+// every rendering layer), the sorting that goes with the queue type, the profiling name, and a
+// render-state block that overrides nothing.
+class RenderMetaballsPass : public engine::RenderPass {
+public:
+    RenderMetaballsPass(const std::string& profilerTag, engine::RenderPassEvent event,
+                        engine::RenderQueueType renderQueueType, std::int32_t layerMask);
+
+    engine::RenderQueueType _renderQueueType;
+    engine::FilteringSettings _filteringSettings;
+    engine::ProfilingSampler _profilingSampler;
+    engine::RenderStateBlock _renderStateBlock{engine::RenderStateBlock::Nothing};
+
+    // One tag per pass name, or the pipeline's four default tags when none is given.
+    static std::vector<engine::ShaderTagId> ShaderTags(const std::vector<std::string>& passNames);
+
+protected:
+    engine::SortingCriteria Sorting(const engine::RenderingData& data) const;
+    // The pixels of the camera's image that the picked objects can touch (their bounds, a pixel
+    // or two of margin), in the camera target's own pixels; nullopt when none is in view.
+    std::optional<engine::Rect> LiquidScreenRect(const engine::RenderingData& data) const;
+};

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Draws the game's pictures into content/sprites/ (RGBA PNG), from shapes described here.
+
+Every picture is computed from signed distances to simple shapes, so its edges are smooth at any
+size it is made at; nothing is drawn by hand or downloaded. The output depends only on this file:
+  python3 tools/pictures/make_pictures.py            # rewrite the pictures
+  python3 tools/pictures/make_pictures.py --check    # exit 1 if a committed picture differs
+"""
+import argparse
+import math
+import pathlib
+import struct
+import sys
+import zlib
+
+SPRITES = pathlib.Path(__file__).resolve().parents[2] / "content" / "sprites"
+
+
+# --- shapes ------------------------------------------------------------------------------------
+
+def star_points(outer, inner, points=5):
+    """The corners of a star centred on the origin, its first tip straight up (y up)."""
+    out = []
+    for i in range(points * 2):
+        a = math.pi / 2 + i * math.pi / points
+        r = outer if i % 2 == 0 else inner
+        out.append((r * math.cos(a), r * math.sin(a)))
+    return out
+
+
+def polygon_distance(px, py, poly):
+    """Signed distance from a point to a closed polygon: negative inside."""
+    best = float("inf")
+    inside = False
+    n = len(poly)
+    for i in range(n):
+        ax, ay = poly[i]
+        bx, by = poly[(i + 1) % n]
+        ex, ey = bx - ax, by - ay
+        wx, wy = px - ax, py - ay
+        t = max(0.0, min(1.0, (wx * ex + wy * ey) / (ex * ex + ey * ey)))
+        dx, dy = wx - ex * t, wy - ey * t
+        best = min(best, dx * dx + dy * dy)
+        if (ay > py) != (by > py) and px < ax + (py - ay) * ex / ey:
+            inside = not inside
+    d = math.sqrt(best)
+    return -d if inside else d
+
+
+def coverage(d, pixel):
+    """How much of a pixel a shape covers, from the signed distance at its centre."""
+    return max(0.0, min(1.0, 0.5 - d / pixel))
+
+
+def smoothstep(a, b, x):
+    t = max(0.0, min(1.0, (x - a) / (b - a)))
+    return t * t * (3 - 2 * t)
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def over(top, alpha, bottom):
+    """Straight-alpha `top` with coverage `alpha` over straight-alpha `bottom` (r, g, b, a)."""
+    a = alpha + bottom[3] * (1 - alpha)
+    if a <= 0:
+        return (0.0, 0.0, 0.0, 0.0)
+    rgb = tuple((t * alpha + b * bottom[3] * (1 - alpha)) / a for t, b in zip(top, bottom[:3]))
+    return rgb + (a,)
+
+
+def hexrgb(h):
+    return tuple(int(h[i:i + 2], 16) / 255 for i in (1, 3, 5))
+
+
+# --- pictures ----------------------------------------------------------------------------------
+
+def star(size, filled):
+    """A rounded five-pointed star: gold with a glossy top when filled, a dark socket when not."""
+    tips = star_points(0.92, 0.43)
+    rounding = 0.06
+    shape = [(x * (1 - rounding), y * (1 - rounding) - 0.04) for x, y in tips]
+    pixel = 2.0 / size
+    rows = []
+    for j in range(size):
+        row = []
+        y = 1 - (j + 0.5) * pixel
+        for i in range(size):
+            x = -1 + (i + 0.5) * pixel
+            d = polygon_distance(x, y, shape) - rounding
+            c = (0.0, 0.0, 0.0, 0.0)
+            if filled:
+                # Soft dark halo, then the outline, then the body with its gradient and gloss.
+                c = over((0.35, 0.16, 0.0), 0.35 * (1 - smoothstep(0.0, 0.08, d)), c)
+                c = over(hexrgb("#D9820B"), coverage(d, pixel), c)
+                body = mix(hexrgb("#FFE873"), hexrgb("#FFB21E"), smoothstep(0.7, -0.7, y))
+                c = over(body, coverage(d + 0.07, pixel), c)
+                gloss = coverage(math.hypot((x + 0.1) / 0.55, (y - 0.42) / 0.3) - 1, pixel / 0.4)
+                c = over((1.0, 1.0, 0.93), 0.45 * gloss * coverage(d + 0.12, pixel), c)
+            else:
+                c = over((1.0, 1.0, 1.0), 0.28 * coverage(d, pixel), c)
+                c = over((0.07, 0.06, 0.16), 0.75 * coverage(d + 0.06, pixel), c)
+            row.append(c)
+        rows.append(row)
+    return rows
+
+
+PICTURES = {
+    "Star": lambda: star(160, True),
+    "StarSlot": lambda: star(160, False),
+    "StarMark": lambda: star(72, True),
+    "StarMarkSlot": lambda: star(72, False),
+}
+
+
+# --- PNG ---------------------------------------------------------------------------------------
+
+def png(rows):
+    """8-bit RGBA PNG bytes of rows of straight-alpha floats, top row first; no filters, fixed compression."""
+    height, width = len(rows), len(rows[0])
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes(max(0, min(255, round(v * 255))) for v in (r, g, b, a))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
+        chunk(b"IEND", b"")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true", help="compare instead of writing")
+    args = parser.parse_args()
+    stale = []
+    SPRITES.mkdir(parents=True, exist_ok=True)
+    for name, make in PICTURES.items():
+        path = SPRITES / (name + ".png")
+        data = png(make())
+        if args.check:
+            if not path.exists() or path.read_bytes() != data:
+                stale.append(path)
+        else:
+            path.write_bytes(data)
+    for path in stale:
+        print("%s differs from tools/pictures/make_pictures.py; run the script" % path)
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
