@@ -62,9 +62,14 @@ public:
         if (LevelControl* l = level_.Get()) stars_ = std::max(stars_, static_cast<int>(l->LevelStars() + 0.5f));
     }
 
+    // The outcome was reached now: the level's game time stops here, not when its view is tapped.
+    void Ended() {
+        if (ended_ < 0) ended_ = engine::Time::Seconds();
+    }
+
     void Finish(LevelRun& run) const {
         run.stars = stars_;
-        run.gameSeconds = engine::Time::Seconds() - started_;
+        run.gameSeconds = (ended_ < 0 ? engine::Time::Seconds() : ended_) - started_;
         const LevelControl* l = level_.Get();
         const TubeBehavior* t = tube_.Get();
         const CupBehavior* cup = l ? l->CupBehavior.Get() : nullptr;
@@ -91,6 +96,7 @@ private:
     engine::Ref<TubeBehavior> tube_;
     engine::Scene* scene_ = nullptr;  // the level's scene: it stays loaded until the run ends
     double started_ = 0;
+    double ended_ = -1;
     int ordinary_ = 0;
     int stars_ = 0;
 };
@@ -156,6 +162,7 @@ LevelRun PlayOne(const AppOptions& command, const fs::path& dir, int level, Play
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         run.maxFrameMs = std::max(run.maxFrameMs, ms);
         watch.AfterFrame(*runtime);
+        if (game.Summary().outcomes > 0) watch.Ended();
         if (engine::Time::Seconds() - watch.Started() > kGameSecondsLimit) break;
     }
     const RunSummary& summary = game.Summary();
@@ -320,9 +327,9 @@ void Judge(LevelCheck& level) {
 std::string CheckTable(const std::vector<LevelCheck>& levels) {
     std::ostringstream out;
     char line[256];
-    std::snprintf(line, sizeof line, "%3s  %-10s | %-5s %7s %7s %8s %4s %8s | %-5s %7s %7s %8s %4s %8s | %s\n", "#",
-                  "scene", "aim", "stars", "s", "spilled", "out", "frame ms", "spill", "result", "s", "spilled", "out",
-                  "frame ms", "verdict");
+    std::snprintf(line, sizeof line, "%3s  %-10s | %-5s %5s %7s %7s %3s %8s | %-5s %5s %7s %7s %3s %8s | %s\n", "#",
+                  "scene", "aim", "stars", "game s", "spilled", "out", "frame ms", "spill", "stars", "game s",
+                  "spilled", "out", "frame ms", "verdict");
     out << line;
     int failed = 0;
     for (const LevelCheck& l : levels) {
@@ -331,10 +338,10 @@ std::string CheckTable(const std::vector<LevelCheck>& levels) {
             if (!r.ended) return std::string("none");
             return std::string(r.won ? "won" : "lost");
         };
-        std::snprintf(line, sizeof line, "%3d  %-10s | %-5s %7d %7s %8d %4lld %8s | %-5s %7s %7s %8d %4lld %8s | %s\n",
+        std::snprintf(line, sizeof line, "%3d  %-10s | %-5s %5d %7s %7d %3lld %8s | %-5s %5d %7s %7d %3lld %8s | %s\n",
                       l.index + 1, l.scene.c_str(), result(l.aim).c_str(), l.aim.stars,
                       Fixed(l.aim.gameSeconds, 2).c_str(), l.aim.spilled, l.aim.leftTheWorld,
-                      Fixed(l.aim.maxFrameMs, 1).c_str(), "", result(l.spill).c_str(),
+                      Fixed(l.aim.maxFrameMs, 1).c_str(), result(l.spill).c_str(), l.spill.stars,
                       Fixed(l.spill.gameSeconds, 2).c_str(), l.spill.spilled, l.spill.leftTheWorld,
                       Fixed(l.spill.maxFrameMs, 1).c_str(), l.problems.empty() ? "ok" : "FAIL");
         out << line;
