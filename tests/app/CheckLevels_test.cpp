@@ -130,7 +130,9 @@ TEST(CheckLevels, ALevelTheAimingPlayerCannotWinFailsTheRunAndTheOthersStillPass
         EXPECT_EQ(level["pass"].get<bool>(), !broken) << level.dump();
         EXPECT_EQ(level["spill"]["won"], false) << level.dump();
         EXPECT_EQ(level["aim"]["leftTheWorld"], 0) << level.dump();
-        if (!broken) EXPECT_EQ(level["aim"]["stars"], 3) << level.dump();
+        if (!broken) {
+            EXPECT_EQ(level["aim"]["stars"], 3) << level.dump();
+        }
     }
 }
 

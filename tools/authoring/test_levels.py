@@ -53,7 +53,7 @@ class Refusals(unittest.TestCase):
             ("tube out of view", lambda d: first(d).update(tube={"position": [0, 7]}), "the tube at (0, 7)"),
             ("colour from no table", lambda d: first(d)["groups"][0].update(colour="#123456"),
              "colour #123456 is not one of colour table Bright"),
-            ("unknown table", lambda d: first(d)["groups"][0].update(table="Pastel"), "no colour table named Pastel"),
+            ("unknown table", lambda d: first(d)["groups"][0].update(table="Nowhere"), "no colour table named Nowhere"),
             ("empty group", lambda d: first(d)["groups"][0].update(pieces=0), "at least one piece"),
             ("only dark groups", lambda d: first(d).update(groups=[{"dark": True, "pieces": 60}]), "every group is dark"),
             ("no groups", lambda d: first(d).update(groups=[]), "at least one liquid group"),
