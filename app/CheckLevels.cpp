@@ -1,6 +1,7 @@
 #include "app/CheckLevels.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,8 @@ namespace fs = std::filesystem;
 
 constexpr double kGameSecondsLimit = 240;  // a level that has not ended by then never will
 constexpr int kThreeStars = 3;
+// A run stuck inside a frame never reaches the game-time limit; the parent stops it after this.
+constexpr int kRealSecondsLimit = 300;
 
 enum class Player { Aim, Spill };
 const char* NameOf(Player p) {
@@ -204,6 +208,8 @@ struct Job {
     Player player = Player::Aim;
     fs::path dir;
     pid_t pid = 0;
+    std::chrono::steady_clock::time_point started{};
+    bool overdue = false;  // stopped by the parent: it ran past the real-time limit
 };
 
 fs::path ResultFile(const Job& job) {
@@ -226,6 +232,7 @@ bool Start(Job& job, const AppOptions& command) {
     if (pid < 0) return false;
     if (pid > 0) {
         job.pid = pid;
+        job.started = std::chrono::steady_clock::now();
         return true;
     }
     // The child: its console goes to a file beside its log.
@@ -253,6 +260,11 @@ bool Start(Job& job, const AppOptions& command) {
 }
 
 std::optional<Json> ReadResult(const Job& job, int status, std::string& why) {
+    if (job.overdue) {
+        why = "the run was stopped after " + std::to_string(kRealSecondsLimit) + " s of real time; see " +
+              job.dir.string();
+        return std::nullopt;
+    }
     if (WIFSIGNALED(status)) {
         why = "the run crashed (signal " + std::to_string(WTERMSIG(status)) + "); see " + job.dir.string();
         return std::nullopt;
@@ -284,8 +296,20 @@ void RunAll(std::vector<Job>& jobs, int parallel, const AppOptions& command, Don
         }
         if (running.empty()) continue;
         int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
+        const pid_t pid = waitpid(-1, &status, WNOHANG);
         if (pid < 0) break;
+        if (pid == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            for (auto& [child, index] : running) {
+                Job& job = jobs[index];
+                if (!job.overdue && now - job.started > std::chrono::seconds(kRealSecondsLimit)) {
+                    job.overdue = true;
+                    kill(child, SIGKILL);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
         auto it = running.find(pid);
         if (it == running.end()) continue;
         Job& job = jobs[it->second];
