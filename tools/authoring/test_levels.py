@@ -51,6 +51,8 @@ class Refusals(unittest.TestCase):
             ("cup out of view", lambda d: first(d).update(cup={"position": [3.2, -3.9]}),
              "the cup's right rim at (4.6, "),
             ("tube out of view", lambda d: first(d).update(tube={"position": [0, 7]}), "the tube at (0, 7)"),
+            ("tube too long for the view", lambda d: first(d).update(tube={"position": [-2.4, 0.9]}),
+             "Level1: the tube reaches from x -3.84 to"),
             ("colour from no table", lambda d: first(d)["groups"][0].update(colour="#123456"),
              "colour #123456 is not one of colour table Bright"),
             ("unknown table", lambda d: first(d)["groups"][0].update(table="Nowhere"), "no colour table named Nowhere"),
