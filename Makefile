@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 RELEASE_TEST_DIR := build/release-test
 
-.PHONY: play test test-release setup build clean
+.PHONY: play test test-release check-levels setup build clean
 
 setup:
 	@bash tools/setup.sh
@@ -20,6 +20,11 @@ test: setup
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIZZ_SANITIZE=ON -DFIZZ_WERROR=ON -DFIZZ_BUILD_BENCH=ON > /dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory check-levels
+
+# Every shipped level played by the aiming and the spilling player, on the build the players get.
+check-levels: build
+	@$(RELEASE_DIR)/app/fizz check-levels -j $(JOBS) --json $(RELEASE_DIR)/check-levels.json
 
 # The same tests on the optimised build the players get: faults the sanitizer's quarantine hides
 # (a pointer compared after its object was freed) show here. Recordings made here must also play

@@ -1,6 +1,7 @@
 #include "app/CheckLevels.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,8 @@ namespace fs = std::filesystem;
 
 constexpr double kGameSecondsLimit = 240;  // a level that has not ended by then never will
 constexpr int kThreeStars = 3;
+// A run stuck inside a frame never reaches the game-time limit; the parent stops it after this.
+constexpr int kRealSecondsLimit = 300;
 
 enum class Player { Aim, Spill };
 const char* NameOf(Player p) {
@@ -62,9 +66,14 @@ public:
         if (LevelControl* l = level_.Get()) stars_ = std::max(stars_, static_cast<int>(l->LevelStars() + 0.5f));
     }
 
+    // The outcome was reached now: the level's game time stops here, not when its view is tapped.
+    void Ended() {
+        if (ended_ < 0) ended_ = engine::Time::Seconds();
+    }
+
     void Finish(LevelRun& run) const {
         run.stars = stars_;
-        run.gameSeconds = engine::Time::Seconds() - started_;
+        run.gameSeconds = (ended_ < 0 ? engine::Time::Seconds() : ended_) - started_;
         const LevelControl* l = level_.Get();
         const TubeBehavior* t = tube_.Get();
         const CupBehavior* cup = l ? l->CupBehavior.Get() : nullptr;
@@ -91,6 +100,7 @@ private:
     engine::Ref<TubeBehavior> tube_;
     engine::Scene* scene_ = nullptr;  // the level's scene: it stays loaded until the run ends
     double started_ = 0;
+    double ended_ = -1;
     int ordinary_ = 0;
     int stars_ = 0;
 };
@@ -156,6 +166,7 @@ LevelRun PlayOne(const AppOptions& command, const fs::path& dir, int level, Play
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         run.maxFrameMs = std::max(run.maxFrameMs, ms);
         watch.AfterFrame(*runtime);
+        if (game.Summary().outcomes > 0) watch.Ended();
         if (engine::Time::Seconds() - watch.Started() > kGameSecondsLimit) break;
     }
     const RunSummary& summary = game.Summary();
@@ -197,6 +208,8 @@ struct Job {
     Player player = Player::Aim;
     fs::path dir;
     pid_t pid = 0;
+    std::chrono::steady_clock::time_point started{};
+    bool overdue = false;  // stopped by the parent: it ran past the real-time limit
 };
 
 fs::path ResultFile(const Job& job) {
@@ -219,6 +232,7 @@ bool Start(Job& job, const AppOptions& command) {
     if (pid < 0) return false;
     if (pid > 0) {
         job.pid = pid;
+        job.started = std::chrono::steady_clock::now();
         return true;
     }
     // The child: its console goes to a file beside its log.
@@ -246,6 +260,11 @@ bool Start(Job& job, const AppOptions& command) {
 }
 
 std::optional<Json> ReadResult(const Job& job, int status, std::string& why) {
+    if (job.overdue) {
+        why = "the run was stopped after " + std::to_string(kRealSecondsLimit) + " s of real time; see " +
+              job.dir.string();
+        return std::nullopt;
+    }
     if (WIFSIGNALED(status)) {
         why = "the run crashed (signal " + std::to_string(WTERMSIG(status)) + "); see " + job.dir.string();
         return std::nullopt;
@@ -277,8 +296,20 @@ void RunAll(std::vector<Job>& jobs, int parallel, const AppOptions& command, Don
         }
         if (running.empty()) continue;
         int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
+        const pid_t pid = waitpid(-1, &status, WNOHANG);
         if (pid < 0) break;
+        if (pid == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            for (auto& [child, index] : running) {
+                Job& job = jobs[index];
+                if (!job.overdue && now - job.started > std::chrono::seconds(kRealSecondsLimit)) {
+                    job.overdue = true;
+                    kill(child, SIGKILL);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
         auto it = running.find(pid);
         if (it == running.end()) continue;
         Job& job = jobs[it->second];
@@ -320,9 +351,9 @@ void Judge(LevelCheck& level) {
 std::string CheckTable(const std::vector<LevelCheck>& levels) {
     std::ostringstream out;
     char line[256];
-    std::snprintf(line, sizeof line, "%3s  %-10s | %-5s %7s %7s %8s %4s %8s | %-5s %7s %7s %8s %4s %8s | %s\n", "#",
-                  "scene", "aim", "stars", "s", "spilled", "out", "frame ms", "spill", "result", "s", "spilled", "out",
-                  "frame ms", "verdict");
+    std::snprintf(line, sizeof line, "%3s  %-10s | %-5s %5s %7s %7s %3s %8s | %-5s %5s %7s %7s %3s %8s | %s\n", "#",
+                  "scene", "aim", "stars", "game s", "spilled", "out", "frame ms", "spill", "stars", "game s",
+                  "spilled", "out", "frame ms", "verdict");
     out << line;
     int failed = 0;
     for (const LevelCheck& l : levels) {
@@ -331,10 +362,10 @@ std::string CheckTable(const std::vector<LevelCheck>& levels) {
             if (!r.ended) return std::string("none");
             return std::string(r.won ? "won" : "lost");
         };
-        std::snprintf(line, sizeof line, "%3d  %-10s | %-5s %7d %7s %8d %4lld %8s | %-5s %7s %7s %8d %4lld %8s | %s\n",
+        std::snprintf(line, sizeof line, "%3d  %-10s | %-5s %5d %7s %7d %3lld %8s | %-5s %5d %7s %7d %3lld %8s | %s\n",
                       l.index + 1, l.scene.c_str(), result(l.aim).c_str(), l.aim.stars,
                       Fixed(l.aim.gameSeconds, 2).c_str(), l.aim.spilled, l.aim.leftTheWorld,
-                      Fixed(l.aim.maxFrameMs, 1).c_str(), "", result(l.spill).c_str(),
+                      Fixed(l.aim.maxFrameMs, 1).c_str(), result(l.spill).c_str(), l.spill.stars,
                       Fixed(l.spill.gameSeconds, 2).c_str(), l.spill.spilled, l.spill.leftTheWorld,
                       Fixed(l.spill.maxFrameMs, 1).c_str(), l.problems.empty() ? "ok" : "FAIL");
         out << line;

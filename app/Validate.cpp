@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "app/GameTypes.h"
+#include "app/LevelDescriptions.h"
 #include "app/LevelList.h"
 #include "app/PaintLiquids.h"
 #include "engine/anim/AnimationLibrary.h"
@@ -97,6 +98,7 @@ int RunValidate(const AppOptions& options) {
         std::fputs(painted.str().c_str(), stdout);
     }
     count += engine::ValidateContent(root, errors);
+    count += CheckLevelDescriptions(root, errors);
     // The game starts with the main scene: a folder without it cannot be played.
     const std::string mainScene = std::string("scenes/") + Game::kMainScene + ".json";
     std::string why;

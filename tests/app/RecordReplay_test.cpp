@@ -111,7 +111,8 @@ TEST_F(RecordReplay, TwoAutoplayedLevelsPlayAgainFrameForFrameToTheSameSave) {
     const engine::Recording rec = engine::ReadRecording(Recorded());
     ASSERT_EQ(static_cast<int>(rec.frames.size()), recordedFrames_);
     EXPECT_EQ(rec.finalSave, *savedRecord_);
-    EXPECT_LT(std::filesystem::file_size(Recorded()), 16u * 1024);  // a few kilobytes a level
+    // A frame's hash, its flags and a few readings: tens of bytes a frame at most, never a world.
+    EXPECT_LT(std::filesystem::file_size(Recorded()), 24u * rec.frames.size());
 
     const Replayed run = Replay(Recorded());
     EXPECT_EQ(run.exit, 0);

@@ -52,7 +52,8 @@ on the floor line, the tube pours from above it.
 
 The script refuses a level that cannot be played: pieces that reach the tube's mouth, a third star
 out of reach, a cup too narrow or too low, a fixed colour from no table, a cup or a tube outside
-the pouring view (judged on a 9:16 portrait screen, the narrowest the game is made for).
+the pouring view, or a tube too long to stay in it when turned flat (judged on a 9:16 portrait
+screen, the narrowest the game is made for).
 """
 import copy
 import json
@@ -474,6 +475,20 @@ def check_view(level):
                              % (level["name"], what, x, y, view["centre"], 2 * half_w, 2 * half_h))
 
 
+def check_tube_sides(level):
+    """A poured tube lies nearly flat: its whole length, not only its pouring place, must stay on a
+    portrait screen, or the player loses sight of the tube's bottom while turning it."""
+    view = level["camera"]
+    half_w = view["size"] * PORTRAIT
+    x0 = view["centre"][0]
+    tx = level["tube"]["position"][0]
+    reach = (level["tube"]["inner"][1] + level["tube"]["wall"]) / 2
+    if tx - reach < x0 - half_w or tx + reach > x0 + half_w:
+        raise SystemExit("%s: the tube reaches from x %g to %g when turned flat, outside the pouring view"
+                         " (x %g to %g); move tube.position or make tube.inner shorter"
+                         % (level["name"], tx - reach, tx + reach, x0 - half_w, x0 + half_w))
+
+
 def camera(level, name, centre, size, priority):
     position, euler = camera_placement(level, centre)
     return obj(name, [comp("VirtualCamera", priority=priority, orthographicSize=size)],
@@ -487,6 +502,7 @@ def level_scene(level):
     stand = stand_of(level)
     view = level["camera"]
     check_view(level)
+    check_tube_sides(level)
     main_position, main_euler = camera_placement(level, view["centre"])
     return {"objects": [
         obj("Level Camera", [comp("Camera", orthographic=True, orthographicSize=view["size"],

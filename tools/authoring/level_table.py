@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Rewrites the table of content/levels/README.md: each level's description in short, beside the game
+time the checker measured for it.
+
+  fizz check-levels -j 4 --json /tmp/check.json
+  python3 tools/authoring/level_table.py /tmp/check.json
+"""
+import json
+import pathlib
+import sys
+
+import levels
+
+README = levels.CONTENT / "levels" / "README.md"
+FIRST_ROW = "| Level1 |"
+
+
+def row(level, check):
+    groups = level["groups"]
+    dark = sum(1 for g in groups if g.get("dark"))
+    coloured = sum(g["pieces"] for g in groups if not g.get("dark"))
+    stage = level["balance"]["minPerGroup"] * len(groups)
+    splash = level["splash"]
+    surfaces = (["floor"] if splash.get("floor", True) else []) + ["stand %.1f" % splash["stand"]["height"]]
+    if splash.get("ledges"):
+        surfaces.append("%d ledge%s" % (len(splash["ledges"]), "s" if len(splash["ledges"]) > 1 else ""))
+    size = lambda xs: "x".join("%g" % v for v in xs)
+    return "| %s | %d%s | %s | %s, %g° | %s at (%g, %g) | %s | %s | %.0f%% | %s | %.2f | %.2f |" % (
+        level["name"], len(groups) - dark, " +%d dark" % dark if dark else "", level["table"],
+        size(level["tube"]["inner"]), level["tube"]["angle"], size(level["cup"]["inner"]),
+        *level["cup"]["position"], "/".join(level["cup"]["reactions"]), ", ".join(surfaces),
+        100 * level["balance"]["stars"][2] * stage / coloured, "/".join("%g" % s for s in level["balance"]["stars"]),
+        check["aim"]["gameSeconds"], check["spill"]["gameSeconds"])
+
+
+def main(argv):
+    if len(argv) != 1:
+        raise SystemExit(__doc__)
+    checked = {entry["scene"]: entry for entry in json.loads(pathlib.Path(argv[0]).read_text())["levels"]}
+    spec = json.loads(levels.DESCRIPTIONS.read_text())
+    rows = []
+    for entry in spec["levels"]:
+        level = levels.merge(spec["defaults"], entry)
+        if level["name"] not in checked:
+            raise SystemExit("%s: not in %s; check the whole list" % (level["name"], argv[0]))
+        rows.append(row(level, checked[level["name"]]))
+    text = README.read_text()
+    if FIRST_ROW not in text:
+        raise SystemExit("%s: no table row starting %r to replace" % (README, FIRST_ROW))
+    README.write_text(text[:text.index(FIRST_ROW)] + "\n".join(rows) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
