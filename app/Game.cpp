@@ -332,6 +332,16 @@ void Game::WatchOutcomes() {
     });
 }
 
+void Game::StopOnFaultyScene() {
+    // The flow waits in Loading for the scene it asked for; one that could not be built never comes.
+    const std::vector<std::string> failed = engine::SceneManager::TakeFailedLoads();
+    if (failed.empty() || RunFailed()) return;
+    runError_ = "the scene '" + failed.front() + "' (" + (engine::Content::Root() / "scenes" / failed.front()).string() +
+                ".json) could not be loaded, so the game cannot go on (the log says why)";
+    engine::Log::Error("Fizz: " + runError_);
+    Stop();
+}
+
 bool Game::ShouldStop() const {
     if (stopRequested_) return true;
     if (replay_ && replay_->Over(options_.untilFrame)) return true;
@@ -346,6 +356,7 @@ void Game::StepFrame() {
     runtime_->Step(seconds);
     ++summary_.frames;
     summary_.gameSeconds = engine::Time::Seconds();
+    StopOnFaultyScene();
     if (recorded_) recorded_->EndFrame(*runtime_, seconds);
     if (replay_) replay_->EndFrame(*runtime_);
     if (display_) {
@@ -420,7 +431,7 @@ void Game::Shutdown() {
 
 int Game::ExitCode() const {
     if (replayStatus_ != 0) return replayStatus_;
-    return unsavedProgress_ || screenshotFailed_ || RecordingFailed() ? 1 : 0;
+    return unsavedProgress_ || screenshotFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
 }
 
 namespace {
@@ -464,6 +475,7 @@ int FizzMain(int argc, char** argv) {
     if (game.UnsavedProgress())
         std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
     if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
+    if (game.RunFailed()) std::fprintf(stderr, "fizz: %s\n", game.RunError().c_str());
     if (game.ScreenshotFailed())
         std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
                      options.screenshot->c_str());

@@ -68,6 +68,9 @@ public:
     bool UnsavedProgress() const { return unsavedProgress_; }
     const std::string& SaveError() const { return saveError_; }
     bool ScreenshotFailed() const { return screenshotFailed_; }
+    // A level scene turned out faulty when the game went to load it: the run stopped there.
+    bool RunFailed() const { return !runError_.empty(); }
+    const std::string& RunError() const { return runError_; }
     // --record: the recording stopped early because the file refused a write (the game went on).
     bool RecordingFailed() const { return !recordingError_.empty(); }
     const std::string& RecordingError() const { return recordingError_; }
@@ -90,6 +93,7 @@ private:
     void WatchOutcomes();
     bool ShouldStop() const;
     void StepFrame();
+    void StopOnFaultyScene();
 
     AppOptions options_;
     std::filesystem::path dataDir_;
@@ -110,10 +114,11 @@ private:
     bool screenshotFailed_ = false;
     std::string saveError_;
     std::string recordingError_;
+    std::string runError_;
     int replayStatus_ = 0;
 };
 
 // The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure:
-// progress left unsaved, a screenshot or a recording not written, a recording refused; 2 usage
-// error; a replay's verdict, see ReplayedRun).
+// progress left unsaved, a screenshot or a recording not written, a recording refused, a level
+// scene found faulty; 2 usage error; a replay's verdict, see ReplayedRun).
 int FizzMain(int argc, char** argv);

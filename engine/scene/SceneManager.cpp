@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
@@ -136,6 +137,10 @@ std::size_t SceneManager::SceneLoadedEvent::Count() const {
 bool SceneManager::SceneExists(std::string_view name) {
     if (!detail::IsSceneName(name)) return false;
     return Content::Service().Stat(detail::SceneFile(name)) == ContentService::FileState::File;
+}
+
+std::vector<std::string> SceneManager::TakeFailedLoads() {
+    return std::exchange(Module().failedLoads, {});
 }
 
 bool SceneManager::LoadSceneAdditive(std::string_view name) {

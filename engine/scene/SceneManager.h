@@ -60,6 +60,9 @@ public:
     static bool SceneExists(std::string_view name);
     // Loads and unloads still waiting for the frame loop.
     static std::size_t PendingOperations();
+    // The names of queued loads that found their scene file faulty (their errors are in the log)
+    // since the last call: whoever waits for such a scene would wait for ever.
+    static std::vector<std::string> TakeFailedLoads();
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@ void SceneModule::Run(Runtime& rt) {
     // wait for the next frame.
     std::vector<Load> due = std::move(loads);
     loads.clear();
-    for (const Load& l : due) LoadNow(rt, l.name, l.mode);
+    for (const Load& l : due)
+        if (!LoadNow(rt, l.name, l.mode)) failedLoads.push_back(l.name);
 
     std::vector<Unload> finished;
     const std::int64_t frame = Time::FrameCount();

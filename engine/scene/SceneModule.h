@@ -35,6 +35,7 @@ public:
     SceneManager::SceneLoadedEvent::Id nextId = 0;
     std::vector<Load> loads;
     std::vector<Unload> unloads;
+    std::vector<std::string> failedLoads;  // queued loads whose file was faulty, oldest first
 
     void Run(Runtime& rt) override;
     // Builds the scene, brings it to life and raises sceneLoaded; nullptr when it is faulty.

@@ -267,6 +267,37 @@ TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
     engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
+// A level whose file is faulty cannot be played: the run stops when the game goes to load it,
+// naming it, instead of waiting in Loading for ever; the level won before it stays saved.
+TEST_F(HeadlessRun, AFaultyLevelSceneEndsTheRunInFailureWhenItsTurnComes) {
+    const auto content = dir_ / "content";
+    std::filesystem::create_directories(dir_);
+    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    std::ofstream(content / "scenes" / "Level2.json") << R"({"objects": [{"name": 5}]})";
+    AppOptions options;
+    options.headless = true;
+    options.autoplay = true;
+    options.levels = 3;
+    options.frames = 3000;  // a run waiting in Loading ends here and fails below
+    options.dataDir = (dir_ / "data").string();
+    options.contentDir = content.string();
+    Game game(options);
+    game.Start();
+    game.RunFrames();
+    game.Shutdown();
+    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
+    EXPECT_EQ(game.Summary().succeeded, 1);
+    EXPECT_LT(game.Summary().frames, 2000);
+    ASSERT_TRUE(game.RunFailed());
+    EXPECT_EQ(game.RunError(), "the scene 'Level2' (" + (content / "scenes" / "Level2").string() +
+                                   ".json) could not be loaded, so the game cannot go on (the log says why)");
+    EXPECT_EQ(game.ExitCode(), 1);
+    EXPECT_TRUE(log_->AnyContaining("scenes/Level2.json: object '#0': \"name\" must be a non-empty text",
+                                   engine::LogLevel::Error));
+    auto store = engine::KeyValueStore::Open(engine::UserData::DatabasePath(dir_ / "data"));
+    EXPECT_EQ(store->GetString("Save"), R"({"level":1,"money":0})");
+}
+
 // The whole program in a child process (its exit status and error output are what is checked).
 struct ChildRun {
     int status = -1;
