@@ -30,6 +30,9 @@ void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingDa
     cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Bilinear);
     cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
     ConfigureTarget(_metaballRT);
+    // The scene's depth is read only where liquid is, and not at all without liquid.
+    if (const std::optional<Rect> area = LiquidScreenRect(renderingData))
+        renderingData.cameraData.ReadDepthTexture(*area);
     _cameraTargetId = renderingData.cameraData.cameraColorTarget;
     _cameraDepthTargetId = RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"));
 }

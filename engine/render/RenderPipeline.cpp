@@ -92,8 +92,15 @@ public:
                 RenderTextureDescriptor{cam->Width(), cam->Height(), RenderTextureFormat::Depth, 24});
             t->SetName("_CameraDepthTexture");
         }
+        std::optional<Rect> area = data.cameraData.depthTextureArea;
+        if (area && data.cameraData.camera) {
+            // Camera pixels to the target's.
+            const Rect pixels = data.cameraData.camera->PixelRect();
+            area->x += pixels.x;
+            area->y += pixels.y;
+        }
         Profiler::Begin(profilingName);
-        context.CopyDepth(*cam, *t);
+        context.CopyDepth(*cam, *t, area);
         Shader::SetGlobalTexture("_CameraDepthTexture", t.get());
         Profiler::End(profilingName);
         context.BindTarget(context.CurrentTarget());
@@ -163,13 +170,12 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
                 data.visibleRenderers.push_back(r);
 
     renderer_.Reset();
-    bool anyFeature = false;
+    if (requireDepthTexture) cd.ReadWholeDepthTexture();
     for (const Ref<RenderFeature>& f : features_) {
         if (!f || !f->isActive) continue;
-        anyFeature = true;
         f->AddRenderPasses(renderer_, data);
+        if (!f->SaysWhereDepthIsRead()) cd.ReadWholeDepthTexture();
     }
-    cd.requiresDepthTexture = requireDepthTexture || anyFeature;
 
     // Built-ins first, then queued passes, stably by event.
     std::vector<RenderPass*> passes;
