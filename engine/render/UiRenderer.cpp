@@ -35,6 +35,28 @@ void Quad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r,
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// A rounded rectangle as the part its shape leaves whole, flat quads, and its rim (the corners and
+// a pixel along each side), the only part where the shape cuts. `radius` as the shader takes it.
+void SplitRounded(Rect r, float radius, std::vector<Rect>& whole, std::vector<Rect>& rim) {
+    const float R = std::min(radius, std::min(r.width, r.height) * 0.5f);
+    const float x0 = r.XMin(), x1 = r.XMax(), y0 = r.YMin(), y1 = r.YMax();
+    auto add = [](std::vector<Rect>& to, float a, float b, float c, float d) {
+        if (c > a && d > b) to.push_back({a, b, c - a, d - b});
+    };
+    // Every pixel centre here is a pixel or more inside the shape: fully covered.
+    add(whole, x0 + 1, y0 + R, x1 - 1, y1 - R);
+    add(whole, x0 + R, y0 + 1, x1 - R, y0 + R);
+    add(whole, x0 + R, y1 - R, x1 - R, y1 - 1);
+    add(rim, x0, y0, x0 + R, y0 + R);
+    add(rim, x1 - R, y0, x1, y0 + R);
+    add(rim, x0, y1 - R, x0 + R, y1);
+    add(rim, x1 - R, y1 - R, x1, y1);
+    add(rim, x0 + R, y0, x1 - R, y0 + 1);
+    add(rim, x0 + R, y1 - 1, x1 - R, y1);
+    add(rim, x0, y0 + R, x0 + 1, y1 - R);
+    add(rim, x1 - 1, y0 + R, x1, y1 - R);
+}
+
 // The wedge a radial fill shows: centre, start angle and signed sweep (anticlockwise positive).
 void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& sweep) {
     const Rect r = it.rect;
@@ -145,6 +167,16 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
             if (radial) {
                 keywords |= kRadial;
                 image_->SetColor("_Arc", {cx, cy, start, sweep});
+            }
+            if (rounded && !radial && r == it.rect && it.cornerRadius >= 1) {
+                // The shape's code runs only on the rim: inside, a rounded panel is a flat quad.
+                std::vector<Rect> whole, rim;
+                SplitRounded(r, it.cornerRadius, whole, rim);
+                for (const Rect& part : whole) Quad(vertices_, indices_, part, uv, it.color);
+                Submit(*image_, nullptr, keywords & ~kRounded);
+                for (const Rect& part : rim) Quad(vertices_, indices_, part, uv, it.color);
+                Submit(*image_, nullptr, keywords);
+                continue;
             }
             Quad(vertices_, indices_, r, uv, it.color);
             Submit(*image_, tex, keywords);

@@ -133,6 +133,14 @@ TEST_F(UiDrawingTest, RoundedRectangleCutsItsCorners) {
     EXPECT_TRUE(Near(At(50, 100), kRed));
     EXPECT_TRUE(Near(At(21, 100), kRed));  // edge middle
     EXPECT_TRUE(Near(At(21, 71), kBlue));  // corner
+    // See-through, drawn in parts (flat inside, the shape's code on the rim): no seam shows twice
+    // or not at all, inside the sides' band and the middle column.
+    i->color = {1, 0, 0, 0.5f};
+    Frame();
+    const Rgba half{128, 0, 127, 255};
+    EXPECT_EQ(Count(21, 90, 79, 110, half, 3), 58 * 20);
+    EXPECT_EQ(Count(40, 71, 60, 129, half, 3), 20 * 58);
+    EXPECT_TRUE(Near(At(21, 71), kBlue));
 }
 
 TEST_F(UiDrawingTest, TextLabelPutsGlyphsInsideItsRectangle) {
