@@ -9,6 +9,7 @@
 #include "engine/render/RenderObjects.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -112,6 +113,49 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether an opaque background sprite covers the whole view, so that clearing the colour first
+// changes no pixel: the background queue, blending off, no discard, its quad around the view's corners.
+bool BackgroundCoversView(const RenderingData& data, const LayerMask& opaqueMask) {
+    const CameraData& cd = data.cameraData;
+    const Matrix4x4 viewProjection = cd.projection * cd.view;
+    for (const Renderer* r : data.visibleRenderers) {
+        const auto* sprite = dynamic_cast<const SpriteRenderer*>(r);
+        if (!sprite || !opaqueMask.Contains(r->Layer())) continue;
+        const Material* m = r->EffectiveMaterial();
+        Shader* shader = m ? m->GetShader() : nullptr;
+        if (!shader || m->RenderQueue() > RenderQueue::Background) continue;
+        const int pass = shader->FindPass(ShaderTagId::Defaults());
+        if (pass < 0) continue;
+        const ShaderPass& p = shader->Pass(pass);
+        if (p.state.blend.enabled || p.fragmentSource.find("discard") != std::string::npos) continue;
+        Vector2 corner[4];
+        const Vector2 h = sprite->size * 0.5f;
+        const Vector2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 ndc = viewProjection.MultiplyPoint(r->transform().TransformPoint({local[i].x, local[i].y, 0}));
+            corner[i] = {ndc.x, ndc.y};
+        }
+        // Every corner of the view on the inner side of every edge (either winding).
+        auto inside = [&](Vector2 q) {
+            int sign = 0;
+            for (int i = 0; i < 4; ++i) {
+                const Vector2 a = corner[i], b = corner[(i + 1) % 4];
+                const float c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+                const int s = c > 0 ? 1 : c < 0 ? -1 : 0;
+                if (s == 0 || (sign != 0 && s != sign)) return false;
+                sign = s;
+            }
+            return true;
+        };
+        if (inside({-1, -1}) && inside({1, -1}) && inside({1, 1}) && inside({-1, 1})) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 RenderPipeline::RenderPipeline() {
     builtins_.push_back(
         std::make_unique<DrawObjectsPass>(RenderPassEvent::BeforeRenderingOpaques, true, &opaqueLayerMask));
@@ -200,7 +244,11 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
     context.BindTarget(RenderTargetIdentifier::CameraTarget());
     switch (camera.clearFlags) {
         case CameraClearFlags::SolidColor:
-            context.Clear(ClearFlag::All, camera.backgroundColor);
+            // The colour clear is a full-screen pass of its own on a software rasteriser.
+            if (BackgroundCoversView(data, opaqueLayerMask))
+                context.Clear(ClearFlag::DepthStencil, {});
+            else
+                context.Clear(ClearFlag::All, camera.backgroundColor);
             break;
         case CameraClearFlags::Depth:
             context.Clear(ClearFlag::DepthStencil, {});
