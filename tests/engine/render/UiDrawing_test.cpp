@@ -143,6 +143,35 @@ TEST_F(UiDrawingTest, RoundedRectangleCutsItsCorners) {
     EXPECT_TRUE(Near(At(21, 71), kBlue));
 }
 
+// A see-through dim behind a panel is drawn only where the panel does not paint over it: the
+// result is the same as drawing both whole, for an opaque panel, a see-through one (which hides
+// nothing) and a rounded opaque one (whose corners show the dim).
+TEST_F(UiDrawingTest, ADimBehindAPanelLooksTheSameWhereverThePanelIsOpaque) {
+    struct Case {
+        const char* name;
+        float alpha, radius;
+        Rgba centre;
+    };
+    const Rgba dimmed{0, 0, 128, 255}, half{128, 0, 64, 255};
+    const Case cases[] = {{"opaque", 1, 0, kRed}, {"see-through", 0.5f, 0, half}, {"rounded", 1, 20, kRed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* dim = Img(nullptr, "Dim", {0, 0}, {100, 200}, {0, 0, 0, 0.5f});
+        Image* panel = Img(nullptr, "Panel", {0, 0}, {60, 60}, {1, 0, 0, c.alpha});  // x 20..80, y 70..130
+        if (c.radius > 0) {
+            panel->shape = ImageShape::RoundedRectangle;
+            panel->cornerRadius = c.radius;
+        }
+        Frame();
+        EXPECT_TRUE(Near(At(50, 100), c.centre));
+        EXPECT_TRUE(Near(At(10, 100), dimmed));
+        EXPECT_TRUE(Near(At(50, 150), dimmed));
+        EXPECT_TRUE(Near(At(21, 71), c.radius > 0 ? dimmed : c.centre));
+        DestroyImmediate(&panel->sceneObject());
+        DestroyImmediate(&dim->sceneObject());
+    }
+}
+
 TEST_F(UiDrawingTest, TextLabelPutsGlyphsInsideItsRectangle) {
     auto* label =
         Rect(nullptr, "Label", {0, 0}, {100, 40})->sceneObject().AddComponent<TextLabel>();  // y 80..120
