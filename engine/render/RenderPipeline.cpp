@@ -198,7 +198,7 @@ std::vector<RenderFeature*> RenderPipeline::Features() const {
     return out;
 }
 
-void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
+void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context, const std::vector<Rect>& hidden) {
     Profiler::Begin("Camera " + camera.sceneObject().Name());
     RenderingData data;
     CameraData& cd = data.cameraData;
@@ -256,6 +256,13 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
         case CameraClearFlags::Nothing:
             break;
     }
+    // The nearest depth where opaque UI will cover the picture: every depth-tested draw stops there.
+    if (camera.clearFlags != CameraClearFlags::Nothing)
+        for (const Rect& r : hidden) {
+            context.SetScissor(r);
+            context.Clear(ClearFlag::Depth, {}, 0.0f);
+            context.SetScissor(std::nullopt);
+        }
 
     for (RenderPass* p : passes) {
         if (p->HasConfiguredTarget()) {

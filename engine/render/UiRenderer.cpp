@@ -128,6 +128,13 @@ void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& 
 }
 }  // namespace
 
+std::vector<Rect> UiRenderer::OpaqueAreas(const std::vector<UiDrawItem>& items) {
+    std::vector<Rect> out;
+    for (const UiDrawItem& it : items)
+        if (const std::optional<Rect> core = OpaqueCore(it)) out.push_back(*core);
+    return out;
+}
+
 UiRenderer::UiRenderer() = default;
 
 UiRenderer::~UiRenderer() = default;

@@ -2,13 +2,13 @@
 // colour at the bottom to _Top, a soft glow (_Glow, where and how wide in _GlowAt: screen fractions
 // x, y, radius in screen heights) and a faint lattice of dots that stays put on the screen. Opaque,
 // one pass, no picture. It covers every pixel, so each one costs little: everything linear in the
-// screen position is worked out at the corners, and distances are compared squared. Drawn first, it
-// tests no depth, and the camera's colour clear under it is skipped.
+// screen position is worked out at the corners, and distances are compared squared. The camera's colour
+// clear under it is skipped; it tests depth, which stops it where opaque UI will cover it.
 @queue 1000
 @pass Backdrop
 @tags Unlit
 @zwrite off
-@ztest always
+@ztest lequal
 @vertex
 layout(location = 0) in vec3 _Position;
 layout(location = 2) in vec4 _VertexColor;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -169,6 +170,36 @@ TEST_F(UiDrawingTest, ADimBehindAPanelLooksTheSameWhereverThePanelIsOpaque) {
         EXPECT_TRUE(Near(At(21, 71), c.radius > 0 ? dimmed : c.centre));
         DestroyImmediate(&panel->sceneObject());
         DestroyImmediate(&dim->sceneObject());
+    }
+}
+
+// The scene is not drawn where an opaque panel will cover it, and the picture stays the same: the
+// scene shows around the panel, through a see-through one and in a rounded one's corners.
+TEST_F(UiDrawingTest, TheSceneShowsWhereverNoOpaquePanelCoversIt) {
+    struct Case {
+        const char* name;
+        float alpha, radius;
+        Rgba centre;
+    };
+    const Rgba mixed{128, 128, 0, 255};
+    const Case cases[] = {{"opaque", 1, 0, kRed}, {"see-through", 0.5f, 0, mixed}, {"rounded", 1, 20, kRed}};
+    auto* scene = SceneObject::Create("Scene");
+    auto* sprite = scene->AddComponent<SpriteRenderer>();
+    sprite->size = {3, 3};
+    sprite->color = Color::Green();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* panel = Img(nullptr, "Panel", {0, 0}, {60, 60}, {1, 0, 0, c.alpha});  // x 20..80, y 70..130
+        if (c.radius > 0) {
+            panel->shape = ImageShape::RoundedRectangle;
+            panel->cornerRadius = c.radius;
+        }
+        Frame();
+        EXPECT_TRUE(Near(At(50, 100), c.centre));
+        EXPECT_TRUE(Near(At(18, 100), kGreen));
+        EXPECT_TRUE(Near(At(50, 132), kGreen));
+        EXPECT_TRUE(Near(At(21, 71), c.radius > 0 ? kGreen : c.centre));
+        DestroyImmediate(&panel->sceneObject());
     }
 }
 
