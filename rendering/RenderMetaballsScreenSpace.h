@@ -32,4 +32,5 @@ public:
     void Create() override;
     void AddRenderPasses(engine::CameraRenderer& renderer, engine::RenderingData& renderingData) override;
     void OnValidate() override;
+    bool SaysWhereDepthIsRead() const override { return true; }
 };

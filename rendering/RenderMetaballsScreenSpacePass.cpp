@@ -27,9 +27,14 @@ RenderMetaballsScreenSpacePass::RenderMetaballsScreenSpacePass(const std::string
 void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingData& renderingData) {
     RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
     desc.colorFormat = RenderTextureFormat::RGBA8;
-    cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Bilinear);
-    cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
+    // The composite reads the fields pixel for pixel: filtering would give the same values at a
+    // software rasteriser's price of four reads.
+    cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Point);
+    cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Point);
     ConfigureTarget(_metaballRT);
+    // The scene's depth is read only where liquid is, and not at all without liquid.
+    if (const std::optional<Rect> area = LiquidScreenRect(renderingData))
+        renderingData.cameraData.ReadDepthTexture(*area);
     _cameraTargetId = renderingData.cameraData.cameraColorTarget;
     _cameraDepthTargetId = RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"));
 }

@@ -214,13 +214,30 @@ void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier d
     fs.mainTexture = nullptr;
 }
 
-void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to) {
+void CameraData::ReadDepthTexture(Rect area) {
+    if (!requiresDepthTexture) {
+        requiresDepthTexture = true;
+        depthTextureArea = area;
+        return;
+    }
+    if (!depthTextureArea) return;  // read everywhere already
+    const Rect& a = *depthTextureArea;
+    const float x0 = std::min(a.XMin(), area.XMin()), y0 = std::min(a.YMin(), area.YMin());
+    const float x1 = std::max(a.XMax(), area.XMax()), y1 = std::max(a.YMax(), area.YMax());
+    depthTextureArea = Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to, std::optional<Rect> area) {
     FlushBatch();
     const unsigned src = from.Framebuffer(), dst = to.Framebuffer();  // made before binding either
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
+    // A full-screen depth copy costs a frame's worth of quads on a software rasteriser: the scissor
+    // (which a blit honours) keeps it to the pixels that are read.
+    GraphicsDevice::SetScissor(area);
     glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
+    GraphicsDevice::SetScissor(scissor_);
 }
 
 void RenderContext::RestoreOwnDepth(RenderTargetIdentifier color) {

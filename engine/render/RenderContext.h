@@ -25,6 +25,15 @@ struct CameraData {
     RenderTextureDescriptor cameraTargetDescriptor;
     Matrix4x4 view, projection;
     bool requiresDepthTexture = false;
+    // Where passes read "_CameraDepthTexture", in camera pixels; none: all of it. The copy is
+    // limited to it.
+    std::optional<Rect> depthTextureArea;
+    // A pass that reads the depth texture only inside `area` says so (in OnCameraSetup).
+    void ReadDepthTexture(Rect area);
+    void ReadWholeDepthTexture() {
+        requiresDepthTexture = true;
+        depthTextureArea.reset();
+    }
     RenderTargetIdentifier cameraColorTarget = RenderTargetIdentifier::CameraTarget();
     SortingCriteria defaultOpaqueSorting = SortingCriteria::CommonOpaque;
 };
@@ -70,7 +79,8 @@ public:
     std::size_t TemporaryCount() const { return temporaries_.size(); }
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material, int pass);
     // Copies the depth of `from` into `to` (whole targets); the bound target stays bound.
-    void CopyDepth(RenderTexture& from, RenderTexture& to);
+    // Within `area` (the source's pixels) when given.
+    void CopyDepth(RenderTexture& from, RenderTexture& to, std::optional<Rect> area = std::nullopt);
     // Puts a colour target's own depth back after a pass drew into it with another target's.
     void RestoreOwnDepth(RenderTargetIdentifier color);
     void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass);

@@ -27,6 +27,9 @@ class RenderFeature : public DataAsset {
 public:
     virtual void Create() = 0;
     virtual void AddRenderPasses(CameraRenderer& renderer, RenderingData& data) = 0;
+    // True when its passes say where they read "_CameraDepthTexture" (CameraData::ReadDepthTexture);
+    // the others get all of it.
+    virtual bool SaysWhereDepthIsRead() const { return false; }
 
     std::string name;      // authored: shown in profiling
     bool isActive = true;  // authored: off adds no passes

@@ -44,15 +44,18 @@ void RenderModule::Run(Runtime&) {
     GraphicsDevice::BindWindow(w, h);
     if (!covered) GraphicsDevice::ClearWindow(Color::Black());
 
+    // The UI is laid out first: what its opaque panels cover, the cameras need not draw.
+    const std::vector<UiDrawItem> ui = Canvas::BuildAllDrawLists();
+    const std::vector<Rect> hidden = UiRenderer::OpaqueAreas(ui);
     for (Camera* camera : cameras) {
         RenderTexture* target = camera->targetTexture ? camera->targetTexture : frame_.get();
         context_.SetCameraTarget(target, camera->PixelRect());
-        pipeline_.RenderCamera(*camera, context_);
+        pipeline_.RenderCamera(*camera, context_, target == frame_.get() ? hidden : std::vector<Rect>{});
     }
 
     Profiler::Begin("UI");
     GraphicsDevice::BindWindow(w, h);
-    ui_->Draw(Canvas::BuildAllDrawLists(), w, h);
+    ui_->Draw(ui, w, h);
     Profiler::End("UI");
     GraphicsDevice::BindWindow(w, h);
 }

@@ -9,6 +9,7 @@
 #include "engine/render/RenderObjects.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -92,8 +93,15 @@ public:
                 RenderTextureDescriptor{cam->Width(), cam->Height(), RenderTextureFormat::Depth, 24});
             t->SetName("_CameraDepthTexture");
         }
+        std::optional<Rect> area = data.cameraData.depthTextureArea;
+        if (area && data.cameraData.camera) {
+            // Camera pixels to the target's.
+            const Rect pixels = data.cameraData.camera->PixelRect();
+            area->x += pixels.x;
+            area->y += pixels.y;
+        }
         Profiler::Begin(profilingName);
-        context.CopyDepth(*cam, *t);
+        context.CopyDepth(*cam, *t, area);
         Shader::SetGlobalTexture("_CameraDepthTexture", t.get());
         Profiler::End(profilingName);
         context.BindTarget(context.CurrentTarget());
@@ -102,6 +110,49 @@ public:
 private:
     std::unique_ptr<RenderTexture>* target_;
 };
+
+}  // namespace
+
+namespace {
+
+// Whether an opaque background sprite covers the whole view, so that clearing the colour first
+// changes no pixel: the background queue, blending off, no discard, its quad around the view's corners.
+bool BackgroundCoversView(const RenderingData& data, const LayerMask& opaqueMask) {
+    const CameraData& cd = data.cameraData;
+    const Matrix4x4 viewProjection = cd.projection * cd.view;
+    for (const Renderer* r : data.visibleRenderers) {
+        const auto* sprite = dynamic_cast<const SpriteRenderer*>(r);
+        if (!sprite || !opaqueMask.Contains(r->Layer())) continue;
+        const Material* m = r->EffectiveMaterial();
+        Shader* shader = m ? m->GetShader() : nullptr;
+        if (!shader || m->RenderQueue() > RenderQueue::Background) continue;
+        const int pass = shader->FindPass(ShaderTagId::Defaults());
+        if (pass < 0) continue;
+        const ShaderPass& p = shader->Pass(pass);
+        if (p.state.blend.enabled || p.fragmentSource.find("discard") != std::string::npos) continue;
+        Vector2 corner[4];
+        const Vector2 h = sprite->size * 0.5f;
+        const Vector2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 ndc = viewProjection.MultiplyPoint(r->transform().TransformPoint({local[i].x, local[i].y, 0}));
+            corner[i] = {ndc.x, ndc.y};
+        }
+        // Every corner of the view on the inner side of every edge (either winding).
+        auto inside = [&](Vector2 q) {
+            int sign = 0;
+            for (int i = 0; i < 4; ++i) {
+                const Vector2 a = corner[i], b = corner[(i + 1) % 4];
+                const float c = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+                const int s = c > 0 ? 1 : c < 0 ? -1 : 0;
+                if (s == 0 || (sign != 0 && s != sign)) return false;
+                sign = s;
+            }
+            return true;
+        };
+        if (inside({-1, -1}) && inside({1, -1}) && inside({1, 1}) && inside({-1, 1})) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -147,7 +198,7 @@ std::vector<RenderFeature*> RenderPipeline::Features() const {
     return out;
 }
 
-void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
+void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context, const std::vector<Rect>& hidden) {
     Profiler::Begin("Camera " + camera.sceneObject().Name());
     RenderingData data;
     CameraData& cd = data.cameraData;
@@ -163,13 +214,12 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
                 data.visibleRenderers.push_back(r);
 
     renderer_.Reset();
-    bool anyFeature = false;
+    if (requireDepthTexture) cd.ReadWholeDepthTexture();
     for (const Ref<RenderFeature>& f : features_) {
         if (!f || !f->isActive) continue;
-        anyFeature = true;
         f->AddRenderPasses(renderer_, data);
+        if (!f->SaysWhereDepthIsRead()) cd.ReadWholeDepthTexture();
     }
-    cd.requiresDepthTexture = requireDepthTexture || anyFeature;
 
     // Built-ins first, then queued passes, stably by event.
     std::vector<RenderPass*> passes;
@@ -194,7 +244,11 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
     context.BindTarget(RenderTargetIdentifier::CameraTarget());
     switch (camera.clearFlags) {
         case CameraClearFlags::SolidColor:
-            context.Clear(ClearFlag::All, camera.backgroundColor);
+            // The colour clear is a full-screen pass of its own on a software rasteriser.
+            if (BackgroundCoversView(data, opaqueLayerMask))
+                context.Clear(ClearFlag::DepthStencil, {});
+            else
+                context.Clear(ClearFlag::All, camera.backgroundColor);
             break;
         case CameraClearFlags::Depth:
             context.Clear(ClearFlag::DepthStencil, {});
@@ -202,6 +256,13 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderContext& context) {
         case CameraClearFlags::Nothing:
             break;
     }
+    // The nearest depth where opaque UI will cover the picture: every depth-tested draw stops there.
+    if (camera.clearFlags != CameraClearFlags::Nothing)
+        for (const Rect& r : hidden) {
+            context.SetScissor(r);
+            context.Clear(ClearFlag::Depth, {}, 0.0f);
+            context.SetScissor(std::nullopt);
+        }
 
     for (RenderPass* p : passes) {
         if (p->HasConfiguredTarget()) {

@@ -39,7 +39,8 @@ public:
     bool requireDepthTexture = false;
 
     // Renders `camera` into the context's camera target.
-    void RenderCamera(Camera& camera, RenderContext& context);
+    // `hidden`: target pixels painted over afterwards (opaque UI); the scene is not drawn there.
+    void RenderCamera(Camera& camera, RenderContext& context, const std::vector<Rect>& hidden = {});
 
 private:
     std::vector<Ref<RenderFeature>> features_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/render/FontAtlas.h"
@@ -33,6 +34,60 @@ void Quad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r,
         v.push_back(x);
     }
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// A rounded rectangle as the part its shape leaves whole, flat quads, and its rim (the corners and
+// a pixel along each side), the only part where the shape cuts. `radius` as the shader takes it.
+void SplitRounded(Rect r, float radius, std::vector<Rect>& whole, std::vector<Rect>& rim) {
+    const float R = std::min(radius, std::min(r.width, r.height) * 0.5f);
+    const float x0 = r.XMin(), x1 = r.XMax(), y0 = r.YMin(), y1 = r.YMax();
+    auto add = [](std::vector<Rect>& to, float a, float b, float c, float d) {
+        if (c > a && d > b) to.push_back({a, b, c - a, d - b});
+    };
+    // Every pixel centre here is a pixel or more inside the shape: fully covered.
+    add(whole, x0 + 1, y0 + R, x1 - 1, y1 - R);
+    add(whole, x0 + R, y0 + 1, x1 - R, y0 + R);
+    add(whole, x0 + R, y1 - R, x1 - R, y1 - 1);
+    add(rim, x0, y0, x0 + R, y0 + R);
+    add(rim, x1 - R, y0, x1, y0 + R);
+    add(rim, x0, y1 - R, x0 + R, y1);
+    add(rim, x1 - R, y1 - R, x1, y1);
+    add(rim, x0 + R, y0, x1 - R, y0 + 1);
+    add(rim, x0 + R, y1 - 1, x1 - R, y1);
+    add(rim, x0, y0 + R, x0 + 1, y1 - R);
+    add(rim, x1 - 1, y0 + R, x1, y1 - R);
+}
+
+// The rectangle an image surely paints over with its own opaque colour, if any: a plain colour,
+// fully opaque, no picture, no radial cut or mask; a rounded one its band between the corners.
+std::optional<Rect> OpaqueCore(const UiDrawItem& it) {
+    if (it.kind != UiDrawItem::Kind::Image || it.color.a < 1 || !it.sprite.empty() || it.clipped) return std::nullopt;
+    const bool filled = it.type == ImageType::Filled;
+    if (filled && it.fillMethod != FillMethod::Horizontal && it.fillMethod != FillMethod::Vertical) return std::nullopt;
+    const Rect r = filled ? it.filledRect : it.rect;
+    if (r.width <= 0 || r.height <= 0) return std::nullopt;
+    if (it.shape != ImageShape::RoundedRectangle || it.cornerRadius <= 0) return r;
+    if (filled || it.cornerRadius < 1) return std::nullopt;
+    std::vector<Rect> whole, rim;
+    SplitRounded(r, it.cornerRadius, whole, rim);
+    if (whole.empty()) return std::nullopt;
+    return whole.front();
+}
+
+// `r` less the part of it `o` covers: up to four bands.
+std::vector<Rect> Uncovered(Rect r, Rect o) {
+    const float x0 = std::max(r.XMin(), o.XMin()), x1 = std::min(r.XMax(), o.XMax());
+    const float y0 = std::max(r.YMin(), o.YMin()), y1 = std::min(r.YMax(), o.YMax());
+    if (x1 <= x0 || y1 <= y0) return {r};
+    std::vector<Rect> out;
+    auto add = [&](float a, float b, float c, float d) {
+        if (c > a && d > b) out.push_back({a, b, c - a, d - b});
+    };
+    add(r.XMin(), r.YMin(), r.XMax(), y0);
+    add(r.XMin(), y1, r.XMax(), r.YMax());
+    add(r.XMin(), y0, x0, y1);
+    add(x1, y0, r.XMax(), y1);
+    return out;
 }
 
 // The wedge a radial fill shows: centre, start angle and signed sweep (anticlockwise positive).
@@ -73,6 +128,13 @@ void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& 
 }
 }  // namespace
 
+std::vector<Rect> UiRenderer::OpaqueAreas(const std::vector<UiDrawItem>& items) {
+    std::vector<Rect> out;
+    for (const UiDrawItem& it : items)
+        if (const std::optional<Rect> core = OpaqueCore(it)) out.push_back(*core);
+    return out;
+}
+
 UiRenderer::UiRenderer() = default;
 
 UiRenderer::~UiRenderer() = default;
@@ -112,7 +174,27 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
     state.blend = {true, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, true};
     GraphicsDevice::ApplyState(state);
 
-    for (const UiDrawItem& it : items) {
+    // For each item, the later opaque panel that hides most of it (a dim behind a card).
+    std::vector<std::optional<Rect>> cores(items.size());
+    for (std::size_t j = 0; j < items.size(); ++j) cores[j] = OpaqueCore(items[j]);
+    auto hiddenBy = [&](std::size_t i, Rect r) -> std::optional<Rect> {
+        std::optional<Rect> best;
+        float bestArea = 0;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            if (!cores[j]) continue;
+            const Rect& o = *cores[j];
+            const float w = std::min(r.XMax(), o.XMax()) - std::max(r.XMin(), o.XMin());
+            const float h = std::min(r.YMax(), o.YMax()) - std::max(r.YMin(), o.YMin());
+            if (w > 0 && h > 0 && w * h > bestArea) {
+                bestArea = w * h;
+                best = o;
+            }
+        }
+        return best;
+    };
+
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const UiDrawItem& it = items[index];
         if (it.color.a <= 0) continue;
         if (it.clipped) {
             if (it.clipRect.width <= 0 || it.clipRect.height <= 0) continue;
@@ -145,6 +227,24 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
             if (radial) {
                 keywords |= kRadial;
                 image_->SetColor("_Arc", {cx, cy, start, sweep});
+            }
+            if (rounded && !radial && r == it.rect && it.cornerRadius >= 1) {
+                // The shape's code runs only on the rim: inside, a rounded panel is a flat quad.
+                std::vector<Rect> whole, rim;
+                SplitRounded(r, it.cornerRadius, whole, rim);
+                for (const Rect& part : whole) Quad(vertices_, indices_, part, uv, it.color);
+                Submit(*image_, nullptr, keywords & ~kRounded);
+                for (const Rect& part : rim) Quad(vertices_, indices_, part, uv, it.color);
+                Submit(*image_, nullptr, keywords);
+                continue;
+            }
+            if (keywords == 0 && !filled) {
+                // A plain rectangle draws only what no later opaque panel paints over.
+                if (const std::optional<Rect> cover = hiddenBy(index, r)) {
+                    for (const Rect& part : Uncovered(r, *cover)) Quad(vertices_, indices_, part, uv, it.color);
+                    Submit(*image_, nullptr, 0);
+                    continue;
+                }
             }
             Quad(vertices_, indices_, r, uv, it.color);
             Submit(*image_, tex, keywords);

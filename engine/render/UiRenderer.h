@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Rect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/VertexBuffers.h"
 
@@ -22,6 +23,8 @@ public:
     ~UiRenderer();
     // Into the bound framebuffer, whose size is `width` x `height` pixels.
     void Draw(const std::vector<UiDrawItem>& items, int width, int height);
+    // Screen rectangles the items paint over with opaque colour: nothing under them shows.
+    static std::vector<Rect> OpaqueAreas(const std::vector<UiDrawItem>& items);
     // Pictures by sprite name: content/sprites/<name>.png; nullptr when missing.
     Texture* SpriteTexture(const std::string& name);
 

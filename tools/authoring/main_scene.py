@@ -100,7 +100,7 @@ def outcome(name, view, title, hint, ribbon, extra=(), children=()):
     components = [full(), image("#0B0920B8"), {"type": view, "fields": {"BackgroundButton": name + "Button"}}]
     return obj(name, components + list(extra), [
         obj(name + "Button", [full(), image("#FFFFFF00", raycast=True), button()]),
-        obj(name + "Card", [rect(pos=(0, 0), size=(840, 1000)), image("#2E2868F4", "RoundedRectangle", 70)]),
+        obj(name + "Card", [rect(pos=(0, 0), size=(840, 1000)), image("#2E2868", "RoundedRectangle", 70)]),
         obj(name + "Ribbon", [rect(pos=(0, 440), size=(860, 190)), image(ribbon, "RoundedRectangle", 95)]),
         obj(name + "Title", [rect(pos=(0, 440), size=(1000, 200)), text(title, 84)]),
     ] + list(children) + [

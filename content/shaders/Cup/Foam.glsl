@@ -13,7 +13,7 @@ layout(location = 1) in vec2 _UV;
 layout(location = 2) in vec4 _VertexColor;
 layout(location = 3) in vec4 _Extra;
 out vec2 vP;
-out vec2 vSize;
+flat out vec2 vSize;
 out vec4 vColor;
 void main() {
     gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
@@ -25,7 +25,7 @@ void main() {
 precision highp float;
 uniform float _Puff;
 in vec2 vP;
-in vec2 vSize;
+flat in vec2 vSize;
 in vec4 vColor;
 out vec4 fragColor;
 

@@ -3,7 +3,7 @@
 @ztest always
 @zwrite off
 @vertex
-out vec2 vUV;
+noperspective out vec2 vUV;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUV = p;
@@ -11,7 +11,7 @@ void main() {
 }
 @fragment
 uniform sampler2D _MainTex;
-in vec2 vUV;
+noperspective in vec2 vUV;
 out vec4 fragColor;
 void main() {
     fragColor = texture(_MainTex, vUV);

@@ -5,7 +5,7 @@
 @zwrite on
 @colormask 0
 @vertex
-out vec2 vUV;
+noperspective out vec2 vUV;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUV = p;
@@ -13,7 +13,7 @@ void main() {
 }
 @fragment
 uniform sampler2D _MainTex;
-in vec2 vUV;
+noperspective in vec2 vUV;
 out vec4 fragColor;
 void main() {
     gl_FragDepth = texture(_MainTex, vUV).r;

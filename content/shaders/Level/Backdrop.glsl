@@ -2,7 +2,8 @@
 // colour at the bottom to _Top, a soft glow (_Glow, where and how wide in _GlowAt: screen fractions
 // x, y, radius in screen heights) and a faint lattice of dots that stays put on the screen. Opaque,
 // one pass, no picture. It covers every pixel, so each one costs little: everything linear in the
-// screen position is worked out at the corners, and distances are compared squared.
+// screen position is worked out at the corners, and distances are compared squared. The camera's colour
+// clear under it is skipped; it tests depth, which stops it where opaque UI will cover it.
 @queue 1000
 @pass Backdrop
 @tags Unlit
@@ -12,10 +13,11 @@
 layout(location = 0) in vec3 _Position;
 layout(location = 2) in vec4 _VertexColor;
 uniform vec4 _GlowAt;
-out vec3 vBottom;
-out float vHeight;   // 0 at the screen's bottom, 1 at its top
-out vec2 vToGlow;    // from the glow's centre, in glow radii
-out vec2 vLattice;   // dot lattice coordinates, turned 45 degrees
+// Constant or linear on the screen: nothing to correct for perspective, one colour per quad.
+flat out vec3 vBottom;
+noperspective out float vHeight;   // 0 at the screen's bottom, 1 at its top
+noperspective out vec2 vToGlow;    // from the glow's centre, in glow radii
+noperspective out vec2 vLattice;   // dot lattice coordinates, turned 45 degrees
 void main() {
     gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
     vec2 uv = gl_Position.xy / gl_Position.w * 0.5 + 0.5;
@@ -32,10 +34,10 @@ precision mediump float;
 uniform vec4 _Top;
 uniform vec4 _Glow;
 uniform float _Dots;  // strength of the dot lattice
-in vec3 vBottom;
-in float vHeight;
-in vec2 vToGlow;
-in vec2 vLattice;
+flat in vec3 vBottom;
+noperspective in float vHeight;
+noperspective in vec2 vToGlow;
+noperspective in vec2 vLattice;
 out vec4 fragColor;
 void main() {
     float y = clamp(vHeight, 0.0, 1.0);

@@ -14,7 +14,7 @@ layout(location = 0) in vec3 _Position;
 layout(location = 1) in vec2 _UV;
 layout(location = 3) in vec4 _Extra;
 out vec2 vP;
-out vec2 vSize;
+flat out vec2 vSize;
 flat out float vPx;
 void main() {
     gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
@@ -34,7 +34,7 @@ uniform float _LipHeight;  // and its height
 uniform float _Front;      // 1: the front layer
 uniform vec4 _GlassColor;  // rgb: tint, a: strength
 in vec2 vP;
-in vec2 vSize;
+flat in vec2 vSize;
 flat in float vPx;
 out vec4 fragColor;
 

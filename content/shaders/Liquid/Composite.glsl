@@ -9,7 +9,7 @@
 @zwrite on
 @ztest lequal
 @vertex
-out vec2 vUV;
+noperspective out vec2 vUV;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUV = p;
@@ -24,7 +24,7 @@ uniform float _RimWidth;   // field range of the rim inside the surface
 uniform float _Opacity;    // of the body; the rim is opaque
 uniform float _Shine;      // strength of the light's glint on the rim
 uniform vec4 _RimColor;    // rgb: the rim's tint, a: how much of it
-in vec2 vUV;
+noperspective in vec2 vUV;
 out vec4 fragColor;
 void main() {
     vec4 s = texture(_MainTex, vUV);

@@ -13,7 +13,7 @@ layout(location = 0) in vec3 _Position;
 layout(location = 1) in vec2 _UV;
 layout(location = 2) in vec4 _VertexColor;
 out vec2 vP;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
     gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
     vP = _UV * 2.0 - 1.0;
@@ -23,7 +23,7 @@ void main() {
 precision mediump float;
 uniform float _Strength;
 in vec2 vP;
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     float k = max(1.0 - dot(vP, vP), 0.0);

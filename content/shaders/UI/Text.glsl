@@ -9,8 +9,8 @@
 layout(location = 0) in vec3 _Position;
 layout(location = 1) in vec2 _UV;
 layout(location = 2) in vec4 _VertexColor;
-out vec2 vUV;
-out vec4 vColor;
+noperspective out vec2 vUV;
+flat out vec4 vColor;
 void main() {
     gl_Position = vec4(_Position.xy / _ScreenParams.xy * 2.0 - 1.0, 0.0, 1.0);
     vUV = _UV;
@@ -18,8 +18,8 @@ void main() {
 }
 @fragment
 uniform sampler2D _MainTex;
-in vec2 vUV;
-in vec4 vColor;
+noperspective in vec2 vUV;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor * texture(_MainTex, vUV);

@@ -178,4 +178,48 @@ TEST_F(SpriteRenderTest, ParticlesSortAndFilterLikeEveryOtherRenderer) {
     EXPECT_TRUE(Near(At(50, 100), kBlue));
 }
 
+// An opaque background over the whole view takes the place of the camera's colour clear; where it
+// leaves any of the view uncovered (too small, off to a side, turned with the camera still), the
+// clear still happens, so no pixel keeps the last frame's picture.
+TEST_F(SpriteRenderTest, ABackgroundReplacesTheColourClearOnlyWhereItCoversTheWholeView) {
+    struct Case {
+        const char* name;
+        Vector2 size;
+        float x, turn;  // the backdrop's x, the camera's turn (degrees) with the backdrop unturned
+        bool centre, corner;  // whether the backdrop shows at the view's centre, its lower left corner
+    };
+    const Case cases[] = {
+        {"larger than the view", {3, 3}, 0, 0, true, true},
+        {"smaller than the view", {0.8f, 1.6f}, 0, 0, true, false},
+        {"off to the side", {3, 3}, 1.6f, 0, false, false},
+        {"turned view, corners outside", {1.1f, 2.1f}, 0, 30, true, false},
+        {"turned view, corners inside", {3, 3}, 0, 30, true, true},
+    };
+    auto backdrop = Material::Create("Level/Backdrop");
+    ASSERT_TRUE(backdrop && backdrop->GetShader());
+    backdrop->SetColor("_Top", Color::Green());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cameraObject->transform().SetEulerAngles({0, 0, 0});
+        auto* last = Sprite("LastFrame", {0, 0, 0}, {3, 3}, Color::Red());
+        Frame();
+        ASSERT_TRUE(Near(At(2, 2), kRed));
+        last->sceneObject().SetActive(false);
+        auto* back = Sprite("Backdrop", {c.x, 0, 5}, c.size, Color::Green());
+        back->SetSharedMaterial(backdrop);
+        cameraObject->transform().SetEulerAngles({0, 0, c.turn});
+        Frame();
+        // The backdrop is green, lighter where its glow is; else the camera's clear, blue, not last frame's red.
+        auto shows = [&](int x, int y, bool backdrop) {
+            const Rgba p = At(x, y);
+            return backdrop ? p.g > 200 && p.r < 200 : Near(p, kBlue);
+        };
+        EXPECT_TRUE(shows(50, 100, c.centre));
+        EXPECT_TRUE(shows(2, 2, c.corner));
+        Destroy(&back->sceneObject());
+        Destroy(&last->sceneObject());
+        Frame();
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -133,6 +134,73 @@ TEST_F(UiDrawingTest, RoundedRectangleCutsItsCorners) {
     EXPECT_TRUE(Near(At(50, 100), kRed));
     EXPECT_TRUE(Near(At(21, 100), kRed));  // edge middle
     EXPECT_TRUE(Near(At(21, 71), kBlue));  // corner
+    // See-through, drawn in parts (flat inside, the shape's code on the rim): no seam shows twice
+    // or not at all, inside the sides' band and the middle column.
+    i->color = {1, 0, 0, 0.5f};
+    Frame();
+    const Rgba half{128, 0, 127, 255};
+    EXPECT_EQ(Count(21, 90, 79, 110, half, 3), 58 * 20);
+    EXPECT_EQ(Count(40, 71, 60, 129, half, 3), 20 * 58);
+    EXPECT_TRUE(Near(At(21, 71), kBlue));
+}
+
+// A see-through dim behind a panel is drawn only where the panel does not paint over it: the
+// result is the same as drawing both whole, for an opaque panel, a see-through one (which hides
+// nothing) and a rounded opaque one (whose corners show the dim).
+TEST_F(UiDrawingTest, ADimBehindAPanelLooksTheSameWhereverThePanelIsOpaque) {
+    struct Case {
+        const char* name;
+        float alpha, radius;
+        Rgba centre;
+    };
+    const Rgba dimmed{0, 0, 128, 255}, half{128, 0, 64, 255};
+    const Case cases[] = {{"opaque", 1, 0, kRed}, {"see-through", 0.5f, 0, half}, {"rounded", 1, 20, kRed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* dim = Img(nullptr, "Dim", {0, 0}, {100, 200}, {0, 0, 0, 0.5f});
+        Image* panel = Img(nullptr, "Panel", {0, 0}, {60, 60}, {1, 0, 0, c.alpha});  // x 20..80, y 70..130
+        if (c.radius > 0) {
+            panel->shape = ImageShape::RoundedRectangle;
+            panel->cornerRadius = c.radius;
+        }
+        Frame();
+        EXPECT_TRUE(Near(At(50, 100), c.centre));
+        EXPECT_TRUE(Near(At(10, 100), dimmed));
+        EXPECT_TRUE(Near(At(50, 150), dimmed));
+        EXPECT_TRUE(Near(At(21, 71), c.radius > 0 ? dimmed : c.centre));
+        DestroyImmediate(&panel->sceneObject());
+        DestroyImmediate(&dim->sceneObject());
+    }
+}
+
+// The scene is not drawn where an opaque panel will cover it, and the picture stays the same: the
+// scene shows around the panel, through a see-through one and in a rounded one's corners.
+TEST_F(UiDrawingTest, TheSceneShowsWhereverNoOpaquePanelCoversIt) {
+    struct Case {
+        const char* name;
+        float alpha, radius;
+        Rgba centre;
+    };
+    const Rgba mixed{128, 128, 0, 255};
+    const Case cases[] = {{"opaque", 1, 0, kRed}, {"see-through", 0.5f, 0, mixed}, {"rounded", 1, 20, kRed}};
+    auto* scene = SceneObject::Create("Scene");
+    auto* sprite = scene->AddComponent<SpriteRenderer>();
+    sprite->size = {3, 3};
+    sprite->color = Color::Green();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* panel = Img(nullptr, "Panel", {0, 0}, {60, 60}, {1, 0, 0, c.alpha});  // x 20..80, y 70..130
+        if (c.radius > 0) {
+            panel->shape = ImageShape::RoundedRectangle;
+            panel->cornerRadius = c.radius;
+        }
+        Frame();
+        EXPECT_TRUE(Near(At(50, 100), c.centre));
+        EXPECT_TRUE(Near(At(18, 100), kGreen));
+        EXPECT_TRUE(Near(At(50, 132), kGreen));
+        EXPECT_TRUE(Near(At(21, 71), c.radius > 0 ? kGreen : c.centre));
+        DestroyImmediate(&panel->sceneObject());
+    }
 }
 
 TEST_F(UiDrawingTest, TextLabelPutsGlyphsInsideItsRectangle) {
