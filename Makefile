@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 RELEASE_TEST_DIR := build/release-test
 
-.PHONY: play test test-release check-levels setup build clean
+.PHONY: play test test-release check-levels release-test-tree setup build clean
 
 setup:
 	@bash tools/setup.sh
@@ -22,16 +22,20 @@ test: setup
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory check-levels
 
-# Every shipped level played by the aiming and the spilling player, on the build the players get.
-check-levels: build
-	@$(RELEASE_DIR)/app/fizz check-levels -j $(JOBS) --json $(RELEASE_DIR)/check-levels.json
+# Every shipped level played by the aiming and the spilling player, on the optimised build the
+# players get; the game is built in the Release test tree, so that test-release reuses its objects.
+check-levels: release-test-tree
+	@cmake --build $(RELEASE_TEST_DIR) -j $(JOBS) --target fizz
+	@$(RELEASE_TEST_DIR)/app/fizz check-levels -j $(JOBS) --json $(RELEASE_TEST_DIR)/check-levels.json
+
+release-test-tree: setup
+	@cmake -S . -B $(RELEASE_TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFIZZ_WERROR=ON -DFIZZ_BUILD_TESTS=ON -DFIZZ_BUILD_BENCH=OFF \
+	  -DFIZZ_OTHER_BUILD_FIZZ=$(CURDIR)/$(TEST_DIR)/app/fizz > /dev/null
 
 # The same tests on the optimised build the players get: faults the sanitizer's quarantine hides
 # (a pointer compared after its object was freed) show here. Recordings made here must also play
 # again in the sanitizer build, and the other way round.
-test-release: setup
-	@cmake -S . -B $(RELEASE_TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFIZZ_WERROR=ON -DFIZZ_BUILD_TESTS=ON -DFIZZ_BUILD_BENCH=OFF \
-	  -DFIZZ_OTHER_BUILD_FIZZ=$(CURDIR)/$(TEST_DIR)/app/fizz > /dev/null
+test-release: release-test-tree
 	@cmake --build $(RELEASE_TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(RELEASE_TEST_DIR) --output-on-failure -j $(JOBS)
 
