@@ -37,10 +37,10 @@ def main(argv):
     if len(argv) != 1:
         raise SystemExit(__doc__)
     checked = {entry["scene"]: entry for entry in json.loads(pathlib.Path(argv[0]).read_text())["levels"]}
-    spec = json.loads(levels.DESCRIPTIONS.read_text())
+    described = json.loads(levels.DESCRIPTIONS.read_text())
     rows = []
-    for entry in spec["levels"]:
-        level = levels.merge(spec["defaults"], entry)
+    for entry in described["levels"]:
+        level = levels.merge(described["defaults"], entry)
         if level["name"] not in checked:
             raise SystemExit("%s: not in %s; check the whole list" % (level["name"], argv[0]))
         rows.append(row(level, checked[level["name"]]))

@@ -546,8 +546,8 @@ def balance(level):
 
 def outputs(descriptions=None):
     """Every file this script writes, by path under content/, with its text (or bytes)."""
-    spec = json.loads((descriptions or DESCRIPTIONS).read_text())
-    tables = spec["colourTables"]
+    described = json.loads((descriptions or DESCRIPTIONS).read_text())
+    tables = described["colourTables"]
     files, scenes = {}, []
     for name, colours in tables.items():
         if not colours:
@@ -559,9 +559,9 @@ def outputs(descriptions=None):
     files[splashes.SMOKE] = dump(splashes.smoke_resource()) + "\n"
     files[splashes.SPLASH_PICTURE] = splashes.splash_picture()
     # Colours are drawn as the game's colour tables draw them, over the whole list in order.
-    draw = splashes.ColourDraw(random.Random(spec["list"].get("colourSeed", 1)))
-    for entry in spec["levels"]:
-        level = merge(spec["defaults"], entry)
+    draw = splashes.ColourDraw(random.Random(described["list"].get("colourSeed", 1)))
+    for entry in described["levels"]:
+        level = merge(described["defaults"], entry)
         if not level.get("groups"):
             raise SystemExit("%s: a level needs at least one liquid group" % level["name"])
         if all(g.get("dark") for g in level["groups"]):
@@ -584,7 +584,7 @@ def outputs(descriptions=None):
         files["scenes/%s.json" % level["name"]] = dump(level_scene(level)) + "\n"
         files["assets/Balance/%s.json" % level["name"]] = dump(balance(level)) + "\n"
         scenes.append("scenes/%s.json" % level["name"])
-    lst = spec["list"]
+    lst = described["list"]
     files[lst["file"]] = dump({"levelScenes": scenes, "loop": lst["loop"], "loopBackIndex": lst["loopBackIndex"],
                                "progressOnLose": lst["progressOnLose"]}) + "\n"
     return files
