@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/FlatQuad.h"
 
 namespace engine {
 
@@ -42,23 +42,7 @@ void LineRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vector<
                                     {l.to.x - nx, l.to.y - ny, l.to.z},
                                     {l.to.x + nx, l.to.y + ny, l.to.z},
                                     {l.from.x + nx, l.from.y + ny, l.from.z}};
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            RenderVertex v{};
-            v.position[0] = corners[i].x;
-            v.position[1] = corners[i].y;
-            v.position[2] = corners[i].z;
-            v.uv[0] = i == 1 || i == 2 ? 1.0f : 0.0f;
-            v.uv[1] = i >= 2 ? 1.0f : 0.0f;
-            v.color[0] = l.color.r;
-            v.color[1] = l.color.g;
-            v.color[2] = l.color.b;
-            v.color[3] = l.color.a;
-            v.extra[0] = static_cast<float>(static_cast<int>(SpriteShape::Square));
-            v.extra[2] = 1;
-            vertices.push_back(v);
-        }
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        AppendFlatQuad(vertices, indices, corners, l.color, SpriteShape::Square);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FlatQuad.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -182,27 +183,11 @@ void ParticleRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vec
     for (const Particle& p : e->Particles()) order.push_back({&p, Vector3::Dot(p.position - camPos, fwd)});
     std::stable_sort(order.begin(), order.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const Item& it : order) {
         const Particle& p = *it.p;
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        for (const auto& c : corners) {
-            RenderVertex v{};
-            const Vector3 w = p.position + right * (c[0] * p.size / 2) + up * (c[1] * p.size / 2);
-            v.position[0] = w.x;
-            v.position[1] = w.y;
-            v.position[2] = w.z;
-            v.uv[0] = (c[0] + 1) / 2;
-            v.uv[1] = (c[1] + 1) / 2;
-            v.color[0] = p.color.r;
-            v.color[1] = p.color.g;
-            v.color[2] = p.color.b;
-            v.color[3] = p.color.a;
-            v.extra[0] = static_cast<float>(static_cast<int>(SpriteShape::Circle));
-            v.extra[2] = 1;
-            vertices.push_back(v);
-        }
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        const Vector3 r = right * (p.size / 2), u = up * (p.size / 2);
+        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+        AppendFlatQuad(vertices, indices, corners, p.color, SpriteShape::Circle);
     }
 }
 
