@@ -40,6 +40,15 @@ protected:
         i->color = c;
         return i;
     }
+    // A red panel over x 20..80, y 70..130; rounded when `radius` is above 0.
+    Image* Panel(float alpha, float radius) {
+        Image* panel = Img(nullptr, "Panel", {0, 0}, {60, 60}, {1, 0, 0, alpha});
+        if (radius > 0) {
+            panel->shape = ImageShape::RoundedRectangle;
+            panel->cornerRadius = radius;
+        }
+        return panel;
+    }
     Image* Filled(FillMethod method, int origin, float amount) {
         Image* bar = Img(nullptr, "Bar", {0, 0}, {80, 80}, Color::Red());
         bar->type = ImageType::Filled;
@@ -158,11 +167,7 @@ TEST_F(UiDrawingTest, ADimBehindAPanelLooksTheSameWhereverThePanelIsOpaque) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Image* dim = Img(nullptr, "Dim", {0, 0}, {100, 200}, {0, 0, 0, 0.5f});
-        Image* panel = Img(nullptr, "Panel", {0, 0}, {60, 60}, {1, 0, 0, c.alpha});  // x 20..80, y 70..130
-        if (c.radius > 0) {
-            panel->shape = ImageShape::RoundedRectangle;
-            panel->cornerRadius = c.radius;
-        }
+        Image* panel = Panel(c.alpha, c.radius);
         Frame();
         EXPECT_TRUE(Near(At(50, 100), c.centre));
         EXPECT_TRUE(Near(At(10, 100), dimmed));
@@ -189,11 +194,7 @@ TEST_F(UiDrawingTest, TheSceneShowsWhereverNoOpaquePanelCoversIt) {
     sprite->color = Color::Green();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Image* panel = Img(nullptr, "Panel", {0, 0}, {60, 60}, {1, 0, 0, c.alpha});  // x 20..80, y 70..130
-        if (c.radius > 0) {
-            panel->shape = ImageShape::RoundedRectangle;
-            panel->cornerRadius = c.radius;
-        }
+        Image* panel = Panel(c.alpha, c.radius);
         Frame();
         EXPECT_TRUE(Near(At(50, 100), c.centre));
         EXPECT_TRUE(Near(At(18, 100), kGreen));
