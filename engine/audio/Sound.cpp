@@ -45,19 +45,19 @@ Sound Sound::LoadWav(const std::filesystem::path& file, std::string name) {
         Fail(file, "is " + std::to_string(bytes) + " bytes, more than a sound may have (" +
                        std::to_string(kMaxFileBytes) + ")");
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     WavBuffer wav;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &wav.data, &length))
+    if (!SDL_LoadWAV(file.string().c_str(), &format, &wav.data, &length))
         Fail(file, std::string("is not a WAV file this game can read: ") + SDL_GetError());
     if (length == 0 || !wav.data) Fail(file, "has no samples");
-    if (spec.freq < kMinRate || spec.freq > kMaxRate)
-        Fail(file, "has a sample rate of " + std::to_string(spec.freq) + " Hz, outside " +
+    if (format.freq < kMinRate || format.freq > kMaxRate)
+        Fail(file, "has a sample rate of " + std::to_string(format.freq) + " Hz, outside " +
                        std::to_string(kMinRate) + ".." + std::to_string(kMaxRate));
 
     // SDL turns whatever the file holds into mono floats at the file's own rate; the mixer resamples.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1, format.freq) < 0)
         Fail(file, std::string("has a sample format that cannot be converted: ") + SDL_GetError());
     cvt.len = static_cast<int>(length);
     std::vector<Uint8> work(static_cast<std::size_t>(length) *
@@ -71,7 +71,7 @@ Sound Sound::LoadWav(const std::filesystem::path& file, std::string name) {
     std::vector<float> samples(outBytes / sizeof(float));
     if (samples.empty()) Fail(file, "has no samples");
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    return Sound(std::move(name), spec.freq, std::move(samples));
+    return Sound(std::move(name), format.freq, std::move(samples));
 }
 
 }  // namespace engine
