@@ -15,7 +15,7 @@ RenderMetaballsDepthPass::RenderMetaballsDepthPass(const std::string& profilerTa
 
 void RenderMetaballsDepthPass::OnCameraSetup(CommandList& cmd, RenderingData& renderingData) {
     const RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
-    cmd.GetTemporaryRT(_metaballDepthRTId, desc);
+    cmd.GetTemporaryRT(_metaballDepthRTId, desc);  // unfiltered: its colour is an encoded depth
     ConfigureTarget(_metaballDepthRT);
     // Cleared in Execute, and only where liquid is: the composite reads nothing else.
 }
@@ -31,7 +31,8 @@ void RenderMetaballsDepthPass::Execute(RenderContext& context, RenderingData& re
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
     {
         ProfilingScope scope(cmd, _profilingSampler);
-        cmd->EnableScissorRect(*area);
+        cmd->SetViewport(FieldViewport(renderingData.cameraData.cameraTargetDescriptor));
+        cmd->EnableScissorRect(ToField(*area));
         cmd->ClearRenderTarget(true, true, Color::Clear());
         context.ExecuteCommandList(*cmd);
         cmd->Clear();

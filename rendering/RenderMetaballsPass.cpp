@@ -54,11 +54,25 @@ std::optional<Rect> RenderMetaballsPass::LiquidScreenRect(const RenderingData& d
         }
     }
     if (x0 > x1) return std::nullopt;
-    // Two pixels of margin: the composite's filtering and edge smoothing reach that far.
-    const float left = std::clamp(std::floor((x0 * 0.5f + 0.5f) * w) - 2, 0.0f, w);
-    const float right = std::clamp(std::ceil((x1 * 0.5f + 0.5f) * w) + 2, 0.0f, w);
-    const float bottom = std::clamp(std::floor((y0 * 0.5f + 0.5f) * h) - 2, 0.0f, h);
-    const float top = std::clamp(std::ceil((y1 * 0.5f + 0.5f) * h) + 2, 0.0f, h);
+    // Margin for the composite's edge smoothing and its filtered reads of the half-resolution fields.
+    constexpr float margin = 4;
+    const float left = std::clamp(std::floor((x0 * 0.5f + 0.5f) * w) - margin, 0.0f, w);
+    const float right = std::clamp(std::ceil((x1 * 0.5f + 0.5f) * w) + margin, 0.0f, w);
+    const float bottom = std::clamp(std::floor((y0 * 0.5f + 0.5f) * h) - margin, 0.0f, h);
+    const float top = std::clamp(std::ceil((y1 * 0.5f + 0.5f) * h) + margin, 0.0f, h);
     if (right <= left || top <= bottom) return std::nullopt;
     return Rect{left, bottom, right - left, top - bottom};
+}
+
+Rect RenderMetaballsPass::FieldViewport(const RenderTextureDescriptor& desc) {
+    return {0, 0, std::ceil(static_cast<float>(desc.width) * kFieldScale),
+            std::ceil(static_cast<float>(desc.height) * kFieldScale)};
+}
+
+Rect RenderMetaballsPass::ToField(Rect cameraPixels) {
+    const float x0 = std::floor(cameraPixels.XMin() * kFieldScale),
+                y0 = std::floor(cameraPixels.YMin() * kFieldScale);
+    const float x1 = std::ceil(cameraPixels.XMax() * kFieldScale),
+                y1 = std::ceil(cameraPixels.YMax() * kFieldScale);
+    return {x0, y0, x1 - x0, y1 - y0};
 }

@@ -27,7 +27,17 @@ public:
 
 protected:
     engine::SortingCriteria Sorting(const engine::RenderingData& data) const;
-    // The pixels of the camera's image that the picked objects can touch (their bounds, a pixel
-    // or two of margin), in the camera target's own pixels; nullopt when none is in view.
+    // The pixels of the camera's image that the picked objects can touch (their bounds, a few
+    // pixels of margin), in the camera target's own pixels; nullopt when none is in view.
     std::optional<engine::Rect> LiquidScreenRect(const engine::RenderingData& data) const;
+
+    // The fields and the liquid's depth are smooth across a piece: drawn at half resolution, into
+    // the lower left of their camera-sized targets, they cost a quarter of the pixels, and the
+    // composite reads them filtered at the screen's own resolution ("_MetaballRTScale").
+    static constexpr float kFieldScale = 0.5f;
+    static constexpr const char* MetaballRTScaleId = "_MetaballRTScale";
+    // The part of a target of `desc` that the fields fill.
+    static engine::Rect FieldViewport(const engine::RenderTextureDescriptor& desc);
+    // Camera pixels to the fields' pixels, rounded outwards.
+    static engine::Rect ToField(engine::Rect cameraPixels);
 };

@@ -27,10 +27,9 @@ RenderMetaballsScreenSpacePass::RenderMetaballsScreenSpacePass(const std::string
 void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingData& renderingData) {
     RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
     desc.colorFormat = RenderTextureFormat::RGBA8;
-    // The composite reads the fields pixel for pixel: filtering would give the same values at a
-    // software rasteriser's price of four reads.
-    cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Point);
-    cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Point);
+    cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Bilinear);
+    cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
+    cmd.SetGlobalFloat(Shader::PropertyToID(MetaballRTScaleId), kFieldScale);
     ConfigureTarget(_metaballRT);
     // The scene's depth is read only where liquid is, and not at all without liquid.
     if (const std::optional<Rect> area = LiquidScreenRect(renderingData))
@@ -64,7 +63,8 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
     {
         ProfilingScope scope(cmd, _profilingSampler);
-        cmd->EnableScissorRect(*area);
+        cmd->SetViewport(FieldViewport(renderingData.cameraData.cameraTargetDescriptor));
+        cmd->EnableScissorRect(ToField(*area));
         cmd->ClearRenderTarget(true, true, Color::Clear());
         context.ExecuteCommandList(*cmd);
         cmd->Clear();

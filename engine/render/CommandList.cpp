@@ -34,6 +34,9 @@ void CommandList::Blit(RenderTargetIdentifier source, RenderTargetIdentifier des
 void CommandList::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass) {
     commands_.push_back([=](RenderContext& c) { c.DrawMesh(mesh, matrix, material, pass); });
 }
+void CommandList::SetViewport(Rect pixels) {
+    commands_.push_back([=](RenderContext& c) { c.SetViewport(pixels); });
+}
 void CommandList::EnableScissorRect(Rect pixels) {
     commands_.push_back([=](RenderContext& c) { c.SetScissor(pixels); });
 }

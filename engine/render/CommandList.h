@@ -32,10 +32,12 @@ public:
     void SetRenderTarget(RenderTargetIdentifier color, RenderTargetIdentifier depth);
     void ClearRenderTarget(bool clearDepth, bool clearColor, Color color, float depth = 1.0f);
     // Draws `source` over all of `dest` through `material` (a plain copy without one); the source
-    // is bound as "_MainTex".
+    // is bound as "_MainTex". Into the bound target, a viewport set on it holds.
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material = nullptr,
               int pass = 0);
     void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass = 0);
+    // What follows draws into `pixels` of the bound target, until another target is bound.
+    void SetViewport(Rect pixels);
     // What follows touches only `pixels` of the bound target (rounded outwards), until disabled.
     void EnableScissorRect(Rect pixels);
     void DisableScissorRect();

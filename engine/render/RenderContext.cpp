@@ -77,6 +77,7 @@ void RenderContext::BindTarget(RenderTargetIdentifier color, RenderTargetIdentif
         return;
     }
     current_ = color;
+    viewportSet_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
     // A separate depth target: attach its depth to the colour target's framebuffer for this pass.
     if (!(depth == color) && !rt->IsWindow()) {
@@ -129,6 +130,13 @@ void RenderContext::Clear(ClearFlag flags, Color color, float depth) {
     GraphicsDevice::SetScissor(area);
     glClear(bits);
     GraphicsDevice::SetScissor(scissor_);
+}
+
+void RenderContext::SetViewport(Rect pixels) {
+    FlushBatch();
+    GraphicsDevice::SetViewport(static_cast<int>(pixels.x), static_cast<int>(pixels.y),
+                                static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    viewportSet_ = true;
 }
 
 void RenderContext::SetScissor(std::optional<Rect> pixels) {
@@ -198,7 +206,7 @@ void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier d
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
         src = scratch_.get();
     }
-    BindTarget(dest);
+    if (!(viewportSet_ && dest == current_)) BindTarget(dest);
     Material* m = material ? material : BlitMaterial();
     Shader* shader = m ? m->GetShader() : nullptr;
     if (!shader || pass < 0 || pass >= shader->PassCount()) return;

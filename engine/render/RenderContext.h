@@ -73,10 +73,14 @@ public:
     // The pipeline lifts it after every pass.
     void SetScissor(std::optional<Rect> pixels);
     std::optional<Rect> Scissor() const { return scissor_; }
+    // Draws, clears and blits into the bound target go to `pixels` of it until another target is
+    // bound: a pass can work at a lower resolution in part of a target.
+    void SetViewport(Rect pixels);
     void GetTemporary(int id, const RenderTextureDescriptor& desc, FilterMode filter);
     void ReleaseTemporary(int id);
     void ReleaseAllTemporaries();
     std::size_t TemporaryCount() const { return temporaries_.size(); }
+    // Over the whole of `dest`, or over the viewport set on it when it is the bound target.
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material, int pass);
     // Copies the depth of `from` into `to` (whole targets); the bound target stays bound.
     // Within `area` (the source's pixels) when given.
@@ -96,6 +100,7 @@ private:
     RenderTexture* cameraTarget_ = nullptr;
     Rect cameraRect_;
     RenderTargetIdentifier current_;
+    bool viewportSet_ = false;  // SetViewport since the target was bound
     std::optional<Rect> scissor_;
     std::unordered_map<int, std::unique_ptr<RenderTexture>> temporaries_;
     std::vector<std::unique_ptr<RenderTexture>> pool_;  // released targets kept for reuse

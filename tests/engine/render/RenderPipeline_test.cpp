@@ -205,6 +205,40 @@ TEST_F(PipelineTest, OverrideMaterialAndBlitCompositeOntoTheCamera) {
     EXPECT_TRUE(sampled);
 }
 
+TEST_F(PipelineTest, AViewportKeepsDrawsAndBlitsInPartOfTheTarget) {
+    // A pass working at half resolution: the lower-left quarter of its camera-sized target.
+    auto* feature = render->Pipeline().AddFeature<JournalFeature>();
+    const int id = Shader::PropertyToID("_Half");
+    feature->late->targetId = id;
+    render->Pipeline().transparentLayerMask = LayerMask{~(1u << 4)};
+    Sprite("Liquid", 4, Color::Red());
+    const auto green = Texture::FromPixels(1, 1, {0, 255, 0, 255});
+    Shader::SetGlobalTexture("_Green", green.get());
+    std::vector<std::uint8_t> inTarget;
+    feature->late->onExecute = [&](RenderContext& context, RenderingData& data) {
+        CommandList* cmd = CommandListPool::Get("half");
+        cmd->SetViewport({0, 0, 50, 100});
+        cmd->Blit(RenderTargetIdentifier::Property(Shader::PropertyToID("_Green")),
+                  RenderTargetIdentifier::Property(id));
+        context.ExecuteCommandList(*cmd);
+        CommandListPool::Release(cmd);
+        context.DrawRenderers(data, DrawingSettings{},
+                              FilteringSettings(RenderQueueRange::Transparent(), LayerMask::Of(4)));
+        inTarget = context.TemporaryTarget(id)->ReadPixels();
+    };
+    Frame();
+    Shader::SetGlobalTexture("_Green", nullptr);
+    ASSERT_EQ(inTarget.size(), 100u * 200u * 4u);
+    auto at = [&](int x, int y) {
+        return fizz_test::Rgba{inTarget[(y * 100u + x) * 4u], inTarget[(y * 100u + x) * 4u + 1],
+                               inTarget[(y * 100u + x) * 4u + 2], inTarget[(y * 100u + x) * 4u + 3]};
+    };
+    EXPECT_TRUE(Near(at(5, 5), kGreen));                          // the blit filled the quarter...
+    EXPECT_TRUE(Near(at(70, 150), fizz_test::Rgba{0, 0, 0, 0}));  // ...and nothing beyond it
+    EXPECT_TRUE(Near(at(25, 50), kRed));                          // the view's centre, scaled into it
+    EXPECT_TRUE(Near(At(50, 100), kBlue));  // the camera's own image is whole again, without the sprite
+}
+
 TEST_F(PipelineTest, FilterByQueueRangeAndShaderTag) {
     auto* feature = render->Pipeline().AddFeature<JournalFeature>();
     feature->late->targetId = Shader::PropertyToID("_Filtered");
