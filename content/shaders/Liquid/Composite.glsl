@@ -12,13 +12,11 @@
 @vertex
 uniform sampler2D _MainTex;
 uniform float _MetaballRTScale;
-noperspective out vec2 vUV;     // in the fields' part of the targets
-noperspective out vec2 vTexel;  // the same in texels
+noperspective out vec2 vUV;  // in the fields' part of the targets
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vec2 size = vec2(textureSize(_MainTex, 0));
-    vTexel = p * ceil(size * _MetaballRTScale);
-    vUV = vTexel / size;
+    vUV = p * ceil(size * _MetaballRTScale) / size;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment
@@ -31,15 +29,14 @@ uniform float _Opacity;    // of the body; the rim is opaque
 uniform float _Shine;      // strength of the light's glint on the rim
 uniform vec4 _RimColor;    // rgb: the rim's tint, a: how much of it
 noperspective in vec2 vUV;
-noperspective in vec2 vTexel;
 out vec4 fragColor;
 void main() {
-    // Most of the liquid's rectangle holds no field at all: one unfiltered read tells, and the
-    // pixel leaves before the filtered one. No neighbour of a pixel at the surface (a field near
-    // _Threshold) is this empty, so the slopes below hold.
-    if (texelFetch(_MainTex, ivec2(vTexel), 0).a < 0.002) discard;
     vec4 s = texture(_MainTex, vUV);
     float f = s.a;
+    // Most of the liquid's rectangle holds no field at all: leave before the rest. No neighbour of
+    // a pixel at the surface (a field near _Threshold) is this empty, so the slopes below hold.
+    // (An unfiltered read first, to leave sooner, costs more than it saves.)
+    if (f < 0.002) discard;
     float fw = max(fwidth(f), 0.004);
     // The field rises inward: against its slope is the surface's outward side.
     vec2 slope = vec2(dFdx(f), dFdy(f));
