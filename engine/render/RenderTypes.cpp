@@ -149,6 +149,7 @@ void RegisterRenderTypes() {
         .Field("cornerRadius", &SpriteRenderer::cornerRadius)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
+        .Field("gridCell", &SpriteRenderer::gridCell)
         .Field("sprite", &SpriteRenderer::sprite,
                [](const std::string& name) { return name.empty() ? std::string() : Texture::SpriteProblem(name); });
     auto particles = r.Component<ParticleRenderer>("ParticleRenderer");

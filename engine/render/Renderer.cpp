@@ -106,37 +106,55 @@ Bounds SpriteRenderer::WorldBounds() const {
                     {size.x / 2, size.y / 2, 0});
 }
 
+namespace {
+// Cells along a side of `length` no larger than `cell`; one where there is no grid. Capped, so that
+// a tiny cell on a huge sprite cannot flood the batch.
+int GridCells(float length, float cell) {
+    if (!(cell > 0) || !(length > 0)) return 1;
+    return static_cast<int>(std::clamp(std::ceil(length / cell), 1.0f, 256.0f));
+}
+}  // namespace
+
 void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
                                  const Camera*) const {
     const Matrix4x4 m = transform().LocalToWorldMatrix();
-    const float hx = size.x / 2, hy = size.y / 2;
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const auto base = static_cast<std::uint32_t>(vertices.size());
     // Corners stay round however the transform stretches the sprite: the aspect is the world one.
     const float sx = std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2]);
     const float sy = std::sqrt(m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6]);
     const float aspect = size.y * sy != 0 ? (size.x * sx) / (size.y * sy) : 1.0f;
-    for (const auto& c : corners) {
-        RenderVertex v;
-        // Inline affine transform: MultiplyPoint's divide is not needed for sprites.
-        const float lx = c[0] * hx, ly = c[1] * hy;
-        v.position[0] = m.m[0] * lx + m.m[4] * ly + m.m[12];
-        v.position[1] = m.m[1] * lx + m.m[5] * ly + m.m[13];
-        v.position[2] = m.m[2] * lx + m.m[6] * ly + m.m[14];
-        float u = (c[0] + 1) / 2, t = (c[1] + 1) / 2;
-        v.uv[0] = flipX ? 1 - u : u;
-        v.uv[1] = flipY ? 1 - t : t;
-        v.color[0] = color.r;
-        v.color[1] = color.g;
-        v.color[2] = color.b;
-        v.color[3] = color.a;
-        v.extra[0] = static_cast<float>(static_cast<int>(shape));
-        v.extra[1] = cornerRadius;
-        v.extra[2] = aspect;
-        v.extra[3] = size.y * sy;  // world height: shaders can draw shapes in metres
-        vertices.push_back(v);
+    const int columns = GridCells(size.x, gridCell), rows = GridCells(size.y, gridCell);
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
+            RenderVertex v;
+            const float u = static_cast<float>(i) / static_cast<float>(columns);
+            const float t = static_cast<float>(j) / static_cast<float>(rows);
+            // Inline affine transform: MultiplyPoint's divide is not needed for sprites.
+            const float lx = (u - 0.5f) * size.x, ly = (t - 0.5f) * size.y;
+            v.position[0] = m.m[0] * lx + m.m[4] * ly + m.m[12];
+            v.position[1] = m.m[1] * lx + m.m[5] * ly + m.m[13];
+            v.position[2] = m.m[2] * lx + m.m[6] * ly + m.m[14];
+            v.uv[0] = flipX ? 1 - u : u;
+            v.uv[1] = flipY ? 1 - t : t;
+            v.color[0] = color.r;
+            v.color[1] = color.g;
+            v.color[2] = color.b;
+            v.color[3] = color.a;
+            v.extra[0] = static_cast<float>(static_cast<int>(shape));
+            v.extra[1] = cornerRadius;
+            v.extra[2] = aspect;
+            v.extra[3] = size.y * sy;  // world height: shaders can draw shapes in metres
+            vertices.push_back(v);
+        }
     }
-    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    // Each cell's two triangles share its diagonal from the lower left to the upper right.
+    const auto stride = static_cast<std::uint32_t>(columns + 1);
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(rows); ++j) {
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(columns); ++i) {
+            const std::uint32_t a = base + j * stride + i, b = a + 1, c = a + stride + 1, d = a + stride;
+            indices.insert(indices.end(), {a, b, c, a, c, d});
+        }
+    }
 }
 
 // Particles.

@@ -19,6 +19,9 @@ public:
     Vector2 size{1, 1};
     float cornerRadius = 0.25f;  // rounded squares, fraction of the smaller side
     bool flipX = false, flipY = false;
+    // Above 0: the quad is split into a grid of cells at most this large (local units), so that a
+    // shader can work per vertex what it would otherwise work per pixel. 0: one quad.
+    float gridCell = 0;
 
     std::string sprite;  // authored: picture name (content/sprites/<name>.png), used while no texture is set
 

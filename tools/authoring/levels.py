@@ -76,6 +76,10 @@ PIECE_MATERIAL = "assets/Materials/LiquidPiece.json"
 FIELD_SPAN = 2.0
 
 BACKDROP_MATERIAL = "assets/Materials/Backdrop.json"
+# The backdrop's colour is worked out at the corners of cells this large: 1/8 of the closest view's
+# height (the tap camera's, 8 high) keeps it within 2/255 of the exact curve. Smaller cells cost more
+# on a software rasteriser: every cell edge splits its tiles.
+BACKDROP_CELL = 1.0
 GLASS_MATERIALS = {  # (back, front) of each kind of glass
     "tube": ("assets/Materials/TubeGlassBack.json", "assets/Materials/TubeGlassFront.json"),
     "cup": ("assets/Materials/CupGlassBack.json", "assets/Materials/CupGlassFront.json"),
@@ -197,9 +201,10 @@ def glass(kind, name, centre, outer, z_back, z_front):
 
 def backdrop(background):
     """The level's backdrop, a child of the camera so that it fills every view the camera blends to:
-    a gradient up from the level's background colour, a glow and faint dots (Level/Backdrop)."""
+    a gradient up from the level's background colour and a glow (Level/Backdrop), worked out at the
+    corners of a grid of cells and only taken up by the pixels."""
     return obj("Backdrop", [comp("SpriteRenderer", color=background, size=[48, 16], sortingOrder=BACK,
-                                 material=BACKDROP_MATERIAL)], position=(0, 0, 30))
+                                 gridCell=BACKDROP_CELL, material=BACKDROP_MATERIAL)], position=(0, 0, 30))
 
 
 def table(level, stand):

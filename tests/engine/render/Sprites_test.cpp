@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "RenderFixture.h"
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/render/MeshRenderer.h"
@@ -219,6 +222,66 @@ TEST_F(SpriteRenderTest, ABackgroundReplacesTheColourClearOnlyWhereItCoversTheWh
         Destroy(&back->sceneObject());
         Destroy(&last->sceneObject());
         Frame();
+    }
+}
+
+
+// The backdrop's colour is worked out at the corners of its grid's cells from where they fall on the
+// screen: across the whole view, portrait or landscape, every pixel is the gradient and glow that
+// the view's own height and width put there (no hole, no seam, no step between cells), however
+// much larger than the view the sprite is and however unevenly its cells divide it.
+TEST_F(SpriteRenderTest, AGriddedBackdropShowsTheScreensGradientAndGlowOnEveryPixel) {
+    struct Case {
+        const char* name;
+        Rect rect;  // the camera's viewport
+        int x0, y0, w, h;  // the same in pixels
+    };
+    const Case cases[] = {
+        {"portrait", {0, 0, 1, 1}, 0, 0, 100, 200},
+        {"landscape", {0, 0.375f, 1, 0.25f}, 0, 75, 100, 50},
+    };
+    const Color bottom{0.1f, 0.5f, 0.1f, 1}, top{0.3f, 0.2f, 0.7f, 1}, glow{0.4f, 0.8f, 1.0f, 0.3f};
+    const float glowAt[3] = {0.5f, 0.32f, 0.55f};
+    auto backdrop = Material::Create("Level/Backdrop");
+    ASSERT_TRUE(backdrop && backdrop->GetShader());
+    backdrop->SetColor("_Top", top);
+    backdrop->SetColor("_Glow", glow);
+    backdrop->SetColor("_GlowAt", {glowAt[0], glowAt[1], glowAt[2], 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera->rect = {0, 0, 1, 1};
+        auto* last = Sprite("LastFrame", {0, 0, 0}, {3, 3}, Color::Red());
+        Frame();
+        last->sceneObject().SetActive(false);
+        camera->rect = c.rect;
+        auto* back = Sprite("Backdrop", {0.1f, -0.05f, 5}, {5.3f, 3.1f}, bottom);
+        back->gridCell = 0.13f;
+        back->SetSharedMaterial(backdrop);
+        Frame();
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y) {
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(c.h);
+            const float s = v * v * (3 - 2 * v);
+            for (int x = 0; x < c.w; ++x) {
+                const float dx = ((static_cast<float>(x) + 0.5f) / static_cast<float>(c.w) - glowAt[0]) *
+                                 static_cast<float>(c.w) / static_cast<float>(c.h) / glowAt[2];
+                const float dy = (v - glowAt[1]) / glowAt[2];
+                const float g = std::max(1 - dx * dx - dy * dy, 0.0f);
+                auto channel = [&](float b, float t, float l) {
+                    return static_cast<int>(std::lround((b + (t - b) * s + l * glow.a * g * g) * 255));
+                };
+                const Rgba want{channel(bottom.r, top.r, glow.r), channel(bottom.g, top.g, glow.g),
+                                channel(bottom.b, top.b, glow.b), 255};
+                if (!Near(At(c.x0 + x, c.y0 + y), want, 3) && ++wrong <= 3) {
+                    const Rgba p = At(c.x0 + x, c.y0 + y);
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << p.r << " " << p.g << " " << p.b
+                                  << ", want " << want.r << " " << want.g << " " << want.b;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        Destroy(&back->sceneObject());
+        Destroy(&last->sceneObject());
     }
 }
 
