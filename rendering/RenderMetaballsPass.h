@@ -26,10 +26,15 @@ public:
     static std::vector<engine::ShaderTagId> ShaderTags(const std::vector<std::string>& passNames);
 
 protected:
+    // Each picked object's bounds on the camera's image, with margin, in the target's pixels.
+    std::vector<engine::Rect> LiquidBoxes(const engine::RenderingData& data) const;
     engine::SortingCriteria Sorting(const engine::RenderingData& data) const;
     // The pixels of the camera's image that the picked objects can touch (their bounds, a few
     // pixels of margin), in the camera target's own pixels; nullopt when none is in view.
     std::optional<engine::Rect> LiquidScreenRect(const engine::RenderingData& data) const;
+    // The same as rectangles that leave out the parts of it no piece reaches (cells of 32 pixels):
+    // where a full-screen step is costly per pixel, it runs only there.
+    std::vector<engine::Rect> LiquidScreenAreas(const engine::RenderingData& data) const;
 
     // The fields and the liquid's depth are smooth across a piece: drawn at half resolution, into
     // the lower left of their camera-sized targets, they cost a quarter of the pixels, and the

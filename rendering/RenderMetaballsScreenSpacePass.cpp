@@ -52,12 +52,14 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
     DrawingSettings drawing;
     drawing.shaderTags = ShaderTagIdList;
     drawing.sorting = Sorting(renderingData);
-    const Camera* camera = renderingData.cameraData.camera;
-    Rect onCamera = *area;
-    if (camera) {
+    // The composite costs most per pixel: it runs only on the parts of the rectangle pieces reach.
+    std::vector<Rect> composited = LiquidScreenAreas(renderingData);
+    if (const Camera* camera = renderingData.cameraData.camera) {
         const Rect pixels = camera->PixelRect();
-        onCamera.x += pixels.x;
-        onCamera.y += pixels.y;
+        for (Rect& r : composited) {
+            r.x += pixels.x;
+            r.y += pixels.y;
+        }
     }
 
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
@@ -78,8 +80,10 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
 
         context.DrawRenderers(renderingData, drawing, _filteringSettings, &_renderStateBlock);
 
-        cmd->EnableScissorRect(onCamera);
-        cmd->Blit(_metaballRT, _cameraTargetId, composite, 0);
+        for (const Rect& r : composited) {
+            cmd->EnableScissorRect(r);
+            cmd->Blit(_metaballRT, _cameraTargetId, composite, 0);
+        }
         cmd->DisableScissorRect();
         context.ExecuteCommandList(*cmd);
         cmd->Clear();

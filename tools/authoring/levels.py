@@ -435,7 +435,7 @@ def surfaces(level):
     ]
     if level["splash"].get("floor", True):
         out.append(splashes.splasher("Floor", (0, floor_y), 80, splashes.SPLASH,
-                                     look=splashes.flat_look("FloorLook", 40, 3, splashes.FLOOR_COLOUR)))
+                                     look=splashes.flat_look("FloorLook", 40, 3, splashes.FLOOR_COLOUR, rounded=False)))
     for i, ledge in enumerate(level["splash"].get("ledges", [])):
         if ledge.get("width", 0) <= 0 or len(ledge.get("position", ())) != 2:
             raise SystemExit("%s: splash.ledges[%d] needs a position [x, y] and a width above 0, got %s"

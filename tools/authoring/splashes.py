@@ -87,13 +87,14 @@ def splasher(name, top, width, template, transform_z=0, look=None):
     return o
 
 
-def flat_look(name, width, depth, colour):
-    """A surface seen from above: a sprite turned to lie in the x-z plane."""
+def flat_look(name, width, depth, colour, rounded=True):
+    """A surface seen from above: a sprite turned to lie in the x-z plane. `rounded=False` for one
+    whose corners are never in view (the floor): a plain quad costs less per pixel."""
+    shape = {"shape": "RoundedSquare", "cornerRadius": 0.1} if rounded else {"shape": "Square"}
     return {"name": name, "transform": {"rotation": [90, 0, 0]},
-            "components": [{"type": "SpriteRenderer", "fields": {"color": colour, "shape": "RoundedSquare",
-                                                                 "cornerRadius": 0.1,
-                                                                 "size": [_num(width), _num(depth)],
-                                                                 "sortingOrder": SPLASH_ORDER_BACK}}]}
+            "components": [{"type": "SpriteRenderer", "fields": dict(color=colour, **shape,
+                                                                     size=[_num(width), _num(depth)],
+                                                                     sortingOrder=SPLASH_ORDER_BACK)}]}
 
 
 # --- the splash picture ---------------------------------------------------------------------------
