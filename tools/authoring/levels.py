@@ -76,10 +76,10 @@ PIECE_MATERIAL = "assets/Materials/LiquidPiece.json"
 FIELD_SPAN = 2.0
 
 BACKDROP_MATERIAL = "assets/Materials/Backdrop.json"
-# The backdrop's colour is worked out at the corners of cells this large: 1/8 of the closest view's
-# height (the tap camera's, 8 high) keeps it within 2/255 of the exact curve. Smaller cells cost more
-# on a software rasteriser: every cell edge splits its tiles.
-BACKDROP_CELL = 1.0
+# The backdrop's colour is worked out at the corners of cells this large: 1/4 of the closest view's
+# height (the tap camera's, 8 high) keeps it within 5/255 of the exact curve. Every cell on screen
+# costs on a software rasteriser (with cells of 1.0 the backdrop took 15% longer to draw).
+BACKDROP_CELL = 2.0
 GLASS_MATERIALS = {  # (back, front) of each kind of glass
     "tube": ("assets/Materials/TubeGlassBack.json", "assets/Materials/TubeGlassFront.json"),
     "cup": ("assets/Materials/CupGlassBack.json", "assets/Materials/CupGlassFront.json"),
