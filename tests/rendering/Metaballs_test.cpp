@@ -139,6 +139,22 @@ TEST_F(Metaballs, PiecesThatTouchMergeIntoOneBlobAndPiecesApartStayTwo) {
     }
 }
 
+TEST_F(Metaballs, PiecesScatteredOverTheViewAllShowAndTheGapsBetweenThemStayEmpty) {
+    // Apart in both directions, so that the liquid's rectangle holds several rows of cells with no
+    // piece: each piece still shows whole, and nothing is drawn between them.
+    const std::vector<Piece> pieces{{-0.3f, -0.7f, "#E02020"}, {0.25f, -0.2f, "#E02020"},
+                                    {-0.2f, 0.35f, "#E02020"}, {0.3f, 0.75f, "#E02020"}};
+    Scene(pieces);
+    Frame();
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE("piece at " + std::to_string(p.x) + ", " + std::to_string(p.y));
+        for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {0.06f, 0.0f}, {-0.06f, 0.0f}, {0.0f, 0.06f}, {0.0f, -0.06f}})
+            EXPECT_GT(Pixel(p.x + dx, p.y + dy).r, 150) << dx << " " << dy;
+    }
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+        EXPECT_TRUE(IsBackground(Pixel((pieces[i].x + pieces[i + 1].x) / 2, (pieces[i].y + pieces[i + 1].y) / 2)));
+}
+
 TEST_F(Metaballs, LiquidGoesBehindWhatStandsInFrontAndStaysInFrontOfWhatIsBehind) {
     // An opaque green wall in front of the left piece; a translucent white pane behind the right one,
     // drawn after the liquid as glass is.
