@@ -32,7 +32,7 @@ void RenderMetaballsDepthPass::Execute(RenderContext& context, RenderingData& re
     {
         ProfilingScope scope(cmd, _profilingSampler);
         cmd->SetViewport(FieldViewport(renderingData.cameraData.cameraTargetDescriptor));
-        cmd->EnableScissorRect(ToField(*area));
+        cmd->EnableScissorRect(ToField(*area, renderingData.cameraData.cameraTargetDescriptor));
         cmd->ClearRenderTarget(true, true, Color::Clear());
         context.ExecuteCommandList(*cmd);
         cmd->Clear();

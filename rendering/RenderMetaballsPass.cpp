@@ -37,7 +37,7 @@ std::vector<Rect> RenderMetaballsPass::LiquidBoxes(const RenderingData& data) co
     const float w = static_cast<float>(cd.cameraTargetDescriptor.width);
     const float h = static_cast<float>(cd.cameraTargetDescriptor.height);
     const Matrix4x4 viewProjection = cd.projection * cd.view;
-    // Margin for the composite's edge smoothing and its filtered reads of the half-resolution fields.
+    // Margin for the composite's edge smoothing and its filtered reads of the lower-resolution fields.
     constexpr float margin = 4;
     std::vector<Rect> boxes;
     for (const Renderer* r : data.visibleRenderers) {
@@ -134,10 +134,12 @@ Rect RenderMetaballsPass::FieldViewport(const RenderTextureDescriptor& desc) {
             std::ceil(static_cast<float>(desc.height) * kFieldScale)};
 }
 
-Rect RenderMetaballsPass::ToField(Rect cameraPixels) {
-    const float x0 = std::floor(cameraPixels.XMin() * kFieldScale),
-                y0 = std::floor(cameraPixels.YMin() * kFieldScale);
-    const float x1 = std::ceil(cameraPixels.XMax() * kFieldScale),
-                y1 = std::ceil(cameraPixels.YMax() * kFieldScale);
-    return {x0, y0, x1 - x0, y1 - y0};
+Rect RenderMetaballsPass::ToField(Rect cameraPixels, const RenderTextureDescriptor& desc) {
+    // One texel more on every side: the composite's filtered reads reach that far.
+    const Rect field = FieldViewport(desc);
+    const float x0 = std::max(std::floor(cameraPixels.XMin() * kFieldScale) - 1, 0.0f);
+    const float y0 = std::max(std::floor(cameraPixels.YMin() * kFieldScale) - 1, 0.0f);
+    const float x1 = std::min(std::ceil(cameraPixels.XMax() * kFieldScale) + 1, field.XMax());
+    const float y1 = std::min(std::ceil(cameraPixels.YMax() * kFieldScale) + 1, field.YMax());
+    return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }

@@ -36,13 +36,14 @@ protected:
     // where a full-screen step is costly per pixel, it runs only there.
     std::vector<engine::Rect> LiquidScreenAreas(const engine::RenderingData& data) const;
 
-    // The fields and the liquid's depth are smooth across a piece: drawn at half resolution, into
-    // the lower left of their camera-sized targets, they cost a quarter of the pixels, and the
-    // composite reads them filtered at the screen's own resolution ("_MetaballRTScale").
-    static constexpr float kFieldScale = 0.5f;
+    // The fields and the liquid's depth are smooth across a piece: drawn at a third of the
+    // resolution, into the lower left of their camera-sized targets, they cost a ninth of the
+    // pixels, and the composite reads them filtered at the screen's own resolution
+    // ("_MetaballRTScale"). At half resolution the surface looked the same and cost 15% more.
+    static constexpr float kFieldScale = 1.0f / 3.0f;
     static constexpr const char* MetaballRTScaleId = "_MetaballRTScale";
     // The part of a target of `desc` that the fields fill.
     static engine::Rect FieldViewport(const engine::RenderTextureDescriptor& desc);
-    // Camera pixels to the fields' pixels, rounded outwards.
-    static engine::Rect ToField(engine::Rect cameraPixels);
+    // Camera pixels to the fields' pixels, rounded outwards, within the fields' part of the target.
+    static engine::Rect ToField(engine::Rect cameraPixels, const engine::RenderTextureDescriptor& desc);
 };

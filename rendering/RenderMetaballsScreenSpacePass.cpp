@@ -66,7 +66,7 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
     {
         ProfilingScope scope(cmd, _profilingSampler);
         cmd->SetViewport(FieldViewport(renderingData.cameraData.cameraTargetDescriptor));
-        cmd->EnableScissorRect(ToField(*area));
+        cmd->EnableScissorRect(ToField(*area, renderingData.cameraData.cameraTargetDescriptor));
         cmd->ClearRenderTarget(true, true, Color::Clear());
         context.ExecuteCommandList(*cmd);
         cmd->Clear();

@@ -13,10 +13,13 @@
 uniform sampler2D _MainTex;
 uniform float _MetaballRTScale;
 noperspective out vec2 vUV;  // in the fields' part of the targets
+flat out vec2 vUVMax;        // its last texels' centres: filtered reads stay inside it
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vec2 size = vec2(textureSize(_MainTex, 0));
-    vUV = p * ceil(size * _MetaballRTScale) / size;
+    vec2 used = ceil(size * _MetaballRTScale);
+    vUV = p * used / size;
+    vUVMax = (used - 0.5) / size;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment
@@ -29,9 +32,11 @@ uniform float _Opacity;    // of the body; the rim is opaque
 uniform float _Shine;      // strength of the light's glint on the rim
 uniform vec4 _RimColor;    // rgb: the rim's tint, a: how much of it
 noperspective in vec2 vUV;
+flat in vec2 vUVMax;
 out vec4 fragColor;
 void main() {
-    vec4 s = texture(_MainTex, vUV);
+    vec2 uv = min(vUV, vUVMax);
+    vec4 s = texture(_MainTex, uv);
     float f = s.a;
     // Most of the liquid's rectangle holds no field at all: leave before the rest. No neighbour of
     // a pixel at the surface (a field near _Threshold) is this empty, so the slopes below hold.
@@ -55,6 +60,6 @@ void main() {
     colour = mix(colour, _RimColor.rgb, rim * _RimColor.a);
     colour += vec3(_Shine) * (0.35 * max(facing, 0.0) * bevel + pow(max(facing, 0.0), 4.0) * rim);
     fragColor = vec4(clamp(colour, 0.0, 1.0), cover * mix(_Opacity, 1.0, rim));
-    vec4 d = textureLod(_MetaballDepthRT, vUV, 0.0);
+    vec4 d = textureLod(_MetaballDepthRT, uv, 0.0);
     gl_FragDepth = d.a > 0.5 ? dot(d.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) : gl_FragCoord.z;
 }
