@@ -31,11 +31,7 @@ void RenderMetaballsDepthPass::Execute(RenderContext& context, RenderingData& re
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
     {
         ProfilingScope scope(cmd, _profilingSampler);
-        cmd->SetViewport(FieldViewport(renderingData.cameraData.cameraTargetDescriptor));
-        cmd->EnableScissorRect(ToField(*area, renderingData.cameraData.cameraTargetDescriptor));
-        cmd->ClearRenderTarget(true, true, Color::Clear());
-        context.ExecuteCommandList(*cmd);
-        cmd->Clear();
+        ClearFieldArea(*cmd, context, renderingData, *area);
         context.DrawRenderers(renderingData, drawing, _filteringSettings, &_renderStateBlock);
         cmd->DisableScissorRect();
     }

@@ -5,6 +5,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;
@@ -64,27 +65,19 @@ std::vector<Rect> RenderMetaballsPass::LiquidBoxes(const RenderingData& data) co
     return boxes;
 }
 
-namespace {
-std::optional<Rect> Union(const std::vector<Rect>& boxes) {
+std::optional<Rect> RenderMetaballsPass::Enclosing(const std::vector<Rect>& boxes) {
     if (boxes.empty()) return std::nullopt;
-    float x0 = boxes[0].XMin(), y0 = boxes[0].YMin(), x1 = boxes[0].XMax(), y1 = boxes[0].YMax();
-    for (const Rect& b : boxes) {
-        x0 = std::min(x0, b.XMin());
-        y0 = std::min(y0, b.YMin());
-        x1 = std::max(x1, b.XMax());
-        y1 = std::max(y1, b.YMax());
-    }
-    return Rect{x0, y0, x1 - x0, y1 - y0};
+    Rect all = boxes.front();
+    for (const Rect& b : boxes) all = all.Enclosing(b);
+    return all;
 }
-}  // namespace
 
 std::optional<Rect> RenderMetaballsPass::LiquidScreenRect(const RenderingData& data) const {
-    return Union(LiquidBoxes(data));
+    return Enclosing(LiquidBoxes(data));
 }
 
-std::vector<Rect> RenderMetaballsPass::LiquidScreenAreas(const RenderingData& data) const {
-    const std::vector<Rect> boxes = LiquidBoxes(data);
-    const std::optional<Rect> all = Union(boxes);
+std::vector<Rect> RenderMetaballsPass::Areas(const std::vector<Rect>& boxes) {
+    const std::optional<Rect> all = Enclosing(boxes);
     if (!all) return {};
     // Cells of the liquid's rectangle that some piece reaches, row by row.
     constexpr float cell = 32;
@@ -127,6 +120,16 @@ std::vector<Rect> RenderMetaballsPass::LiquidScreenAreas(const RenderingData& da
         open = std::move(next);
     }
     return areas;
+}
+
+void RenderMetaballsPass::ClearFieldArea(CommandList& cmd, RenderContext& context, const RenderingData& data,
+                                         Rect area) {
+    const RenderTextureDescriptor& desc = data.cameraData.cameraTargetDescriptor;
+    cmd.SetViewport(FieldViewport(desc));
+    cmd.EnableScissorRect(ToField(area, desc));
+    cmd.ClearRenderTarget(true, true, Color::Clear());
+    context.ExecuteCommandList(cmd);
+    cmd.Clear();
 }
 
 Rect RenderMetaballsPass::FieldViewport(const RenderTextureDescriptor& desc) {

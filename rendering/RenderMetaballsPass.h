@@ -32,9 +32,11 @@ protected:
     // The pixels of the camera's image that the picked objects can touch (their bounds, a few
     // pixels of margin), in the camera target's own pixels; nullopt when none is in view.
     std::optional<engine::Rect> LiquidScreenRect(const engine::RenderingData& data) const;
-    // The same as rectangles that leave out the parts of it no piece reaches (cells of 32 pixels):
-    // where a full-screen step is costly per pixel, it runs only there.
-    std::vector<engine::Rect> LiquidScreenAreas(const engine::RenderingData& data) const;
+    // The rectangle that holds all these boxes; nullopt for none.
+    static std::optional<engine::Rect> Enclosing(const std::vector<engine::Rect>& boxes);
+    // Their enclosing rectangle without the parts no box reaches (cells of 32 pixels): where a
+    // full-screen step is costly per pixel, it runs only there.
+    static std::vector<engine::Rect> Areas(const std::vector<engine::Rect>& boxes);
 
     // The fields and the liquid's depth are smooth across a piece: drawn at a third of the
     // resolution, into the lower left of their camera-sized targets, they cost a ninth of the
@@ -46,4 +48,8 @@ protected:
     static engine::Rect FieldViewport(const engine::RenderTextureDescriptor& desc);
     // Camera pixels to the fields' pixels, rounded outwards, within the fields' part of the target.
     static engine::Rect ToField(engine::Rect cameraPixels, const engine::RenderTextureDescriptor& desc);
+    // Limits what follows to the fields' part of the bound target and `area` (camera pixels) in
+    // it, and clears that to transparent black, colour and depth.
+    static void ClearFieldArea(engine::CommandList& cmd, engine::RenderContext& context,
+                               const engine::RenderingData& data, engine::Rect area);
 };

@@ -40,7 +40,8 @@ void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingDa
 
 void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingData& renderingData) {
     // Pixels no liquid can reach keep what they have: every step is limited to the liquid's rectangle.
-    const std::optional<Rect> area = LiquidScreenRect(renderingData);
+    const std::vector<Rect> boxes = LiquidBoxes(renderingData);
+    const std::optional<Rect> area = Enclosing(boxes);
     if (!area) return;
     Material* composite = BlitMaterial.Get();
     if (!composite || !composite->GetShader()) {
@@ -53,7 +54,7 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
     drawing.shaderTags = ShaderTagIdList;
     drawing.sorting = Sorting(renderingData);
     // The composite costs most per pixel: it runs only on the parts of the rectangle pieces reach.
-    std::vector<Rect> composited = LiquidScreenAreas(renderingData);
+    std::vector<Rect> composited = Areas(boxes);
     if (const Camera* camera = renderingData.cameraData.camera) {
         const Rect pixels = camera->PixelRect();
         for (Rect& r : composited) {
@@ -65,11 +66,7 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
     {
         ProfilingScope scope(cmd, _profilingSampler);
-        cmd->SetViewport(FieldViewport(renderingData.cameraData.cameraTargetDescriptor));
-        cmd->EnableScissorRect(ToField(*area, renderingData.cameraData.cameraTargetDescriptor));
-        cmd->ClearRenderTarget(true, true, Color::Clear());
-        context.ExecuteCommandList(*cmd);
-        cmd->Clear();
+        ClearFieldArea(*cmd, context, renderingData, *area);
 
         // The opaque scene's depth, so that the liquid goes behind what stands in front of it.
         if (context.Resolve(_cameraDepthTargetId)) {

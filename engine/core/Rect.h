@@ -17,6 +17,12 @@ struct Rect {
     constexpr Vector2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     constexpr Vector2 Size() const { return {width, height}; }
     constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    // The smallest rectangle that holds both.
+    constexpr Rect Enclosing(const Rect& o) const {
+        const float x0 = x < o.x ? x : o.x, y0 = y < o.y ? y : o.y;
+        const float x1 = XMax() > o.XMax() ? XMax() : o.XMax(), y1 = YMax() > o.YMax() ? YMax() : o.YMax();
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

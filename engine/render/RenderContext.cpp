@@ -229,10 +229,7 @@ void CameraData::ReadDepthTexture(Rect area) {
         return;
     }
     if (!depthTextureArea) return;  // read everywhere already
-    const Rect& a = *depthTextureArea;
-    const float x0 = std::min(a.XMin(), area.XMin()), y0 = std::min(a.YMin(), area.YMin());
-    const float x1 = std::max(a.XMax(), area.XMax()), y1 = std::max(a.YMax(), area.YMax());
-    depthTextureArea = Rect{x0, y0, x1 - x0, y1 - y0};
+    depthTextureArea = depthTextureArea->Enclosing(area);
 }
 
 void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to, std::optional<Rect> area) {

@@ -225,7 +225,6 @@ TEST_F(SpriteRenderTest, ABackgroundReplacesTheColourClearOnlyWhereItCoversTheWh
     }
 }
 
-
 // The backdrop's colour is worked out at the corners of its grid's cells from where they fall on the
 // screen: across the whole view, portrait or landscape, every pixel is the gradient and glow that
 // the view's own height and width put there (no hole, no seam, no step between cells), however
