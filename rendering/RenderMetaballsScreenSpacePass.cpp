@@ -31,9 +31,10 @@ void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingDa
     cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
     cmd.SetGlobalFloat(Shader::PropertyToID(MetaballRTScaleId), kFieldScale);
     ConfigureTarget(_metaballRT);
-    // The scene's depth is read only where liquid is, and not at all without liquid.
+    // The scene's depth is read only where liquid is, at the fields' resolution, and not at all
+    // without liquid.
     if (const std::optional<Rect> area = LiquidScreenRect(renderingData))
-        renderingData.cameraData.ReadDepthTexture(*area);
+        renderingData.cameraData.ReadDepthTexture(*area, kFieldScale);
     _cameraTargetId = renderingData.cameraData.cameraColorTarget;
     _cameraDepthTargetId = RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"));
 }

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -222,12 +223,15 @@ void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier d
     fs.mainTexture = nullptr;
 }
 
-void CameraData::ReadDepthTexture(Rect area) {
+void CameraData::ReadDepthTexture(Rect area, float resolution) {
+    if (!(resolution > 0.0f && resolution <= 1.0f)) resolution = 1.0f;
     if (!requiresDepthTexture) {
         requiresDepthTexture = true;
         depthTextureArea = area;
+        depthTextureResolution = resolution;
         return;
     }
+    depthTextureResolution = std::max(depthTextureResolution, resolution);
     if (!depthTextureArea) return;  // read everywhere already
     depthTextureArea = depthTextureArea->Enclosing(area);
 }
@@ -238,7 +242,17 @@ void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to, std::optio
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst);
     // A full-screen depth copy costs a frame's worth of quads on a software rasteriser: the scissor
-    // (which a blit honours) keeps it to the pixels that are read.
+    // (which a blit honours, in the destination's pixels) keeps it to the pixels that are read.
+    if (area && (from.Width() != to.Width() || from.Height() != to.Height())) {
+        // Scaled: a texel more on every side, for readers that sample between texels.
+        const float sx = static_cast<float>(to.Width()) / static_cast<float>(from.Width());
+        const float sy = static_cast<float>(to.Height()) / static_cast<float>(from.Height());
+        const float x0 = std::max(std::floor(area->XMin() * sx) - 1, 0.0f);
+        const float y0 = std::max(std::floor(area->YMin() * sy) - 1, 0.0f);
+        const float x1 = std::min(std::ceil(area->XMax() * sx) + 1, static_cast<float>(to.Width()));
+        const float y1 = std::min(std::ceil(area->YMax() * sy) + 1, static_cast<float>(to.Height()));
+        area = Rect{x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    }
     GraphicsDevice::SetScissor(area);
     glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);

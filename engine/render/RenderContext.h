@@ -28,11 +28,17 @@ struct CameraData {
     // Where passes read "_CameraDepthTexture", in camera pixels; none: all of it. The copy is
     // limited to it.
     std::optional<Rect> depthTextureArea;
-    // A pass that reads the depth texture only inside `area` says so (in OnCameraSetup).
-    void ReadDepthTexture(Rect area);
+    // The finest resolution passes read it at, a share of the camera's (1: every pixel). The copy
+    // is made at that size: a pass sampling it at a third of the resolution pays for a ninth of
+    // the pixels.
+    float depthTextureResolution = 1.0f;
+    // A pass that reads the depth texture only inside `area`, and only at `resolution` of the
+    // camera's, says so (in OnCameraSetup).
+    void ReadDepthTexture(Rect area, float resolution = 1.0f);
     void ReadWholeDepthTexture() {
         requiresDepthTexture = true;
         depthTextureArea.reset();
+        depthTextureResolution = 1.0f;
     }
     RenderTargetIdentifier cameraColorTarget = RenderTargetIdentifier::CameraTarget();
     SortingCriteria defaultOpaqueSorting = SortingCriteria::CommonOpaque;
@@ -82,8 +88,8 @@ public:
     std::size_t TemporaryCount() const { return temporaries_.size(); }
     // Over the whole of `dest`, or over the viewport set on it when it is the bound target.
     void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, Material* material, int pass);
-    // Copies the depth of `from` into `to` (whole targets); the bound target stays bound.
-    // Within `area` (the source's pixels) when given.
+    // Copies the depth of `from` into `to` (whole targets, scaled to `to`'s size, nearest); the
+    // bound target stays bound. Within `area` (the source's pixels) when given.
     void CopyDepth(RenderTexture& from, RenderTexture& to, std::optional<Rect> area = std::nullopt);
     // Puts a colour target's own depth back after a pass drew into it with another target's.
     void RestoreOwnDepth(RenderTargetIdentifier color);

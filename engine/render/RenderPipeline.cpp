@@ -1,6 +1,7 @@
 #include "engine/render/RenderPipeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -87,10 +88,14 @@ public:
         if (!data.cameraData.requiresDepthTexture) return;
         RenderTexture* cam = context.CameraTarget();
         if (!cam || !cam->HasDepth()) return;
+        // At the resolution its readers sample it at: they read it by the screen's coordinates.
+        const float resolution = data.cameraData.depthTextureResolution;
+        const int width = std::max(1, static_cast<int>(std::ceil(static_cast<float>(cam->Width()) * resolution)));
+        const int height = std::max(1, static_cast<int>(std::ceil(static_cast<float>(cam->Height()) * resolution)));
         auto& t = *target_;
-        if (!t || t->Width() != cam->Width() || t->Height() != cam->Height()) {
+        if (!t || t->Width() != width || t->Height() != height) {
             t = std::make_unique<RenderTexture>(
-                RenderTextureDescriptor{cam->Width(), cam->Height(), RenderTextureFormat::Depth, 24});
+                RenderTextureDescriptor{width, height, RenderTextureFormat::Depth, 24});
             t->SetName("_CameraDepthTexture");
         }
         std::optional<Rect> area = data.cameraData.depthTextureArea;

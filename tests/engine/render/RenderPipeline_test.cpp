@@ -133,6 +133,70 @@ TEST_F(PipelineTest, PassAfterOpaquesSeesOpaquesAndTheDepthTextureButNotTranspar
     EXPECT_TRUE(Near(At(50, 140), kRed));  // and it is in the final frame
 }
 
+// Passes that read the depth texture in one area at a resolution of their own, and a late pass
+// that reads back what was copied (its red channel is the depth).
+class DepthReaderFeature : public RenderFeature {
+public:
+    class Reader : public RenderPass {
+    public:
+        explicit Reader(float r) : resolution(r) { renderPassEvent = RenderPassEvent::BeforeRendering; }
+        void OnCameraSetup(CommandList&, RenderingData& data) override {
+            data.cameraData.ReadDepthTexture({30, 80, 40, 40}, resolution);
+        }
+        void Execute(RenderContext&, RenderingData&) override {}
+        float resolution;
+    };
+    class Readback : public RenderPass {
+    public:
+        Readback() { renderPassEvent = RenderPassEvent::AfterRenderingTransparents; }
+        void Execute(RenderContext& context, RenderingData&) override {
+            const int depthId = Shader::PropertyToID("_CameraDepthTexture"), copyId = Shader::PropertyToID("_DepthSeen");
+            Texture* depth = Shader::GetGlobalTexture(depthId);
+            if (!depth) return;
+            context.GetTemporary(copyId, {depth->Width(), depth->Height(), RenderTextureFormat::RGBA8, 0},
+                                 FilterMode::Point);
+            context.Blit(RenderTargetIdentifier::Property(depthId), RenderTargetIdentifier::Property(copyId), nullptr, 0);
+            width = depth->Width();
+            seen = context.TemporaryTarget(copyId)->ReadPixels();
+        }
+        int width = 0;
+        std::vector<std::uint8_t> seen;
+        int Red(int x, int y) const { return seen[(static_cast<std::size_t>(y * width + x)) * 4]; }
+    };
+    void Create() override {}
+    void AddRenderPasses(CameraRenderer& renderer, RenderingData&) override {
+        for (auto& r : readers) renderer.EnqueuePass(r.get());
+        renderer.EnqueuePass(&readback);
+    }
+    bool SaysWhereDepthIsRead() const override { return true; }
+    std::vector<std::unique_ptr<Reader>> readers;
+    Readback readback;
+};
+
+TEST_F(PipelineTest, TheDepthTextureIsCopiedAtTheFinestResolutionItsReadersAskFor) {
+    struct Case {
+        std::vector<float> asked;
+        int width;
+    };
+    for (const Case& c : {Case{{0.5f}, 50}, Case{{0.25f, 0.5f}, 50}, Case{{0.5f, 1.0f}, 100}, Case{{0.0f}, 100}}) {
+        auto* feature = render->Pipeline().AddFeature<DepthReaderFeature>();
+        for (float r : c.asked) feature->readers.push_back(std::make_unique<DepthReaderFeature::Reader>(r));
+        auto* quad = SceneObject::Create("Opaque");  // 20 x 20 pixels at the view's centre
+        quad->AddComponent<MeshRenderer>()->mesh = Mesh::Quad(0.2f, 0.2f);
+        Frame();
+        const DepthReaderFeature::Readback& r = feature->readback;
+        ASSERT_EQ(r.width, c.width) << "asked for " << c.asked.front();
+        const float s = static_cast<float>(c.width) / 100.0f;
+        auto red = [&](int x, int y) { return r.Red(static_cast<int>(x * s), static_cast<int>(y * s)); };
+        // Inside the area read: the quad's depth at its centre, the far plane beside it.
+        EXPECT_LT(red(50, 100), 250) << "asked for " << c.asked.front();
+        EXPECT_EQ(red(34, 100), 255) << "asked for " << c.asked.front();
+        EXPECT_EQ(red(50, 84), 255) << "asked for " << c.asked.front();
+        render->Pipeline().RemoveFeature(feature);
+        DestroyImmediate(quad);
+    }
+}
+
 TEST_F(PipelineTest, TemporaryTargetIsReadableByNameUntilReleased) {
     auto* feature = render->Pipeline().AddFeature<JournalFeature>();
     const int id = Shader::PropertyToID("_TestRT");
