@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/PlatformEvents.h"
+#include "engine/platform/SoftwareRasteriser.h"
 
 #include <stb_image_write.h>
 
@@ -53,6 +54,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
         // Mesa's llvmpipe behind SDL's off-screen driver: the same GL path with no window system.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
+    const std::string rasteriserThreads = SoftwareRasteriser::LimitThreads();
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -101,6 +103,8 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
     Log::Info(std::string("Display: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               std::to_string(d->drawableW_) + "x" + std::to_string(d->drawableH_) +
               (options.headless ? " (headless)" : ""));
+    if (std::strstr(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), "llvmpipe"))
+        Log::Info("Display: software rasteriser on " + rasteriserThreads + " threads (LP_NUM_THREADS)");
     return d;
 }
 
