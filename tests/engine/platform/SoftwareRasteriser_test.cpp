@@ -29,7 +29,7 @@ TEST_F(RasteriserThreads, OneThreadPerUsableProcessorUpToTheCap) {
     struct Case {
         int processors, threads;
     };
-    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{6, 6}, Case{15, 6}, Case{64, 6}})
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{8, 8}, Case{15, 8}, Case{64, 8}})
         EXPECT_EQ(SoftwareRasteriser::ThreadsFor(c.processors), c.threads) << c.processors << " processors";
     EXPECT_GE(SoftwareRasteriser::UsableProcessors(), 1);
 }
