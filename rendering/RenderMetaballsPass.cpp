@@ -139,10 +139,5 @@ Rect RenderMetaballsPass::FieldViewport(const RenderTextureDescriptor& desc) {
 
 Rect RenderMetaballsPass::ToField(Rect cameraPixels, const RenderTextureDescriptor& desc) {
     // One texel more on every side: the composite's filtered reads reach that far.
-    const Rect field = FieldViewport(desc);
-    const float x0 = std::max(std::floor(cameraPixels.XMin() * kFieldScale) - 1, 0.0f);
-    const float y0 = std::max(std::floor(cameraPixels.YMin() * kFieldScale) - 1, 0.0f);
-    const float x1 = std::min(std::ceil(cameraPixels.XMax() * kFieldScale) + 1, field.XMax());
-    const float y1 = std::min(std::ceil(cameraPixels.YMax() * kFieldScale) + 1, field.YMax());
-    return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    return cameraPixels.ScaledOutwards(kFieldScale, kFieldScale, 1, FieldViewport(desc));
 }

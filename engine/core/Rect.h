@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Vector2.h"
 
 namespace engine {
@@ -22,6 +25,15 @@ struct Rect {
         const float x0 = x < o.x ? x : o.x, y0 = y < o.y ? y : o.y;
         const float x1 = XMax() > o.XMax() ? XMax() : o.XMax(), y1 = YMax() > o.YMax() ? YMax() : o.YMax();
         return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // This rectangle scaled by (sx, sy) into another grid of pixels, rounded outwards to whole
+    // pixels with `margin` more on every side, and kept within `bounds`.
+    Rect ScaledOutwards(float sx, float sy, float margin, const Rect& bounds) const {
+        const float x0 = std::max(std::floor(XMin() * sx) - margin, bounds.XMin());
+        const float y0 = std::max(std::floor(YMin() * sy) - margin, bounds.YMin());
+        const float x1 = std::min(std::ceil(XMax() * sx) + margin, bounds.XMax());
+        const float y1 = std::min(std::ceil(YMax() * sy) + margin, bounds.YMax());
+        return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
     }
     constexpr bool operator==(const Rect&) const = default;
 };

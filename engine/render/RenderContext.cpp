@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -247,11 +246,8 @@ void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to, std::optio
         // Scaled: a texel more on every side, for readers that sample between texels.
         const float sx = static_cast<float>(to.Width()) / static_cast<float>(from.Width());
         const float sy = static_cast<float>(to.Height()) / static_cast<float>(from.Height());
-        const float x0 = std::max(std::floor(area->XMin() * sx) - 1, 0.0f);
-        const float y0 = std::max(std::floor(area->YMin() * sy) - 1, 0.0f);
-        const float x1 = std::min(std::ceil(area->XMax() * sx) + 1, static_cast<float>(to.Width()));
-        const float y1 = std::min(std::ceil(area->YMax() * sy) + 1, static_cast<float>(to.Height()));
-        area = Rect{x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+        area = area->ScaledOutwards(sx, sy, 1,
+                                    Rect{0, 0, static_cast<float>(to.Width()), static_cast<float>(to.Height())});
     }
     GraphicsDevice::SetScissor(area);
     glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_DEPTH_BUFFER_BIT,
