@@ -100,10 +100,10 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     d->lastPresent_ = SDL_GetPerformanceCounter();
-    Log::Info(std::string("Display: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-              std::to_string(d->drawableW_) + "x" + std::to_string(d->drawableH_) +
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log::Info("Display: " + renderer + ", " + std::to_string(d->drawableW_) + "x" + std::to_string(d->drawableH_) +
               (options.headless ? " (headless)" : ""));
-    if (std::strstr(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), "llvmpipe"))
+    if (renderer.find("llvmpipe") != std::string::npos)
         Log::Info("Display: software rasteriser on " + rasteriserThreads + " threads (LP_NUM_THREADS)");
     return d;
 }
