@@ -7,12 +7,12 @@
 #include <thread>
 #include <tuple>
 
-#include "app/Autoplay.h"
-#include "app/CheckLevels.h"
+#include "app/play/Autoplay.h"
+#include "app/check/CheckLevels.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
-#include "app/RecordedRun.h"
-#include "app/ReplayedRun.h"
+#include "app/play/RecordedRun.h"
+#include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioException.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
-#include "app/Validate.h"
+#include "app/check/Validate.h"
 
 namespace engine {
 class Runtime;

@@ -10,7 +10,7 @@
 #include "engine/ui/UiTypes.h"
 #include "flow/FlowTypes.h"
 #include "level/LevelTypes.h"
-#include "rendering/RenderFeatureTypes.h"
+#include "liquid/RenderFeatureTypes.h"
 #include "services/ServiceTypes.h"
 #include "toolkit/ToolkitTypes.h"
 #include "ui/ViewTypes.h"

@@ -2,7 +2,8 @@
 # the folders before it, never those after it, and nothing of the game above engine/. Each
 # engine_<folder> library links only earlier ones; tests/layers checks every #include against it.
 #
-#   core      objects, components, the frame loop and its phases, the registry, time, math
+#   math      vectors, quaternions, matrices, colours, rectangles, smoothing
+#   core      objects, components, the frame loop and its phases, the registry, time
 #   platform  the window and its GL context, the event pump, frame pacing
 #   input     touches, mouse, keys; the platform's events feed it
 #   scene     scene files, templates, data assets, the type registry, the scene manager
@@ -15,7 +16,7 @@
 #   services  the reporting SDKs' back ends, haptics
 #   ui        canvas, layout, images, buttons, pointer routing
 #   render    cameras, materials, shaders, renderers, the pipeline, the GUI pass
-set(FIZZ_ENGINE_LAYERS core platform input scene anim fx physics replay io audio services ui render)
+set(FIZZ_ENGINE_LAYERS math core platform input scene anim fx physics replay io audio services ui render)
 
 # Stops configuring when an engine library would link one of a later layer.
 function(fizz_check_engine_deps name)

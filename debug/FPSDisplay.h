@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/Component.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Gui.h"
 
 namespace Tovani::Debugging {

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/Component.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/core/Routine.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 #include "engine/render/Gui.h"
 
 // A small draggable window with the average frame rate of the last interval, coloured by

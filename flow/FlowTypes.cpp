@@ -3,7 +3,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
-#include "flow/LevelController.h"
+#include "flow/demo/LevelController.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveNotice.h"
 #include "flow/SceneReference.h"

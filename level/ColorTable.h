@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/scene/DataAsset.h"
 
 // The liquid colours of a family of levels. Draws hand out every colour once before any colour

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/anim/AnimationController.h"
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"

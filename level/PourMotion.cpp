@@ -1,7 +1,7 @@
 // The motion half of LevelControl: the tube slides in, follows the finger's turns, and swings back
 // upright on its way out.
-#include "engine/core/Mathf.h"
-#include "engine/core/Smoothing.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Smoothing.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "level/LevelControl.h"

@@ -1,7 +1,7 @@
 #include "level/PulseBehavior.h"
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/services/Haptics.h"

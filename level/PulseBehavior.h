@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // A short scale pulse with a haptic tick, one at a time: the cup's answer to a piece landing.
 class PulseBehavior : public engine::Component {

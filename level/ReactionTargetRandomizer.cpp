@@ -1,7 +1,7 @@
 #include "level/ReactionTargetRandomizer.h"
 
 #include "engine/core/Exceptions.h"
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 
 // While a reaction runs, drifts a target toward a random point of the horizontal plane around its
 // parent, at a jittery rate, until the target's height reaches 0.

@@ -1,6 +1,6 @@
 #include "level/SplashAnimation.h"
 
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "level/TurnSpriteToCam.h"
 
-#include "engine/core/Quaternion.h"
+#include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
 
 void TurnSpriteToCam::Awake() {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/AuthoredEvent.h"
-#include "engine/core/Vector2.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace Tovani {
 

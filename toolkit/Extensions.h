@@ -9,15 +9,15 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
-#include "engine/core/Quaternion.h"
+#include "engine/math/Quaternion.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/RenderingTypes.h"
 #include "engine/ui/PointerEvents.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/core/Object.h"
-#include "engine/core/Quaternion.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "toolkit/Pool.h"
 
 // The pool's operations as calls on a template or an instance. Each one, while no PrefabPoolSystem

@@ -1,7 +1,7 @@
 #include "ui/FillProgressBar.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Smoothing.h"
+#include "engine/math/Smoothing.h"
 #include "engine/core/Time.h"
 #include "ui/PercentageText.h"
 

@@ -1,7 +1,7 @@
 #include "ui/GamePlayView.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/core/NumberText.h"
 #include "ui/ViewRefs.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Smoothing.h"
+#include "engine/math/Smoothing.h"
 #include "engine/core/Time.h"
 #include "ui/PercentageText.h"
 

@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/TrackedComponent.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 

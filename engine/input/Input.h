@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/RuntimeModule.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/PlatformEvents.h"

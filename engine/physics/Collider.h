@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/TrackedComponent.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 
 class b2Body;
 class b2Fixture;

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 

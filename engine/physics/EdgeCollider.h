@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/RuntimeModule.h"
-#include "engine/core/Vector2.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RaycastHit.h"

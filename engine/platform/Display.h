@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Matrix4x4.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
 #include "engine/core/TrackedComponent.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/RenderingTypes.h"
 
 namespace engine {

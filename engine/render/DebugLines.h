@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/LineRenderer.h"
 
 namespace engine {

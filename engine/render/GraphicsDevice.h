@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/Color.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 
 #include "engine/render/RenderingTypes.h"
 

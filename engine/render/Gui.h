@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/core/Color.h"
-#include "engine/core/Rect.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 union SDL_Event;
 

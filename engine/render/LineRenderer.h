@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderingTypes.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "engine/core/Log.h"
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine {

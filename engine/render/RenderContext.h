@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Matrix4x4.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
 #include "engine/render/CommandList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderingTypes.h"

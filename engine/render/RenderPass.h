@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/render/CommandList.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderingTypes.h"

@@ -1,7 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/anim/AnimationBindings.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/TrackedComponent.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 
 namespace engine {
 

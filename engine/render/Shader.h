@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Matrix4x4.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/core/Object.h"
 #include "engine/render/RenderingTypes.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Color.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/VertexBuffers.h"
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Quaternion.h"
+#include "engine/math/Quaternion.h"
 #include "engine/core/TrackedComponent.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 

@@ -25,13 +25,13 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/AuthoredEvent.h"
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Vector2.h"
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/DataAsset.h"
 
 namespace engine {

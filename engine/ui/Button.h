@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/AuthoredEvent.h"
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/TrackedComponent.h"
 #include "engine/ui/PointerEvents.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/core/TrackedComponent.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/Color.h"
-#include "engine/core/Rect.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
 #include "engine/core/TrackedComponent.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/core/Rect.h"
+#include "engine/math/Rect.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 

@@ -19,7 +19,7 @@
 #include "engine/ui/TextLabel.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
-#include "flow/LevelController.h"
+#include "flow/demo/LevelController.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
 #include "support/Modules.h"

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "app/Game.h"
-#include "app/ReplayedRun.h"
+#include "app/play/ReplayedRun.h"
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"

@@ -18,7 +18,7 @@ namespace {
 // What the game simulates with: the engine's layers below the platform's outer ones, and the game.
 // The frame's real duration comes from the platform (Display), as each frame's recorded time.
 const char* const kSimulation[] = {
-    "engine/core", "engine/input", "engine/scene", "engine/anim", "engine/fx", "engine/physics", "engine/ui",
+    "engine/math", "engine/core", "engine/input", "engine/scene", "engine/anim", "engine/fx", "engine/physics", "engine/ui",
     "toolkit",     "flow",         "level",        "ui",          "services",  "debug"};
 // The funnel itself, and the generator's first state, which every run replaces with its seed.
 const char* const kAllowed[] = {"engine/core/WallClock.cpp", "engine/core/Random.cpp"};

@@ -1,7 +1,7 @@
 // The cup: what it counts, the colour it blends and tints, how its liquid body grows, and the
 // shake, the bubbles and the reaction of tapping.
 #include "LevelScene.h"
-#include "engine/core/Smoothing.h"
+#include "engine/math/Smoothing.h"
 
 using namespace fizz::test;
 using engine::Color;

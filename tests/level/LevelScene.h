@@ -11,7 +11,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/core/Log.h"
-#include "engine/core/Mathf.h"
+#include "engine/math/Mathf.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"

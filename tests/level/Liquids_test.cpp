@@ -12,7 +12,7 @@
 
 #include "LevelScene.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/core/Quaternion.h"
+#include "engine/math/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/FxTypes.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/core/Quaternion.h"
-#include "engine/core/Vector2.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 

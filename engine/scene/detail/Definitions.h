@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Vector3.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {

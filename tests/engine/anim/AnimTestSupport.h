@@ -7,7 +7,7 @@
 #include "engine/anim/AnimationBindings.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/AnimationControllerAsset.h"
-#include "engine/core/Color.h"
+#include "engine/math/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/SceneModule.h"

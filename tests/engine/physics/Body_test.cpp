@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
-#include "engine/core/Quaternion.h"
+#include "engine/math/Quaternion.h"
 
 using namespace engine;
 using fizz::test::PhysicsTest;

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "PhysicsFixture.h"
-#include "engine/core/Smoothing.h"
+#include "engine/math/Smoothing.h"
 #include "engine/core/Time.h"
 
 using namespace engine;
