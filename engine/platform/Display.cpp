@@ -223,20 +223,7 @@ float Display::Present() {
         if (SDL_GetWindowDisplayMode(window_, &mode) == 0) refresh = mode.refresh_rate;
     }
     const bool vsyncPaces = vsyncOn_ && (refresh <= 0 || refresh <= fps + 1);
-    if (options_.pace && fps > 0 && !vsyncPaces) {
-        std::uint64_t slot = freq / static_cast<std::uint64_t>(fps);
-        std::uint64_t now = SDL_GetPerformanceCounter();
-        if (nextDeadline_ == 0 || now > nextDeadline_ + slot)
-            nextDeadline_ = now + slot;  // fell behind: resync
-        else {
-            while (now < nextDeadline_) {
-                std::uint64_t leftMs = (nextDeadline_ - now) * 1000 / freq;
-                if (leftMs > 1) SDL_Delay(static_cast<Uint32>(leftMs - 1));
-                now = SDL_GetPerformanceCounter();
-            }
-            nextDeadline_ += slot;
-        }
-    }
+    if (options_.pace && !vsyncPaces) pacer_.Wait(fps);
     std::uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - lastPresent_) / static_cast<double>(freq));
     lastPresent_ = now;
