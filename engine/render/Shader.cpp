@@ -2,12 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <sstream>
 #include <unordered_map>
 
 #include "engine/core/ContentService.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/render/FrameDigest.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -34,6 +36,9 @@ Globals& GlobalProps() {
     static Globals g;
     return g;
 }
+
+// Set once a program that reads the clock is built: from then on every frame may differ.
+bool g_readsTime = false;
 
 // Shaders are content like any other file: "Sprite" is shaders/Sprite.glsl under the content root.
 std::string ShaderFile(std::string_view name) {
@@ -158,6 +163,7 @@ bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string
         u.type = type;
         u.propertyId = Shader::PropertyToID(name);
         u.builtin = BuiltinOf(name);
+        if (u.builtin == kTime) g_readsTime = true;
         if (type == GL_SAMPLER_2D) {
             u.unit = unit++;
             glUniform1i(u.location, u.unit);
@@ -205,6 +211,26 @@ void Shader::SetGlobalColor(int id, Color value) {
 }
 void Shader::ClearGlobals() {
     GlobalProps() = Globals{};
+}
+
+bool Shader::AnyReadsTime() {
+    return g_readsTime;
+}
+
+void Shader::AddGlobalsTo(FrameDigest& digest) {
+    // By id, so that the maps' order does not count.
+    const Globals& g = GlobalProps();
+    std::vector<std::pair<int, const Texture*>> textures;
+    for (const auto& [id, t] : g.textures) textures.emplace_back(id, t.Get());
+    std::vector<std::pair<int, float>> floats(g.floats.begin(), g.floats.end());
+    std::vector<std::pair<int, Color>> colors(g.colors.begin(), g.colors.end());
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(textures.begin(), textures.end(), byId);
+    std::sort(floats.begin(), floats.end(), byId);
+    std::sort(colors.begin(), colors.end(), byId);
+    digest.Values(textures);
+    digest.Values(floats);
+    digest.Values(colors);
 }
 
 std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view text) {
