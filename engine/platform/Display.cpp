@@ -54,7 +54,10 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
         // Mesa's llvmpipe behind SDL's off-screen driver: the same GL path with no window system.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    const std::string rasteriserThreads = SoftwareRasteriser::LimitThreads();
+    // The rasteriser's threads start with the window system, before the window: its size in points
+    // stands for the pixels (a high-density screen has more, and resizing changes nothing).
+    const std::string rasteriserThreads = SoftwareRasteriser::LimitThreads(
+        static_cast<long>(std::max(1, options.width)) * static_cast<long>(std::max(1, options.height)));
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
