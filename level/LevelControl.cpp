@@ -12,6 +12,7 @@
 #include "engine/services/Haptics.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
+#include "level/LevelFraming.h"
 #include "level/LevelSounds.h"
 #include "toolkit/CoroutineExtension.h"
 #include "toolkit/Pointer.h"
@@ -110,6 +111,8 @@ void LevelControl::Start() {
             hud->SetThirdStarThreshold(balance._thirdStarThreshold);
         }
     }
+    // The level is seen whole on any screen (after the HUD is known: its bars are kept clear).
+    if (!GetComponent<LevelFraming>()) sceneObject().AddComponent<LevelFraming>();
     Cup().RequiredLiquidCount =
         Balance()._minAmoutPerTube * static_cast<float>(Tube().NumberOfLiquidGroups());
     Cup().LiquidEntered = [this] { LiquidEntered(); };

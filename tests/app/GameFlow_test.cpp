@@ -210,17 +210,29 @@ TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
     EXPECT_EQ(Saved(), "");
 }
 
-TEST_F(GameFlow, ResumingRestoresTheTimeScaleAndReentersPlaying) {
+TEST_F(GameFlow, ResumingRestoresTheTimeScaleAndReentersPlayingWithTheHudAsItWas) {
     Boot();
     GameStateMachine::ChangeState(GameState::Playing);
+    hud_->ShowTapMessage();
     Time::SetTimeScale(0.5f);
     runtime_->SetApplicationPaused(true);
+    EXPECT_TRUE(log_->Contains("Paused"));
     Time::SetTimeScale(0);
     log_->Clear();
     runtime_->SetApplicationPaused(false);
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
     EXPECT_TRUE(log_->Contains("Playing"));
+    EXPECT_TRUE(hud_->IsShown());
+    EXPECT_TRUE(hud_->_tapMessage->ActiveSelf()) << "the message the level showed is still there";
+}
+
+TEST_F(GameFlow, LeavingAPauseForAnotherLevelHidesTheHud) {
+    Boot();
+    GameStateMachine::ChangeState(GameState::Playing);
+    runtime_->SetApplicationPaused(true);
+    GameStateMachine::GoToLevel(1);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Loading);
     EXPECT_FALSE(hud_->IsShown());
 }
 

@@ -128,9 +128,10 @@ def canvas():
                                       image("#C0392BDD", "RoundedRectangle", 30)],
                  [obj("SaveNoticeText", [full(), text("PROGRESS NOT SAVED - RETRYING", 34)])], active=False)
     return obj("Canvas", [{"type": "RectTransform", "fields": {}},
+                          # Expand: the whole 1080 x 1920 layout fits any screen; the anchors spread it.
                           {"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                         "referenceResolution": [1080, 1920],
-                                                        "matchWidthOrHeight": 1}},
+                                                        "screenMatchMode": "Expand"}},
                           {"type": "SaveNotice", "fields": {"notice": "SaveNoticeBanner"}}],
                [hud(), win, fail, cover, notice])
 
