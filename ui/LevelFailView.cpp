@@ -9,8 +9,42 @@ engine::AuthoredEvent<>& LevelFailView::onTap() const {
     return Require(BackgroundButton, "LevelFailView", "BackgroundButton").onPointerDown;
 }
 
+std::string_view ToString(LevelFailReason reason) {
+    switch (reason) {
+        case LevelFailReason::None:
+            return "None";
+        case LevelFailReason::FirstStarOutOfReach:
+            return "FirstStarOutOfReach";
+        case LevelFailReason::TubeEmpty:
+            return "TubeEmpty";
+    }
+    return "?";
+}
+
+const std::string& LevelFailView::ReasonText() const {
+    switch (_reason) {
+        case LevelFailReason::FirstStarOutOfReach:
+            return _outOfReachText;
+        case LevelFailReason::TubeEmpty:
+            return _tubeEmptyText;
+        case LevelFailReason::None:
+            break;
+    }
+    return _noReasonText;
+}
+
+void LevelFailView::SetReason(LevelFailReason reason) {
+    _reason = reason;
+    if (engine::TextLabel* label = _reasonText.Get()) label->SetText(ReasonText());
+}
+
 void LevelFailView::OnEnable() {
+    if (engine::TextLabel* label = _reasonText.Get()) label->SetText(ReasonText());
     Require(BackgroundButton, "LevelFailView", "BackgroundButton").sceneObject().SetActive(true);
+}
+
+void LevelFailView::OnDisable() {
+    _reason = LevelFailReason::None;
 }
 
 void LevelFailView::Start() {
