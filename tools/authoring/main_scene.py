@@ -101,7 +101,7 @@ def turn_hint():
         obj("TurnFinger", [rect(size=(150, 225), pivot=(0.5, 0.68)), image("#FFFFFF", sprite="Finger")]),
         obj("TurnCaption", [rect(pos=(0, -TURN_RADIUS - 110), size=(760, 150)),
                             image("#0B0920AA", "RoundedRectangle", 40)],
-            [obj("TurnCaptionText", [full(), text("Circle clockwise to turn\nthe tube to the cup, and hold", 46)])]),
+            [obj("TurnCaptionText", [full(), text("Turn the tube to the cup:\ncircle clockwise, then hold", 46)])]),
     ], active=False)
 
 
