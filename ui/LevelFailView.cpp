@@ -9,18 +9,6 @@ engine::AuthoredEvent<>& LevelFailView::onTap() const {
     return Require(BackgroundButton, "LevelFailView", "BackgroundButton").onPointerDown;
 }
 
-std::string_view ToString(LevelFailReason reason) {
-    switch (reason) {
-        case LevelFailReason::None:
-            return "None";
-        case LevelFailReason::FirstStarOutOfReach:
-            return "FirstStarOutOfReach";
-        case LevelFailReason::TubeEmpty:
-            return "TubeEmpty";
-    }
-    return "?";
-}
-
 const std::string& LevelFailView::ReasonText() const {
     switch (_reason) {
         case LevelFailReason::FirstStarOutOfReach:
