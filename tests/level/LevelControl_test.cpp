@@ -214,7 +214,7 @@ TEST_F(LevelTest, PiecesLandingAfterThePourMoveTheBarAndTheirStarsAndTheCardShow
     Circle(-150, 30);  // tipped over the cup: the tube empties while pieces still fall
     ASSERT_TRUE(RunUntil(LevelState::Outro, 10));
     Release();
-    const StepProbe::Step* pourEnd = probe->First(LevelState::Outro);
+    const float pourEnd = probe->First(LevelState::Outro)->level;  // the probe's steps move as it grows
     ASSERT_TRUE(RunUntil(LevelState::Tapping, 3));
     for (int i = 0; i < 6 && level->_fsm.CurrentState() == LevelState::Tapping; ++i) {
         Frames(4);
@@ -225,8 +225,8 @@ TEST_F(LevelTest, PiecesLandingAfterThePourMoveTheBarAndTheirStarsAndTheCardShow
         Frames(1);
 
     const int stars = static_cast<int>(level->LevelStars());
-    EXPECT_GT(stars, StarsAt(balance, pourEnd->level))
-        << "a star came after the pour; at its end the level was " << pourEnd->level << ", now "
+    EXPECT_GT(stars, StarsAt(balance, pourEnd))
+        << "a star came after the pour; at its end the level was " << pourEnd << ", now "
         << level->LiquidLevel();
     EXPECT_EQ(StarsAt(balance, level->LiquidLevel()), stars);
     EXPECT_TRUE(log->Contains("Level Completed with " + std::to_string(stars) + " Stars"));
