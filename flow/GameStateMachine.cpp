@@ -310,6 +310,8 @@ void GameStateMachine::EnterSucceeded() {
     TovaniSDK::Tracking::TrackLevelComplete(CurrentLevel(), "", "");
     if (!_levelSystem)
         throw engine::NullReferenceException("GameStateMachine: no LevelSystem for the outcome");
+    // The level won, numbered as the HUD showed it.
+    if (_levelCompleteView) _levelCompleteView->SetLevel(CurrentLevel() + 1);
     SetCurrentLevel(_levelSystem->Win());
     SaveLoadSystem::Save();
     if (_gameplayView) {
