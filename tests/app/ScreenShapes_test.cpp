@@ -198,8 +198,12 @@ protected:
     std::vector<std::pair<std::string, Rect>> HudParts() const {
         std::vector<std::pair<std::string, Rect>> parts;
         const SceneObject& root = hud_->sceneObject();
+        // The title dims the whole screen and the turning hint follows the tube: overlays, not bands.
+        const SceneObject* title = hud_->_title.Get();
+        const SceneObject* hint = hud_->_turnHint ? &hud_->_turnHint->sceneObject() : nullptr;
         for (std::size_t i = 0; i < root.ChildCount(); ++i) {
             const SceneObject* part = root.Child(i);
+            if (part == title || part == hint) continue;
             bool shows = false;
             float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
             for (const Graphic* g : part->GetComponentsInChildren<Graphic>(true)) {
