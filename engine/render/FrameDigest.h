@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <algorithm>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -29,9 +32,24 @@ public:
         Bytes(&v, sizeof v);
     }
     template <class T>
+        requires std::is_trivially_copyable_v<T>
     void Values(const std::vector<T>& v) {
         Value(v.size());
         if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+    }
+    // A map's entries by key, each key and `value(entry)` on its own (no padding between them
+    // counts): the map's own order does not.
+    template <class K, class V, class Project>
+    void Entries(const std::unordered_map<K, V>& map, Project value) {
+        std::vector<const std::pair<const K, V>*> entries;
+        entries.reserve(map.size());
+        for (const auto& e : map) entries.push_back(&e);
+        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        Value(entries.size());
+        for (const auto* e : entries) {
+            Value(e->first);
+            Value(value(e->second));
+        }
     }
     void Text(std::string_view s) {
         Value(s.size());

@@ -1,9 +1,5 @@
 #include "engine/render/Material.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
-
 #include "engine/render/FrameDigest.h"
 #include "engine/render/Texture.h"
 
@@ -40,18 +36,10 @@ std::shared_ptr<Material> Material::Clone() const {
 void Material::AddTo(FrameDigest& digest) const {
     digest.Value(GetShader());
     digest.Value(RenderQueue());
-    // By id, so that the maps' order does not count.
-    std::vector<std::pair<int, Color>> colors(colors_.begin(), colors_.end());
-    std::vector<std::pair<int, float>> floats(floats_.begin(), floats_.end());
-    std::vector<std::pair<int, const Texture*>> textures;
-    for (const auto& [id, t] : textures_) textures.emplace_back(id, t.Get());
-    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(colors.begin(), colors.end(), byId);
-    std::sort(floats.begin(), floats.end(), byId);
-    std::sort(textures.begin(), textures.end(), byId);
-    digest.Values(colors);
-    digest.Values(floats);
-    digest.Values(textures);
+    const auto same = [](const auto& v) { return v; };
+    digest.Entries(colors_, same);
+    digest.Entries(floats_, same);
+    digest.Entries(textures_, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
 }
 
 Shader* Material::GetShader() const {

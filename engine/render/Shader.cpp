@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <sstream>
 #include <unordered_map>
 
@@ -218,19 +217,11 @@ bool Shader::AnyReadsTime() {
 }
 
 void Shader::AddGlobalsTo(FrameDigest& digest) {
-    // By id, so that the maps' order does not count.
     const Globals& g = GlobalProps();
-    std::vector<std::pair<int, const Texture*>> textures;
-    for (const auto& [id, t] : g.textures) textures.emplace_back(id, t.Get());
-    std::vector<std::pair<int, float>> floats(g.floats.begin(), g.floats.end());
-    std::vector<std::pair<int, Color>> colors(g.colors.begin(), g.colors.end());
-    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::sort(textures.begin(), textures.end(), byId);
-    std::sort(floats.begin(), floats.end(), byId);
-    std::sort(colors.begin(), colors.end(), byId);
-    digest.Values(textures);
-    digest.Values(floats);
-    digest.Values(colors);
+    const auto same = [](const auto& v) { return v; };
+    digest.Entries(g.textures, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
+    digest.Entries(g.floats, same);
+    digest.Entries(g.colors, same);
 }
 
 std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view text) {
