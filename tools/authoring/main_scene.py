@@ -214,6 +214,8 @@ def main_scene(levels):
                 "progressOnLose": levels["progressOnLose"]}}], layer="Default"),
             obj("UISystem", [{"type": "UISystem", "fields": {"_uiCanvas": "Canvas"}}], layer="Default"),
             obj("TimeScaleSystem", [{"type": "TimeScaleSystem"}], layer="Default"),
+            # Under everything for the whole run; the effects duck it, the settings switch it.
+            obj("Music", [{"type": "BackgroundMusic", "fields": {"sound": "Music", "volume": 0.55}}], layer="Default"),
             canvas()], layer="Default"),
         # The HUD hides its start button when play begins; every new level brings it back.
         obj("GameStateMachine", [{"type": "GameStateMachine", "fields": {
