@@ -186,7 +186,7 @@ TEST_F(AudioRun, APlayedLevelSoundsItsPourDropsAndStingWhereTheLogSaysTheyStarte
     ASSERT_EQ(cues, cuesWithoutDrops) << "the same level played the same way";
     ASSERT_EQ(heard.size(), noDrops.size());
     for (const char* sound :
-         {"ButtonPress", "PourTrickle", "Drop", "StarChime", "TapShake", "ReactionFizz", "WinSting"})
+         {"ButtonPress", "PourTrickle", "Drop", "StarChime", "TapShake", "ReactionRise", "WinSting"})
         EXPECT_FALSE(cues[sound].empty()) << sound << " was never played";
     if (HasFailure()) return;
 
