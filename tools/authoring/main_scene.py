@@ -144,6 +144,12 @@ def hud():
 
 # Seconds an outcome card takes no press: its stars pop in, and taps meant for the cup land on nothing.
 CARD_PRESS_DELAY = 0.8
+# The outcome card, in canvas units about the screen's centre: the header inside its top edge, the
+# level under it, the button inside its bottom edge.
+CARD_W, CARD_H, CARD_MARGIN = 840, 780, 40
+HEADER_Y = CARD_H // 2 - CARD_MARGIN - 80
+LEVEL_Y = HEADER_Y - 140
+HINT_Y = -CARD_H // 2 + CARD_MARGIN + 60
 
 
 def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None):
@@ -152,32 +158,35 @@ def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None)
     view_fields = {"BackgroundButton": name + "Button"}
     view_fields.update(fields or {})
     components = [full(), image("#0B0920B8"), {"type": view, "fields": view_fields}]
+    # The card holds its header, its lines and its button with an even margin all round; what it
+    # holds fills it, top to bottom.
     return obj(name, components + list(extra), [
         obj(name + "Button", [full(), image("#FFFFFF00", raycast=True), button(CARD_PRESS_DELAY)]),
-        obj(name + "Card", [rect(pos=(0, 0), size=(840, 1000)), image("#2E2868", "RoundedRectangle", 70)]),
-        obj(name + "Ribbon", [rect(pos=(0, 440), size=(860, 190)), image(ribbon, "RoundedRectangle", 95)]),
-        obj(name + "Title", [rect(pos=(0, 440), size=(1000, 200)), title_text(title, 84)]),
+        obj(name + "Card", [rect(pos=(0, 0), size=(CARD_W, CARD_H)), image("#2E2868", "RoundedRectangle", 70)]),
+        obj(name + "Ribbon", [rect(pos=(0, HEADER_Y), size=(CARD_W - 2 * CARD_MARGIN, 160)),
+                              image(ribbon, "RoundedRectangle", 80)]),
+        obj(name + "Title", [rect(pos=(0, HEADER_Y), size=(CARD_W - 2 * CARD_MARGIN, 160)), title_text(title, 76)]),
+        obj(name + "Level", [rect(pos=(0, LEVEL_Y), size=(CARD_W, 90)), title_text("Level 1", 60, "#FFFFFFDD")]),
     ] + list(children) + [
-        obj(name + "HintPill", [rect(pos=(0, -380), size=(620, 130)), image("#FFD23F", "RoundedRectangle", 65)]),
-        obj(name + "Hint", [rect(pos=(0, -380), size=(1000, 120)), title_text(hint, 56, "#2B2D42")]),
+        obj(name + "HintPill", [rect(pos=(0, HINT_Y), size=(560, 120)), image("#FFD23F", "RoundedRectangle", 60)]),
+        obj(name + "Hint", [rect(pos=(0, HINT_Y), size=(CARD_W, 120)), title_text(hint, 54, "#2B2D42")]),
     ])
 
 
 def canvas():
     # Empty slots always show; the level's stars pop into them (the Stars clips scale them in).
-    places = ((1, -270, 20), (2, 0, 90), (3, 270, 20))
+    places = ((1, -270, -100), (2, 0, -45), (3, 270, -100))
     slots = [obj("StarSlot%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="StarSlot")])
              for i, x, y in places]
     stars = [obj("Star%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="Star")], active=False)
              for i, x, y in places]
-    level = obj("LevelCompleteLevel", [rect(pos=(0, 285), size=(1000, 90)), title_text("Level 1", 60, "#FFFFFFDD")])
     win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1BB38F",
                   extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}],
-                  children=[level] + slots + stars, fields={"_levelText": "LevelCompleteLevel"})
+                  children=slots + stars, fields={"_levelText": "LevelCompleteLevel"})
     # The face says why the level was lost; "Try again!" when nobody told it.
     fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#D9534F",
-                   children=[obj("LevelFailFace", [rect(pos=(0, 40), size=(1000, 300)), text("Try again!", 64, "#FFFFFFDD")])],
-                   fields={"_reasonText": "LevelFailFace"})
+                   children=[obj("LevelFailFace", [rect(pos=(0, -40), size=(CARD_W, 300)), text("Try again!", 58, "#FFFFFFDD")])],
+                   fields={"_reasonText": "LevelFailFace", "_levelText": "LevelFailLevel"})
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
     # Over everything, taking no press: shown while the progress could not be saved.
