@@ -179,6 +179,7 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
     static const std::uint32_t kPicture = Shader::KeywordBit("PICTURE");
     static const std::uint32_t kRounded = Shader::KeywordBit("ROUNDED");
     static const std::uint32_t kRadial = Shader::KeywordBit("RADIAL");
+    static const std::uint32_t kDistanceField = Shader::KeywordBit("SDF");
     GraphicsDevice::SetViewport(0, 0, width, height);
     auto& fs = ShaderFrameState::Current();
     fs.screenWidth = static_cast<float>(width);
@@ -263,12 +264,12 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
             Quad(vertices_, indices_, r, uv, it.color);
             Submit(*image_, tex, keywords);
         } else {
-            FontAtlas* font = FontAtlas::Default();
+            FontAtlas* font = FontAtlas::Named(it.font);
             if (!font || it.text.empty()) continue;
             const int a = static_cast<int>(it.alignment);
             for (const auto& q : font->Layout(it.text, it.fontSize, it.rect, a % 3, a / 3))
                 Quad(vertices_, indices_, q.screen, q.uv, it.color);
-            Submit(*text_, &font->AtlasTexture(), 0);
+            Submit(*text_, &font->AtlasTexture(), font->DistanceField() ? kDistanceField : 0);
         }
     }
     GraphicsDevice::SetScissor(std::nullopt);
