@@ -2,25 +2,15 @@
 // materials, pieces authored in a small scene beside the real content.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderFixture.h"
-#include "engine/render/RenderObjects.h"
-#include "engine/render/RenderTypes.h"
+#include "LiquidScene.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Content.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/scene/SceneTypes.h"
-#include "liquid/RenderFeatureTypes.h"
 #include "liquid/RenderMetaballsScreenSpace.h"
 
 // Mesa's llvmpipe ends its worker threads while the leak check runs at exit; following their
@@ -34,19 +24,6 @@ using fizz_test::Rgba;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The real content, copied once per test program, so that a test can add its own scene to it.
-const fs::path& ContentCopy() {
-    static const fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / ("fizz-metaballs-" + std::to_string(::getpid()));
-        fs::remove_all(r);
-        fs::copy(FIZZ_CONTENT_DIR, r, fs::copy_options::recursive);
-        return r;
-    }();
-    return root;
-}
-
 struct Piece {
     float x, y;
     const char* colour;
@@ -56,22 +33,19 @@ struct Piece {
 // Look 0.16 m, as the levels author them: the field quad is twice that.
 std::string PieceJson(int n, const Piece& p) {
     std::ostringstream o;
-    o << R"({"name": "Piece)" << n << R"(", "layer": "Liquid", "tag": "Liquid", "transform": {"position": [)" << p.x
-      << ", " << p.y << ", " << p.z << R"(]}, "components": [{"type": "SpriteRenderer", "fields": {"color": ")"
-      << p.colour << R"(", "size": [0.32, 0.32], "material": "assets/Materials/LiquidPiece.json"}}]})";
+    o << R"({"name": "Piece)" << n << R"(", "layer": "Liquid", "tag": "Liquid", "transform": {"position": [)"
+      << p.x << ", " << p.y << ", " << p.z
+      << R"(]}, "components": [{"type": "SpriteRenderer", "fields": {"color": ")" << p.colour
+      << R"(", "size": [0.32, 0.32], "material": "assets/Materials/LiquidPiece.json"}}]})";
     return o.str();
 }
 
 // 100 x 200 pixels show x -0.5..0.5 and y -1..1 (RenderTest's camera): 100 pixels a metre.
-class Metaballs : public fizz_test::RenderTest {
+class Metaballs : public fizz_test::ContentRenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ContentRenderTest::SetUp();
         if (!display) return;
-        RegisterSceneTypes();
-        RegisterRenderTypes();
-        RegisterRenderFeatureTypes();
-        Content::SetRoot(ContentCopy());
         auto pipeline = Resources::Load<RenderPipelineAsset>("RenderPipeline");
         ASSERT_TRUE(pipeline);
         render->Pipeline().Use(*pipeline);
@@ -79,27 +53,18 @@ protected:
         feature = dynamic_cast<RenderMetaballsScreenSpace*>(render->Pipeline().Features()[0]);
         ASSERT_NE(feature, nullptr);
     }
-    void TearDown() override {
-        RenderTest::TearDown();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-    }
     // Loads a scene of these pieces plus the objects given as JSON.
     engine::Scene* Scene(const std::vector<Piece>& pieces, const std::vector<std::string>& others = {}) {
-        std::string objects;
+        std::vector<std::string> objects;
         for (std::size_t i = 0; i < pieces.size(); ++i)
-            objects += (objects.empty() ? "" : ",\n") + PieceJson(static_cast<int>(i), pieces[i]);
-        for (const std::string& o : others) objects += (objects.empty() ? "" : ",\n") + o;
-        std::ofstream(ContentCopy() / "scenes" / "MetaballTest.json") << R"({"objects": [)" << objects << "]}";
-        engine::Scene* scene = SceneManager::LoadSceneNow("MetaballTest");
-        EXPECT_NE(scene, nullptr);
-        return scene;
+            objects.push_back(PieceJson(static_cast<int>(i), pieces[i]));
+        objects.insert(objects.end(), others.begin(), others.end());
+        return ContentRenderTest::Scene(objects);
     }
     // World metres to the pixel drawn there.
     Rgba Pixel(float x, float y) const {
         return At(static_cast<int>((x + 0.5f) * 100), static_cast<int>((y + 1) * 100));
     }
-    static bool IsBackground(Rgba p) { return Near(p, fizz_test::kBlue, 10); }
-
     RenderMetaballsScreenSpace* feature = nullptr;
 };
 
@@ -129,7 +94,8 @@ TEST_F(Metaballs, PiecesThatTouchMergeIntoOneBlobAndPiecesApartStayTwo) {
             EXPECT_FALSE(IsBackground(between));
             EXPECT_GT(between.r, 60);
             EXPECT_GT(between.g, 60);
-            EXPECT_LT(between.b + 15, std::min(between.r, between.g)) << between.r << " " << between.g << " " << between.b;
+            EXPECT_LT(between.b + 15, std::min(between.r, between.g))
+                << between.r << " " << between.g << " " << between.b;
         } else {
             EXPECT_TRUE(IsBackground(between));
         }
@@ -142,17 +108,21 @@ TEST_F(Metaballs, PiecesThatTouchMergeIntoOneBlobAndPiecesApartStayTwo) {
 TEST_F(Metaballs, PiecesScatteredOverTheViewAllShowAndTheGapsBetweenThemStayEmpty) {
     // Apart in both directions, so that the liquid's rectangle holds several rows of cells with no
     // piece: each piece still shows whole, and nothing is drawn between them.
-    const std::vector<Piece> pieces{{-0.3f, -0.7f, "#E02020"}, {0.25f, -0.2f, "#E02020"},
-                                    {-0.2f, 0.35f, "#E02020"}, {0.3f, 0.75f, "#E02020"}};
+    const std::vector<Piece> pieces{{-0.3f, -0.7f, "#E02020"},
+                                    {0.25f, -0.2f, "#E02020"},
+                                    {-0.2f, 0.35f, "#E02020"},
+                                    {0.3f, 0.75f, "#E02020"}};
     Scene(pieces);
     Frame();
     for (const Piece& p : pieces) {
         SCOPED_TRACE("piece at " + std::to_string(p.x) + ", " + std::to_string(p.y));
-        for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {0.06f, 0.0f}, {-0.06f, 0.0f}, {0.0f, 0.06f}, {0.0f, -0.06f}})
+        for (const auto& [dx, dy] :
+             {std::pair{0.0f, 0.0f}, {0.06f, 0.0f}, {-0.06f, 0.0f}, {0.0f, 0.06f}, {0.0f, -0.06f}})
             EXPECT_GT(Pixel(p.x + dx, p.y + dy).r, 150) << dx << " " << dy;
     }
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
-        EXPECT_TRUE(IsBackground(Pixel((pieces[i].x + pieces[i + 1].x) / 2, (pieces[i].y + pieces[i + 1].y) / 2)));
+        EXPECT_TRUE(
+            IsBackground(Pixel((pieces[i].x + pieces[i + 1].x) / 2, (pieces[i].y + pieces[i + 1].y) / 2)));
 }
 
 TEST_F(Metaballs, LiquidGoesBehindWhatStandsInFrontAndStaysInFrontOfWhatIsBehind) {
@@ -227,7 +197,8 @@ TEST(MetaballFeature, CreateBuildsBothPassesFromTheAuthoredFilter) {
     f.Create();
     const RenderMetaballsDepthPass& depth = *f._renderMetaballsDepthPass;
     const RenderMetaballsScreenSpacePass& screen = *f._scriptableMetaballsScreenSpacePass;
-    EXPECT_EQ(depth._filteringSettings.renderQueueRange.lowerBound, RenderQueueRange::Transparent().lowerBound);
+    EXPECT_EQ(depth._filteringSettings.renderQueueRange.lowerBound,
+              RenderQueueRange::Transparent().lowerBound);
     EXPECT_EQ(screen._filteringSettings.layerMask.value, 4u);
     EXPECT_EQ(depth._shaderTagIdList, ShaderTagId::Defaults());  // no pass names: the four defaults
     EXPECT_EQ(screen._profilingSampler.Name(), "RenderMetaballsScreenSpace");
