@@ -81,6 +81,7 @@ TEST_F(Metaballs, PiecesThatTouchMergeIntoOneBlobAndPiecesApartStayTwo) {
         scene->Roots()[0]->transform().SetPosition({-c.distance / 2, 0, 0});
         scene->Roots()[1]->transform().SetPosition({c.distance / 2, 0, 0});
         Frame();
+        Frame();  // lying still: a piece that moves is drawn stretched along its way
         // Both pieces show, each in its own colour at its centre.
         const Rgba left = Pixel(-c.distance / 2, 0), right = Pixel(c.distance / 2, 0);
         EXPECT_GT(left.r, 150);
