@@ -18,8 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <vector>
-#include <cstdlib>
-#include "engine/platform/Display.h"
 
 #include "bench/support/PlayedFrame.h"
 #include "bench/support/RatioMain.h"
@@ -134,12 +132,6 @@ BENCHMARK(BM_Metaballs)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 int main(int argc, char** argv) {
     LiquidFrame frame;
     g_frame = &frame;
-    if (const char* shot = std::getenv("LIQ_SHOT")) {
-        frame.Use(true);
-        for (int i = 0; i < 20; ++i) { frame.Flow(); frame.Draw(); }
-        engine::Display::Current()->WritePng(shot);
-        return 0;
-    }
     const int code = bench::RunRatio(argc, argv, "BM_PlainSprites", "BM_Metaballs");
     g_frame = nullptr;
     return code;

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
-#include <cstdio>
-#include <chrono>
-#include <cstdlib>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -86,7 +83,6 @@ void LiquidFrame::Build(const RenderingData& data, const FilteringSettings& filt
     for (auto* v : {&cellVertices_, &resolveVertices_, &interiorVertices_}) v->clear();
     for (auto* i : {&cellIndices_, &resolveIndices_, &interiorIndices_}) i->clear();
 
-    auto tA = std::chrono::steady_clock::now();
     Collect(data, filter, motion);
     if (pieces_.empty()) return;
     // Far to near: the depth pass keeps the last drawn at each pixel.
@@ -95,15 +91,7 @@ void LiquidFrame::Build(const RenderingData& data, const FilteringSettings& filt
     std::stable_sort(pieces_.begin(), pieces_.end(), [&](const LiquidPiece& a, const LiquidPiece& b) {
         return Vector3::Dot(a.centre - eye, forward) > Vector3::Dot(b.centre - eye, forward);
     });
-    auto tB = std::chrono::steady_clock::now();
     bodies_ = level.Level(pieces_, {look.threshold, kPatchStrength, texel_, look.wallLayers});
-    auto tC = std::chrono::steady_clock::now();
-    if (std::getenv("LIQ_DEBUG")) {
-        float rest = 0; std::vector<float> sp; for (auto& p : pieces_) { rest += p.rest; sp.push_back(p.velocity.Magnitude()); } std::sort(sp.begin(), sp.end()); std::fprintf(stderr, "speeds 25%% %.2f 50%% %.2f 75%% %.2f 90%% %.2f | ", sp[sp.size()/4], sp[sp.size()/2], sp[sp.size()*3/4], sp[sp.size()*9/10]);
-        std::fprintf(stderr, "frame %lld pieces %zu mean rest %.2f bodies %zu", (long long)Time::FrameCount(), pieces_.size(), rest / pieces_.size(), bodies_.size());
-        for (auto& b : bodies_) std::fprintf(stderr, " [n %zu w %.2f level %.3f bands %zu]", b.pieces.size(), b.weight, b.level, b.bands.size());
-        std::fprintf(stderr, "\n");
-    }
 
     // The geometry, by material: each piece's own, a body's patch its first piece's.
     std::vector<std::pair<Material*, std::size_t>> runs;  // a material and where its indices start
@@ -144,10 +132,7 @@ void LiquidFrame::Build(const RenderingData& data, const FilteringSettings& filt
             fieldIndices_.insert(fieldIndices_.end(), indices.begin(), indices.end());
         }
     }
-    auto tD = std::chrono::steady_clock::now();
     AddCells();
-    auto tE = std::chrono::steady_clock::now();
-    if (std::getenv("LIQ_TIME")) { static double a=0,b=0,c=0,d=0; static int n=0; auto us=[](auto x, auto y){return std::chrono::duration<double,std::micro>(y-x).count();}; a+=us(tA,tB); b+=us(tB,tC); c+=us(tC,tD); d+=us(tD,tE); if (++n%100==0) std::fprintf(stderr,"collect %.0f level %.0f geometry %.0f cells %.0f us\n", a/n,b/n,c/n,d/n); }
 }
 
 void LiquidFrame::Collect(const RenderingData& data, const FilteringSettings& filter, LiquidMotion& motion) {

@@ -46,8 +46,8 @@ void RenderMetaballsDepthPass::Execute(RenderContext& context, RenderingData& re
         context.Clear(ClearFlag::All, Color::Clear());
         if (!state->testsTargetDepth && context.Resolve(_cameraDepthTargetId))
             context.Blit(_cameraDepthTargetId, _metaballDepthRT, _blitCopyDepthMaterial.get(), 0);
-        if (!std::getenv("LIQ_NODEPTH")) context.DrawGeometry(frame.FieldVertices(), std::span(frame.FieldIndices()).first(frame.DepthIndexCount()),
-                             WriteDepthMaterial.Get(), 0);
+        context.DrawGeometry(frame.FieldVertices(), std::span(frame.FieldIndices()).first(frame.DepthIndexCount()),
+                            WriteDepthMaterial.Get(), 0);
     }
     context.ExecuteCommandList(*cmd);
     CommandListPool::Release(cmd);

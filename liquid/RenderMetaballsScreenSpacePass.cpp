@@ -1,8 +1,6 @@
 #include "liquid/RenderMetaballsScreenSpacePass.h"
 
 #include <span>
-#include <cstdlib>
-#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderContext.h"
@@ -31,11 +29,10 @@ void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingDa
     // Colour only: the liquid's depth is the depth pass's.
     RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
     desc.depthBufferBits = 0;
-    // The fields in half floats: where many overlap their sum passes 1, and an 8-bit target would
-    // cut it there and spoil the colour it divides.
+    // 8 bits a channel: the surface lies at a field of 0.14, well inside the range. Only deep in a
+    // moving pile does the sum pass 1 and its colour drift a little; half floats cost a tenth more.
     desc.colorFormat = RenderTextureFormat::RGBA8;
     cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Bilinear);
-    desc.colorFormat = RenderTextureFormat::RGBA8;
     cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
     cmd.SetGlobalFloat(Shader::PropertyToID(MetaballRTScaleId), kFieldScale);
     ConfigureTarget(_metaballRT);
@@ -59,16 +56,15 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
         cmd->Clear();
         UseFieldArea(context, renderingData, frame.Area(), kFieldScale);
         context.Clear(ClearFlag::Color, Color::Clear());
-        if (!std::getenv("LIQ_NOFIELD")) DrawFields(context);
+        DrawFields(context);
         // The fields' colour and light, at their resolution, where the composite reads them.
         context.BindTarget(_metaballRT2);
         UseFieldArea(context, renderingData, frame.Area(), kFieldScale);
-        if (!std::getenv("LIQ_NORESOLVE")) context.DrawGeometry(frame.ResolveVertices(), frame.ResolveIndices(), composite, kResolvePass);
+        context.DrawGeometry(frame.ResolveVertices(), frame.ResolveIndices(), composite, kResolvePass);
         context.BindTarget(_cameraTargetId);
         context.SetScissor(std::nullopt);
-        if (!std::getenv("LIQ_NOCOMP")) context.DrawGeometry(frame.CellVertices(), frame.CellIndices(), composite, kCompositePass);
-        if (!std::getenv("LIQ_NOINT")) context.DrawGeometry(frame.InteriorVertices(), frame.InteriorIndices(), composite, kInteriorPass);
-        if (std::getenv("LIQ_PRINT")) { static int n=0; if (n++%100==0) { auto px=[](const std::vector<RenderVertex>& v){ double a=0; for (size_t i=0;i+3<v.size();i+=4) a += (v[i+1].position[0]-v[i].position[0])*(v[i+2].position[1]-v[i].position[1]); return a; }; std::fprintf(stderr,"edge rects %zu px %.0f, interior quads %zu px %.0f, field tris %zu\n", frame.CellVertices().size()/4, px(frame.CellVertices()), frame.InteriorVertices().size()/4, px(frame.InteriorVertices()), frame.FieldIndices().size()/3); } }
+        context.DrawGeometry(frame.CellVertices(), frame.CellIndices(), composite, kCompositePass);
+        context.DrawGeometry(frame.InteriorVertices(), frame.InteriorIndices(), composite, kInteriorPass);
     }
     context.ExecuteCommandList(*cmd);
     CommandListPool::Release(cmd);
