@@ -185,7 +185,7 @@ public:
     Probe() { renderPassEvent = RenderPassEvent::AfterRenderingTransparents; }
     void Execute(RenderContext& context, RenderingData&) override {
         seen.clear();
-        for (const char* name : {"_MetaballRT", "_MetaballRT2", "_MetaballDepthRT"}) {
+        for (const char* name : {"_MetaballRT", "_MetaballDepthRT"}) {
             RenderTexture* t = context.TemporaryTarget(Shader::PropertyToID(name));
             seen.push_back(t && t->Width() == 100 && t->Height() == 200 &&
                            Shader::GetGlobalTexture(Shader::PropertyToID(name)) == t);
@@ -200,13 +200,13 @@ public:
     Probe probe;
 };
 
-TEST_F(Metaballs, ItsThreeTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThroughIt) {
+TEST_F(Metaballs, ItsTwoTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThroughIt) {
     auto* probe = render->Pipeline().AddFeature<ProbeFeature>();
     Scene({{0, 0, "#E02020"}});
     Frame();
-    EXPECT_EQ(probe->probe.seen, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(probe->probe.seen, (std::vector<bool>{true, true}));
     EXPECT_EQ(render->Context().TemporaryCount(), 0u);
-    for (const char* name : {"_MetaballRT", "_MetaballRT2", "_MetaballDepthRT"})
+    for (const char* name : {"_MetaballRT", "_MetaballDepthRT"})
         EXPECT_EQ(Shader::GetGlobalTexture(Shader::PropertyToID(name)), nullptr) << name;
     EXPECT_GT(Pixel(0, 0).r, 150);
     bool sampled = false;
