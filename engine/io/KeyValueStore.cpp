@@ -1,6 +1,9 @@
 #include "engine/io/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <mutex>
 #include <system_error>
@@ -100,6 +103,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
         std::filesystem::create_directories(full.parent_path(), ec);
         if (ec) FailOpen(nullptr, name, "cannot create its folder: " + ec.message());
     }
+
+    // Refused before SQLite opens it: reading a write-ahead database read-only would leave its
+    // journal files beside it, read-only too, and they would refuse every later open even once the
+    // player has made the file writable again.
+    if (std::filesystem::exists(full, ec) && ::access(name.c_str(), W_OK) != 0 && errno == EACCES)
+        FailOpen(nullptr, name, "the file is read-only");
 
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
