@@ -7,10 +7,10 @@
 #include <thread>
 #include <tuple>
 
-#include "app/play/Autoplay.h"
-#include "app/check/CheckLevels.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
+#include "app/check/CheckLevels.h"
+#include "app/play/Autoplay.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
@@ -25,6 +25,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
+#include "engine/debug/DebugOptionsPanel.h"
+#include "engine/debug/PhysicsDebugView.h"
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
@@ -32,7 +34,6 @@
 #include "engine/platform/Display.h"
 #include "engine/platform/Gamepads.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderObjects.h"
 #include "engine/replay/ReplayError.h"
@@ -210,6 +211,7 @@ void Game::InstallModules() {
         else
             rt.Install<RenderModule>();
         auto& gui = rt.Install<GuiModule>();
+        gui.AddOverlay(DebugOptionsPanel::Draw);
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
         pump->Listen(rt.Install<Gamepads>());
         pump->Listen(input);

@@ -16,7 +16,8 @@
 #   services  the reporting SDKs' back ends, haptics
 #   ui        canvas, layout, images, buttons, pointer routing
 #   render    cameras, materials, shaders, renderers, the pipeline, the GUI pass
-set(FIZZ_ENGINE_LAYERS math core platform input scene anim fx physics replay io audio services ui render)
+#   debug     the debug views: the physics overlay, the debug lines, the debug options panel
+set(FIZZ_ENGINE_LAYERS math core platform input scene anim fx physics replay io audio services ui render debug)
 
 # Stops configuring when an engine library would link one of a later layer.
 function(fizz_check_engine_deps name)

@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/render/DebugOptionsPanel.h"
+#include "engine/debug/DebugOptionsPanel.h"
 
 // The game's entries in the debug options panel: "Level Control" with PrevLevel and NextLevel.
 // They do nothing unless the game binds its level control (BindLevelControl).

@@ -4,8 +4,8 @@
 
 #include "debug/DebugTypes.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugOptionsPanel.h"
 #include "engine/input/Input.h"
-#include "engine/render/DebugOptionsPanel.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/TypeRegistry.h"
@@ -54,7 +54,7 @@ TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
 TEST(DebugOptionsPanel, ToggleKeyOpensAndClosesThePanel) {
     Runtime rt;
     rt.Install<InputModule>();
-    rt.Install<GuiModule>();
+    rt.Install<GuiModule>().AddOverlay(DebugOptionsPanel::Draw);
     DebugOptionsPanel::SetOpen(false);
     Input::Module().QueueKey(DebugOptionsPanel::ToggleKey(), true);
     rt.Step(1.0f / 60);
