@@ -1,7 +1,6 @@
 #include "app/Game.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -9,7 +8,6 @@
 
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
-#include "app/check/CheckLevels.h"
 #include "app/play/Autoplay.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
@@ -434,52 +432,4 @@ void Game::Shutdown() {
 int Game::ExitCode() const {
     if (replayStatus_ != 0) return replayStatus_;
     return unsavedProgress_ || screenshotFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
-}
-
-namespace {
-
-Game* g_running = nullptr;
-
-extern "C" void OnStopSignal(int) {
-    if (g_running) g_running->Stop();
-}
-
-}  // namespace
-
-int FizzMain(int argc, char** argv) {
-    AppOptions options;
-    try {
-        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "fizz: %s\nTry 'fizz --help'.\n", e.what());
-        return 2;
-    }
-    if (options.command == AppOptions::Command::Help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.command == AppOptions::Command::Validate) return RunValidate(options);
-    if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
-
-    Game game(options);
-    try {
-        game.Start();
-    } catch (const StartupError& e) {
-        std::fprintf(stderr, "fizz: %s\n", e.what());
-        return 1;
-    }
-    g_running = &game;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    game.RunFrames();
-    g_running = nullptr;
-    game.Shutdown();
-    if (game.UnsavedProgress())
-        std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
-    if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
-    if (game.RunFailed()) std::fprintf(stderr, "fizz: %s\n", game.RunError().c_str());
-    if (game.ScreenshotFailed())
-        std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
-                     options.screenshot->c_str());
-    return game.ExitCode();
 }
