@@ -5,6 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "flow/GameManager.h"
@@ -20,13 +21,12 @@
 
 using Tovani::SaveLoadSystem::SaveLoadSystem;
 
-engine::Ref<GameStateMachine> GameStateMachine::Instance;
-
 GameStateMachine::GameStateMachine() = default;
 GameStateMachine::~GameStateMachine() = default;
 
 GameStateMachine* GameStateMachine::Live() {
-    return Instance.Get();
+    engine::Runtime* rt = engine::Runtime::Current();
+    return rt ? rt->FirstTracked<GameStateMachine>() : nullptr;
 }
 
 GameState GameStateMachine::CurrentState() {
@@ -56,12 +56,11 @@ Tovani::Utils::FSM<GameState>::StateCallback* GameStateMachine::ExitedState() {
 
 void GameStateMachine::Awake() {
     _mainCamera = engine::SceneObject::FindWithTag("MainCamera", true);
-    if (Instance && Instance.Get() != this) {
+    if (GameStateMachine* first = Live(); first && first != this) {
         engine::Log::Warning("Instance already created Destroying this State Machine");
         engine::Destroy(this);
         return;
     }
-    Instance = this;
     AddStates();
     _fsm.SetTransitionRule(GameState::Initial, GameState::Loading);
     _fsm.SetTransitionRule(GameState::Loading, GameState::Starting);

@@ -65,6 +65,15 @@ public:
         return registry_.All<T>();
     }
     ComponentRegistry& Registry() { return registry_; }
+    // The first enabled T, or nullptr: how a system that exists once is found.
+    template <typename T>
+    T* FirstTracked() {
+        for (T* t : registry_.All<T>()) return t;
+        return nullptr;
+    }
+    // The first enabled T whose object belongs to `scene`, or nullptr.
+    template <typename T>
+    T* FirstTrackedIn(const Scene* scene);
 
     // Per-run state of a static facade (a main-camera override, a panel's open flag): made on
     // first use, gone with the runtime. Not for modules, which the application installs.
@@ -205,6 +214,14 @@ T& engine::Runtime::State() {
     if (kind >= states_.size()) states_.resize(kind + 1);
     if (!states_[kind]) states_[kind] = std::make_unique<StateOf<T>>();
     return static_cast<StateOf<T>&>(*states_[kind]).value;
+}
+
+template <typename T>
+T* engine::Runtime::FirstTrackedIn(const Scene* scene) {
+    if (!scene) return nullptr;
+    for (T* t : registry_.All<T>())
+        if (t->sceneObject().GetScene() == scene) return t;
+    return nullptr;
 }
 
 template <typename F>

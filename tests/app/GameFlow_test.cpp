@@ -23,7 +23,6 @@
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
 #include "support/Modules.h"
-#include "support/SceneSearch.h"
 #include "flow/SaveNotice.h"
 #include "support/StoreLock.h"
 #include "support/TempFolder.h"
@@ -33,7 +32,6 @@
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
 
-using fizz::test::FindInLoadedScenes;
 
 using namespace engine;
 using Tovani::SaveLoadSystem::SaveLoadSystem;
@@ -71,13 +69,19 @@ protected:
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
         // The demo levels play no pour, so that each test decides when and how a level ends.
         LevelList demo = LevelList::Read(Content::Root() / "levels" / "demo.json");
-        FindInLoadedScenes<LevelSystem>()->UseLevelList(std::move(demo.levelScenes), demo.loop,
-                                                        demo.loopBackIndex, demo.progressOnLose);
-        flow_ = FindInLoadedScenes<GameStateMachine>();
+        GameManager::Get<LevelSystem>()->UseLevelList(std::move(demo.levelScenes), demo.loop,
+                                                      demo.loopBackIndex, demo.progressOnLose);
+        flow_ = GameStateMachine::Live();
         ASSERT_NE(flow_, nullptr);
-        hud_ = FindInLoadedScenes<GamePlayView>();
+        hud_ = View<GamePlayView>();
         ASSERT_NE(hud_, nullptr);
         Frames(3);  // start, then the level scene loads in the next frame
+    }
+    // The main scene's view of class T, as the game flow finds it.
+    template <typename T>
+    static T* View() {
+        UISystem* ui = GameManager::Get<UISystem>();
+        return ui ? ui->Get<T>() : nullptr;
     }
     void Frames(int n) { runtime_->StepFrames(n, kFrame); }
     void Seconds(float s) { runtime_->StepSeconds(s, kFrame); }
@@ -113,17 +117,17 @@ TEST_F(GameFlow, FirstStartWithAnEmptyStoreShowsLevelOne) {
     EXPECT_TRUE(hud_->IsShown());
     EXPECT_TRUE(hud_->_buttonStart->sceneObject().ActiveInHierarchy());
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel1");
-    EXPECT_FALSE(FindInLoadedScenes<CoverView>()->IsShown());
+    EXPECT_FALSE(View<CoverView>()->IsShown());
     for (const char* line : {"Initial", "Loading", "Exit Loading", "Starting"})
         EXPECT_TRUE(log_->Contains(line)) << line;
 }
 
 TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
     Boot();
-    FindInLoadedScenes<LevelSystem>()->progressOnLose = false;  // the demo list advances on losses too
+    GameManager::Get<LevelSystem>()->progressOnLose = false;  // the demo list advances on losses too
     PlayToOutcome(GameState::Succeeded);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
-    EXPECT_TRUE(FindInLoadedScenes<LevelCompleteView>()->IsShown());
+    EXPECT_TRUE(View<LevelCompleteView>()->IsShown());
     ContinueToNextLevel();
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
     EXPECT_EQ(LevelText(), "Level 2");
@@ -132,7 +136,7 @@ TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
 
     PlayToOutcome(GameState::Failed);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
-    EXPECT_TRUE(FindInLoadedScenes<LevelFailView>()->IsShown());
+    EXPECT_TRUE(View<LevelFailView>()->IsShown());
     ContinueToNextLevel();
     EXPECT_EQ(LevelText(), "Level 2");
 
@@ -200,7 +204,7 @@ TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
     ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
     GameState seen = GameState::Initial;
     // Raised once Loading is entered, while the level scene is still on its way.
-    FindInLoadedScenes<GameStateMachine>()->LevelLoaded.AddListener([&] {
+    GameStateMachine::Live()->LevelLoaded.AddListener([&] {
         runtime_->SetApplicationPaused(true);
         seen = GameStateMachine::CurrentState();
     });
@@ -281,7 +285,7 @@ TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
     Boot();
     PlayToOutcome(GameState::Succeeded);
     Frames(1);
-    auto* view = FindInLoadedScenes<LevelCompleteView>();
+    auto* view = View<LevelCompleteView>();
     ASSERT_TRUE(view->IsShown());
     auto& input = Input::Module();
     input.QueueMouseMove({270, 480});
@@ -290,7 +294,7 @@ TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
     input.QueueMouseButton(0, false, {270, 480});
     Frames(1);
     EXPECT_TRUE(log_->Contains("Continue"));
-    EXPECT_TRUE(FindInLoadedScenes<CoverView>()->IsShown());
+    EXPECT_TRUE(View<CoverView>()->IsShown());
     EXPECT_TRUE(view->IsShown()) << "the view vanished at the tap";
     EXPECT_FALSE(view->BackgroundButton->sceneObject().ActiveSelf()) << "a second tap must reach nothing";
     Seconds(0.2f);  // the cover fading in, still over the old level
@@ -337,7 +341,7 @@ TEST_F(GameFlow, ARefusedSaveShowsTheNoticeUntilARetryGoesThrough) {
     store_ = KeyValueStore::Open(file, std::chrono::milliseconds(5));
     PlayerStore::Set(store_);
     Boot();
-    auto* notice = FindInLoadedScenes<SaveNotice>();
+    auto* notice = GameManager::Get<UISystem>()->_uiCanvas->GetComponent<SaveNotice>();
     ASSERT_NE(notice, nullptr);
     ASSERT_TRUE(notice->notice);
     EXPECT_FALSE(notice->notice->ActiveSelf());
@@ -356,9 +360,7 @@ TEST_F(GameFlow, ARefusedSaveShowsTheNoticeUntilARetryGoesThrough) {
 // F2 shows and hides the frame rate; it never shows a rate it has not measured.
 TEST_F(GameFlow, TheFrameRateIsADebugDisplayAKeyShowsAndHides) {
     Boot();
-    SceneObject* rate = nullptr;
-    for (auto* hud : FindInLoadedScenes<GameStateMachine>()->sceneObject().GetScene()->Roots())
-        for (auto* fps : hud->GetComponentsInChildren<HUDFPS>(true)) rate = &fps->sceneObject();
+    SceneObject* rate = flow_->sceneObject().GetScene()->Find("FrameRate");
     ASSERT_NE(rate, nullptr);
     EXPECT_FALSE(rate->ActiveInHierarchy());
     auto press = [&] {
