@@ -71,6 +71,10 @@ Game::~Game() {
 }
 
 void Game::Start() {
+    RegisterAllTypes();
+    // First: the content root, the store, the saved record, the reports, the generator and the
+    // clock of this run are all its runtime's, and go with it.
+    runtime_ = std::make_unique<engine::Runtime>();
     if (options_.contentDir) {
         std::error_code ec;
         const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
@@ -86,14 +90,12 @@ void Game::Start() {
         OpenStore();
         if (options_.startLevel) {
             // The flow plays the saved level: this run's is the one asked for.
-            SaveLoadSystem::gameData = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
+            SaveLoadSystem::gameData() = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
             if (!SaveLoadSystem::Save()) throw StartupError("cannot save the level to start at: " + SaveLoadSystem::SaveError());
         }
         engine::Services::UseDesktopReports(dataDir_);
     }
     SeedRandom();
-    RegisterAllTypes();
-    runtime_ = std::make_unique<engine::Runtime>();
     InstallDebugOptions();
 
     if (!options_.headless && !HasDisplay()) {
@@ -414,18 +416,16 @@ void Game::Shutdown() {
                                           engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
     if (recorded_) recorded_->Detach();
     if (replay_) replay_->Detach();
+    // The store, the reports, the clock and the haptics back end (with its controllers, before the
+    // display quits SDL) go with the runtime.
     runtime_.reset();
     recorded_.reset();
     replay_.reset();
-    engine::Haptics::Shutdown();
     display_.reset();
-    engine::Services::Reset();
-    engine::WallClock::SetSource({});
     if (logFile_) {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();
     }
-    engine::PlayerStore::Set(nullptr);
     folderLock_.reset();  // last: nothing of this run writes to the folder any more
 }
 

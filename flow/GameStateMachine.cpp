@@ -35,13 +35,13 @@ GameState GameStateMachine::CurrentState() {
 }
 
 int GameStateMachine::CurrentLevel() {
-    return SaveLoadSystem::gameData ? SaveLoadSystem::gameData->level : 0;
+    return SaveLoadSystem::gameData() ? SaveLoadSystem::gameData()->level : 0;
 }
 
 void GameStateMachine::SetCurrentLevel(int level) {
-    if (!SaveLoadSystem::gameData) return;
+    if (!SaveLoadSystem::gameData()) return;
     engine::Log::Info(engine::ToText(level));
-    SaveLoadSystem::gameData->level = level;
+    SaveLoadSystem::gameData()->level = level;
 }
 
 Tovani::Utils::FSM<GameState>::StateCallback* GameStateMachine::EnteredState() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,6 +32,9 @@ class Scene;
 class Runtime {
 public:
     Runtime();
+    // A runtime whose content is read from `contentRoot` from the start (modules installed next
+    // read the project's settings there).
+    explicit Runtime(std::filesystem::path contentRoot);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -75,8 +80,9 @@ public:
     template <typename T>
     T* FirstTrackedIn(const Scene* scene);
 
-    // Per-run state of a static facade (a main-camera override, a panel's open flag): made on
-    // first use, gone with the runtime. Not for modules, which the application installs.
+    // Per-run state of a static facade (a main-camera override, a panel's open flag, the save
+    // record): made on first use, gone with the runtime. Not for modules, which the application
+    // installs. Facades reach it through CurrentState<T>().
     template <typename T>
     T& State();
 
@@ -194,6 +200,11 @@ private:
     Runtime* previous_ = nullptr;
 };
 
+// The current runtime's State<T>(). Without a runtime: a default T that lasts until the next call
+// on this thread, so that what is written there is dropped and nothing outlives a run.
+template <typename T>
+T& CurrentState();
+
 }  // namespace engine
 
 #include "engine/core/Component.h"
@@ -206,6 +217,14 @@ M& engine::Runtime::Install(std::unique_ptr<M> module) {
     M& raw = *module;
     InstallModule(std::move(module), M::kPhase, detail::KindOf<M>());
     return raw;
+}
+
+template <typename T>
+T& engine::CurrentState() {
+    if (Runtime* rt = Runtime::Current()) return rt->State<T>();
+    thread_local std::optional<T> detached;
+    detached.emplace();
+    return *detached;
 }
 
 template <typename T>

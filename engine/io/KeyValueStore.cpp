@@ -5,11 +5,11 @@
 
 #include <cerrno>
 
-#include <mutex>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -233,43 +233,33 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::Entries() const 
 
 namespace {
 struct PlayerStoreState {
-    std::mutex mutex;
     std::shared_ptr<KeyValueStore> store;
 };
-PlayerStoreState& StoreState() {
-    static PlayerStoreState state;
-    return state;
+std::shared_ptr<KeyValueStore>& Installed() {
+    return CurrentState<PlayerStoreState>().store;
 }
 }  // namespace
 
 void PlayerStore::Set(std::shared_ptr<KeyValueStore> store) {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    s.store = std::move(store);
+    Installed() = std::move(store);
 }
 
 std::shared_ptr<KeyValueStore> PlayerStore::Get() {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    if (!s.store)
+    const std::shared_ptr<KeyValueStore>& store = Installed();
+    if (!store)
         throw InvalidOperationException(
             "No player store is installed: the app must call engine::PlayerStore::Set at start-up");
-    return s.store;
+    return store;
 }
 
 bool PlayerStore::IsSet() {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    return s.store != nullptr;
+    return Installed() != nullptr;
 }
 
 ScopedPlayerStore::ScopedPlayerStore() : ScopedPlayerStore(KeyValueStore::OpenInMemory()) {}
 
-ScopedPlayerStore::ScopedPlayerStore(std::shared_ptr<KeyValueStore> store) : store_(std::move(store)) {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    previous_ = std::exchange(s.store, store_);
-}
+ScopedPlayerStore::ScopedPlayerStore(std::shared_ptr<KeyValueStore> store)
+    : store_(std::move(store)), previous_(std::exchange(Installed(), store_)) {}
 
 ScopedPlayerStore::~ScopedPlayerStore() {
     PlayerStore::Set(std::move(previous_));

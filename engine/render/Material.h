@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/math/Color.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/DataAsset.h"
@@ -34,6 +35,11 @@ public:
     static std::shared_ptr<Material> Create(std::string_view shaderName) {
         return std::make_shared<Material>(shaderName);
     }
+    // The current run's default material of the renderer kind `Role` (what one without a material
+    // of its own draws with): made from `shaderName` and `renderQueue` (-1: the shader's) on first
+    // use, and again once its shader is gone; gone with the runtime.
+    template <class Role>
+    static Material* RunDefault(std::string_view shaderName, int renderQueue = -1);
     // A copy with the same shader and properties (a renderer's own material).
     std::shared_ptr<Material> Clone() const;
 
@@ -76,5 +82,22 @@ private:
     mutable std::unordered_map<int, float> floats_;
     std::unordered_map<int, Ref<Texture>> textures_;
 };
+
+namespace detail {
+template <class Role>
+struct RunDefaultMaterial {
+    std::shared_ptr<Material> material;
+};
+}  // namespace detail
+
+template <class Role>
+Material* Material::RunDefault(std::string_view shaderName, int renderQueue) {
+    std::shared_ptr<Material>& m = CurrentState<detail::RunDefaultMaterial<Role>>().material;
+    if (!m || !m->GetShader()) {
+        m = Create(shaderName);
+        if (renderQueue >= 0) m->SetRenderQueue(renderQueue);
+    }
+    return m.get();
+}
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/services/Services.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
@@ -10,8 +12,7 @@ struct Installed {
 };
 
 Installed& State() {
-    static Installed installed;
-    return installed;
+    return CurrentState<Installed>();
 }
 
 template <typename Silent, typename Sdk>

@@ -42,24 +42,22 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class GameFlow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterAllTypes();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-        Time::SetTimeScale(1);
-        SaveLoadSystem::gameData.reset();
-        store_ = std::shared_ptr<KeyValueStore>(KeyValueStore::OpenInMemory());
+    void SetUp() override { RegisterAllTypes(); }
+
+    // A run of its own on the test's store, as the game's next start would be, reporting to the
+    // test's recorders.
+    void NewRun() {
+        runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
         PlayerStore::Set(store_);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        SaveLoadSystem::gameData.reset();
-        Time::SetTimeScale(1);
+        Services::SetAnalytics(sdk_.analyticsSdk);
+        Services::SetAttribution(sdk_.attributionSdk);
+        Services::SetEventTracking(sdk_.eventTrackingSdk);
     }
 
     // Starts the game. Without `keepControllers` the level scenes lose their random driver before
     // they run, so that the test decides each outcome.
     void Boot(bool keepControllers = false) {
-        runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
+        NewRun();
         if (!keepControllers) {
             SceneManager::sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
                 for (auto* root : scene.Roots())
@@ -102,7 +100,7 @@ protected:
 
     ScopedLogCapture log_;
     ScopedServiceRecorders sdk_;
-    std::shared_ptr<KeyValueStore> store_;
+    std::shared_ptr<KeyValueStore> store_ = KeyValueStore::OpenInMemory();
     std::unique_ptr<Runtime> runtime_;
     GameStateMachine* flow_ = nullptr;
     GamePlayView* hud_ = nullptr;
@@ -111,8 +109,8 @@ protected:
 TEST_F(GameFlow, FirstStartWithAnEmptyStoreShowsLevelOne) {
     Boot();
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
-    ASSERT_TRUE(SaveLoadSystem::gameData);
-    EXPECT_EQ(SaveLoadSystem::gameData->level, 0);
+    ASSERT_TRUE(SaveLoadSystem::gameData());
+    EXPECT_EQ(SaveLoadSystem::gameData()->level, 0);
     EXPECT_EQ(LevelText(), "Level 1");
     EXPECT_TRUE(hud_->IsShown());
     EXPECT_TRUE(hud_->_buttonStart->sceneObject().ActiveInHierarchy());
@@ -200,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(States, GameFlowPause,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
-    runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
+    NewRun();
     ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
     GameState seen = GameState::Initial;
     // Raised once Loading is entered, while the level scene is still on its way.
@@ -281,7 +279,6 @@ TEST_F(GameFlow, ALevelControllerReachesItsOutcomeThreeQuartersOfASecondAfterLoa
 // The real main scene's outcome view, tapped through the canvas: the tap switches off only the
 // button inside the view, and the view stays over the old level until the cover has come in.
 TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
-    Screen::SetSize(540, 960);
     Boot();
     PlayToOutcome(GameState::Succeeded);
     Frames(1);
@@ -339,7 +336,6 @@ TEST_F(GameFlow, ARefusedSaveShowsTheNoticeUntilARetryGoesThrough) {
     fizz::test::ScratchDir dir;
     const auto file = dir / "fizz.sqlite3";
     store_ = KeyValueStore::Open(file, std::chrono::milliseconds(5));
-    PlayerStore::Set(store_);
     Boot();
     auto* notice = GameManager::Get<UISystem>()->_uiCanvas->GetComponent<SaveNotice>();
     ASSERT_NE(notice, nullptr);
@@ -375,7 +371,6 @@ TEST_F(GameFlow, TheFrameRateIsADebugDisplayAKeyShowsAndHides) {
     EXPECT_EQ(fps->sFPS, "") << "a rate before any frame was counted";
     Seconds(0.6f);
     EXPECT_EQ(fps->sFPS, "60.0");
-    Screen::SetSize(540, 960);
     EXPECT_EQ(fps->ScreenRect().x, 8);
     press();
     EXPECT_FALSE(rate->ActiveInHierarchy());

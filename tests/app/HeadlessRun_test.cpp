@@ -243,7 +243,6 @@ TEST_F(HeadlessRun, AFaultyProjectFileStopsTheStartAsValidateRefusesIt) {
         EXPECT_EQ(std::string(e.what()), "the content's project settings are faulty: project.json: number out of "
                                          "range at line 1, column 11, field 'tags[0]': -1e999");
     }
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
@@ -263,7 +262,6 @@ TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
         EXPECT_EQ(std::string(e.what()), "the level list's levelScenes[1] ('scenes/Level2.json') names no scene: "
                                          "there is no scenes/Level2.json in " + content.string());
     }
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 // A level whose file is faulty cannot be played: the run stops when the game goes to load it,
@@ -284,7 +282,6 @@ TEST_F(HeadlessRun, AFaultyLevelSceneEndsTheRunInFailureWhenItsTurnComes) {
     game.Start();
     game.RunFrames();
     game.Shutdown();
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
     EXPECT_EQ(game.Summary().succeeded, 1);
     EXPECT_LT(game.Summary().frames, 2000);
     ASSERT_TRUE(game.RunFailed());

@@ -15,17 +15,22 @@ using namespace engine;
 
 namespace {
 
-TEST(DebugOptions, InstallRegistersTheLevelControlEntriesOnce) {
-    Runtime rt;
-    InstallDebugOptions();
-    InstallDebugOptions();
-    ASSERT_NE(DebugOptions::Current(), nullptr);
-    auto byCategory = DebugOptionsPanel::ActionsByCategory();
-    ASSERT_EQ(byCategory.count("Level Control"), 1u);
-    const auto& entries = byCategory["Level Control"];
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "PrevLevel");
-    EXPECT_EQ(entries[1].name, "NextLevel");
+TEST(DebugOptions, InstallRegistersTheLevelControlEntriesOnceForTheRun) {
+    {
+        Runtime rt;
+        InstallDebugOptions();
+        InstallDebugOptions();
+        ASSERT_NE(DebugOptions::Current(), nullptr);
+        auto byCategory = DebugOptionsPanel::ActionsByCategory();
+        ASSERT_EQ(byCategory.count("Level Control"), 1u);
+        const auto& entries = byCategory["Level Control"];
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].name, "PrevLevel");
+        EXPECT_EQ(entries[1].name, "NextLevel");
+    }
+    Runtime next;
+    EXPECT_EQ(DebugOptions::Current(), nullptr);
+    EXPECT_TRUE(DebugOptionsPanel::ActionsByCategory().empty());
 }
 
 TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
@@ -48,7 +53,6 @@ TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
     DebugOptionsPanel::Invoke("Level Control", "NextLevel");
     DebugOptionsPanel::Invoke("Level Control", "PrevLevel");
     EXPECT_EQ(jumps, (std::vector<int>{0, 1, 2, 1}));
-    DebugOptions::BindLevelControl(nullptr, nullptr);
 }
 
 TEST(DebugOptionsPanel, ToggleKeyOpensAndClosesThePanel) {

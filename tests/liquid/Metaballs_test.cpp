@@ -79,10 +79,6 @@ protected:
         feature = dynamic_cast<RenderMetaballsScreenSpace*>(render->Pipeline().Features()[0]);
         ASSERT_NE(feature, nullptr);
     }
-    void TearDown() override {
-        RenderTest::TearDown();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-    }
     // Loads a scene of these pieces plus the objects given as JSON.
     engine::Scene* Scene(const std::vector<Piece>& pieces, const std::vector<std::string>& others = {}) {
         std::string objects;
@@ -219,6 +215,7 @@ TEST_F(Metaballs, ItsTwoTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThroughIt
 }
 
 TEST(MetaballFeature, CreateBuildsBothPassesFromTheAuthoredFilter) {
+    engine::Runtime rt;  // whose content holds the passes' shaders
     RenderMetaballsScreenSpace f;
     EXPECT_EQ(f.PassTag, "RenderMetaballsScreenSpace");
     EXPECT_EQ(static_cast<int>(f.Event), 300);

@@ -48,7 +48,7 @@ TEST(LayerMaskHelpers, ContainsTakesTheLayerModulo32) {
 }
 
 TEST(LayerMaskHelpers, SetReplacesTheMaskWithTheNamedLayersBit) {
-    // content/project.json: Default 0, UI 1, Liquid 2.
+    Runtime rt;  // content/project.json: Default 0, UI 1, Liquid 2.
     struct Case {
         const char* name;
         std::uint32_t expected;

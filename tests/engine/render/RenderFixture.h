@@ -56,8 +56,8 @@ protected:
                 FAIL() << "no OpenGL 3.3 context could be created, and FIZZ_REQUIRE_GL is set";
             GTEST_SKIP() << "no OpenGL 3.3 context could be created (SDL offscreen driver)";
         }
-        engine::Screen::SetSize(display->DrawableWidth(), display->DrawableHeight());
         runtime = std::make_unique<engine::Runtime>();
+        engine::Screen::SetSize(display->DrawableWidth(), display->DrawableHeight());
         auto& pump = runtime->Install<engine::EventPump>(*display);
         auto& input = runtime->Install<engine::InputModule>();
         runtime->Install<engine::EventSystem>();
