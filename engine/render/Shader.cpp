@@ -8,6 +8,7 @@
 #include "engine/core/ContentService.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -25,14 +26,14 @@ PropertyNames& Names() {
     return n;
 }
 
+// Set by a run's passes for its shaders: the run's, so that none of one run's values reach the next.
 struct Globals {
     std::unordered_map<int, Ref<Texture>> textures;
     std::unordered_map<int, float> floats;
     std::unordered_map<int, Color> colors;
 };
 Globals& GlobalProps() {
-    static Globals g;
-    return g;
+    return CurrentState<Globals>();
 }
 
 // Shaders are content like any other file: "Sprite" is shaders/Sprite.glsl under the content root.
