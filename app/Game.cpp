@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "app/GameTypes.h"
+#include "app/KeptWindow.h"
 #include "app/LevelList.h"
 #include "app/play/Autoplay.h"
 #include "app/play/RecordedRun.h"
@@ -105,9 +106,18 @@ void Game::Start() {
     if (!options_.headless || options_.screenshot) {
         engine::DisplayOptions display;
         display.headless = options_.headless;
-        display.pace = !options_.headless;
+        display.pace = !options_.headless || options_.paced;
         display.vsync = !options_.headless;
-        if (options_.window) std::tie(display.width, display.height) = *options_.window;
+        if (options_.window) {
+            std::tie(display.width, display.height) = *options_.window;
+        } else if (KeepsWindow()) {
+            if (auto kept = KeptWindow::Read(*engine::PlayerStore::Get())) {
+                display.width = kept->width;
+                display.height = kept->height;
+                display.x = kept->x;
+                display.y = kept->y;
+            }
+        }
         if (replay_ && options_.headless) {
             // The picture of the recorded screen, whatever size the recording window had.
             display.width = replay_->Header().screenWidth;
@@ -126,6 +136,11 @@ void Game::Start() {
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
+}
+
+bool Game::KeepsWindow() const {
+    // The player's own window: not a headless picture, not a replay's, not one --window sized.
+    return !options_.headless && !replay_ && !options_.window && engine::PlayerStore::Get();
 }
 
 void Game::OpenReplay() {
@@ -416,6 +431,8 @@ void Game::Shutdown() {
                                           engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
     if (recorded_) recorded_->Detach();
     if (replay_) replay_->Detach();
+    // Where the player left the window is where it opens next time.
+    if (display_ && KeepsWindow()) KeptWindow::Write(*engine::PlayerStore::Get(), display_->Place());
     // The store, the reports, the clock and the haptics back end (with its controllers, before the
     // display quits SDL) go with the runtime.
     runtime_.reset();

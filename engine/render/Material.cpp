@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/render/FrameDigest.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -30,6 +31,15 @@ std::shared_ptr<Material> Material::Clone() const {
     m->floats_ = floats_;
     m->textures_ = textures_;
     return m;
+}
+
+void Material::AddTo(FrameDigest& digest) const {
+    digest.Value(GetShader());
+    digest.Value(RenderQueue());
+    const auto same = [](const auto& v) { return v; };
+    digest.Entries(colors_, same);
+    digest.Entries(floats_, same);
+    digest.Entries(textures_, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
 }
 
 Shader* Material::GetShader() const {

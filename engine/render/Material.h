@@ -66,6 +66,9 @@ public:
     const float* FindFloat(int id) const;
     Texture* FindTexture(int id) const;
 
+    // Everything about the material a draw reads, into a digest of what a frame draws.
+    void AddTo(FrameDigest& digest) const;
+
     // Authored fields.
     std::string shader;  // shader name
     std::int32_t renderQueue = -1;

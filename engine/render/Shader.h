@@ -55,6 +55,8 @@ struct ShaderPass {
 //   @vertex  ... GLSL ...   @fragment  ... GLSL ...
 // "#version 330 core" and the engine's uniforms (_ObjectToWorld, _MatrixV, _MatrixVP, _ScreenParams,
 // _Time) are put in front of each stage.
+class FrameDigest;
+
 class Shader : public Object {
 public:
     ~Shader() override;
@@ -78,6 +80,10 @@ public:
     static void SetGlobalFloat(int id, float value);
     static void SetGlobalColor(int id, Color value);
     static void ClearGlobals();
+    // Whether any program built so far reads the clock (_Time): then no two frames draw alike.
+    static bool AnyReadsTime();
+    // The global properties, into a digest of what a frame draws.
+    static void AddGlobalsTo(FrameDigest& digest);
 
     int RenderQueue() const { return queue_; }
     int PassCount() const { return static_cast<int>(passes_.size()); }

@@ -35,6 +35,10 @@
 #include "level/LevelControl.h"
 #include "level/MaterialCopier.h"
 #include "level/PulseBehavior.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneTypes.h"
+#include "level/LevelTypes.h"
 #include "level/ReactionStarter.h"
 #include "level/ReactionTargetRandomizer.h"
 #include "level/TubeBehavior.h"
@@ -106,6 +110,11 @@ protected:
 
     LevelTest() {
         engine::RegisterAnimTypes();
+        // The reaction's effect is a template of the content: what it is made of is known by name.
+        engine::RegisterSceneTypes();
+        engine::RegisterFxTypes();
+        engine::RegisterRenderTypes();
+        RegisterLevelTypes();
         runtime.Install<engine::PhysicsWorld>(engine::PhysicsSettings{});
         balance._minAmoutPerTube = 20;
         balance._firstStarThreshold = 0.2f;
