@@ -141,9 +141,7 @@ TEST(IncludeCycles, TheTreeHasNone) {
     for (const auto& layer : Split(FIZZ_GAME_LAYERS, ',')) folders.push_back(layer);
     for (const auto& folder : folders) EXPECT_TRUE(fs::is_directory(fs::path(FIZZ_SOURCE_DIR) / folder)) << folder;
     const auto found = IncludeCycles(FIZZ_SOURCE_DIR, folders);
-    std::string all;
-    for (const auto& f : found) all += f + "\n";
-    EXPECT_TRUE(found.empty()) << all;
+    EXPECT_TRUE(found.empty()) << fizz::test::Lines(found);
 }
 
 }  // namespace

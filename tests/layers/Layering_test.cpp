@@ -9,6 +9,7 @@
 #include "layers/SourceTree.h"
 
 namespace fs = std::filesystem;
+using fizz::test::Lines;
 using fizz::test::QuotedIncludes;
 using fizz::test::SourceFiles;
 using fizz::test::Split;
@@ -72,12 +73,6 @@ std::vector<std::string> GameLayerViolations(const fs::path& root, const std::ve
         }
     }
     return out;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
-    return all;
 }
 
 }  // namespace

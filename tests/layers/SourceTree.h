@@ -42,6 +42,13 @@ inline std::vector<std::string> QuotedIncludes(const std::filesystem::path& root
     return out;
 }
 
+// One finding a line, for a failure message.
+inline std::string Lines(const std::vector<std::string>& findings) {
+    std::string all;
+    for (const auto& f : findings) all += f + "\n";
+    return all;
+}
+
 // A small source tree written to a temporary folder.
 struct Tree {
     std::filesystem::path root =
