@@ -71,6 +71,12 @@ Runtime* Runtime::Current() {
     return g_current;
 }
 
+Runtime& Runtime::RequireCurrent(std::string_view who) {
+    if (!g_current)
+        throw InvalidOperationException(std::string(who) + " needs a runtime: make the engine::Runtime first");
+    return *g_current;
+}
+
 std::string_view ToString(Phase phase) {
     switch (phase) {
         case Phase::Input:

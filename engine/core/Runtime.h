@@ -41,6 +41,9 @@ public:
 
     // The runtime that static facades (Time, SceneObject::Create, ...) talk to.
     static Runtime* Current();
+    // The same, for what makes no sense outside a run (`who` installs into it): throws
+    // InvalidOperationException naming `who` when no runtime runs.
+    static Runtime& RequireCurrent(std::string_view who);
 
     // Advances one frame that took `realSeconds` of real time. Deterministic.
     void Step(float realSeconds);

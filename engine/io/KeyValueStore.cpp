@@ -258,8 +258,10 @@ bool PlayerStore::IsSet() {
 
 ScopedPlayerStore::ScopedPlayerStore() : ScopedPlayerStore(KeyValueStore::OpenInMemory()) {}
 
-ScopedPlayerStore::ScopedPlayerStore(std::shared_ptr<KeyValueStore> store)
-    : store_(std::move(store)), previous_(std::exchange(Installed(), store_)) {}
+ScopedPlayerStore::ScopedPlayerStore(std::shared_ptr<KeyValueStore> store) : store_(std::move(store)) {
+    Runtime::RequireCurrent("ScopedPlayerStore");
+    previous_ = std::exchange(Installed(), store_);
+}
 
 ScopedPlayerStore::~ScopedPlayerStore() {
     PlayerStore::Set(std::move(previous_));

@@ -76,6 +76,7 @@ void Haptics::Shutdown() {
 
 ScopedHapticsRecorder::ScopedHapticsRecorder()
     : previous_(Haptics::Backend()), previousEnabled_(Haptics::IsEnabled()) {
+    Runtime::RequireCurrent("ScopedHapticsRecorder");
     Haptics::SetBackend(recorder_);
     Haptics::SetEnabled(true);
 }

@@ -67,6 +67,7 @@ ScopedServiceRecorders::ScopedServiceRecorders()
       previousAnalytics_(State().analytics),
       previousAttribution_(State().attribution),
       previousEventTracking_(State().eventTracking) {
+    Runtime::RequireCurrent("ScopedServiceRecorders");
     Services::SetAnalytics(analyticsSdk);
     Services::SetAttribution(attributionSdk);
     Services::SetEventTracking(eventTrackingSdk);

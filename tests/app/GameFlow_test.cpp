@@ -47,11 +47,10 @@ protected:
     // A run of its own on the test's store, as the game's next start would be, reporting to the
     // test's recorders.
     void NewRun() {
+        sdk_.reset();
         runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
         PlayerStore::Set(store_);
-        Services::SetAnalytics(sdk_.analyticsSdk);
-        Services::SetAttribution(sdk_.attributionSdk);
-        Services::SetEventTracking(sdk_.eventTrackingSdk);
+        sdk_.emplace();
     }
 
     // Starts the game. Without `keepControllers` the level scenes lose their random driver before
@@ -99,7 +98,7 @@ protected:
     }
 
     ScopedLogCapture log_;
-    ScopedServiceRecorders sdk_;
+    std::optional<ScopedServiceRecorders> sdk_;
     std::shared_ptr<KeyValueStore> store_ = KeyValueStore::OpenInMemory();
     std::unique_ptr<Runtime> runtime_;
     GameStateMachine* flow_ = nullptr;
@@ -138,7 +137,7 @@ TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
     ContinueToNextLevel();
     EXPECT_EQ(LevelText(), "Level 2");
 
-    const auto& calls = sdk_.analytics->Names();
+    const auto& calls = sdk_->analytics->Names();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "addProgressionEvent"), 4);
 }
 

@@ -298,6 +298,7 @@ TEST(KeyValueStore, KilledWriterLeavesTheLastCommittedValueOrTheNextWhole) {
 
 TEST(PlayerStore, GetWithoutAnInstalledStoreIsAnErrorScopedStoresNestAndEachRunHasItsOwn) {
     EXPECT_THROW(engine::PlayerStore::Get(), engine::InvalidOperationException);
+    EXPECT_THROW(engine::ScopedPlayerStore{}, engine::InvalidOperationException) << "installed in no run";
     {
         engine::Runtime run;
         ASSERT_FALSE(engine::PlayerStore::IsSet());
