@@ -11,17 +11,9 @@ namespace {
 
 constexpr std::string_view kFolder = "shaders/", kExtension = ".glsl";
 
-// A compiler's log is several lines; each is its own line of the error.
+// A compiler's log is several lines; each is its own line of the error, the first naming the file.
 std::vector<std::string> Lines(const std::string& text, const std::string& file) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (line.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(std::move(line));
-        start = end + 1;
-    }
+    std::vector<std::string> lines = TextLines(text);
     if (lines.empty()) lines.push_back("the shader does not load");
     lines.front() = file + ": " + lines.front();
     return lines;

@@ -34,15 +34,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* between) {
 
 // The last lines a tool wrote: where it says why it stopped.
 std::vector<std::string> LastLines(const std::string& output, std::size_t count) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        std::string line = output.substr(start, end - start);
-        if (line.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(std::move(line));
-        start = end + 1;
-    }
+    std::vector<std::string> lines = TextLines(output);
     if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
     return lines;
 }
@@ -137,7 +129,14 @@ void ContentReloader::TakeOne(const std::string& path, bool forced, std::vector<
         return;
     }
     const ReloadKind* kind = KindOf(path);
-    if (!kind) return;
+    if (!kind) {
+        if (path == "project.json" && !Unchanged(path)) {
+            Settle(path);
+            Log::Warning("Reload: project.json changed; its tags, layers and physics are read when the game "
+                         "starts: restart the game to take them in");
+        }
+        return;
+    }
     if (!forced && Unchanged(path)) {
         ClearError(path);
         return;
@@ -293,6 +292,19 @@ void ContentReloader::ClearError(const std::string& path) {
     if (it == errors_.end()) return;
     errors_.erase(it);
     Log::Info("Reload: " + path + " loads again");
+}
+
+std::vector<std::string> TextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos) lines.emplace_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 ReloadKind SceneFilesReloadKind() {

@@ -151,4 +151,8 @@ private:
 // The scene layer's own kinds: scenes, templates, assets and resources.
 ReloadKind SceneFilesReloadKind();
 
+// The lines of a tool's or a compiler's output that say something (blank ones dropped), for the
+// error lines of a file that does not load.
+std::vector<std::string> TextLines(std::string_view text);
+
 }  // namespace engine
