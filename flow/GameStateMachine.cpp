@@ -7,6 +7,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ContentReloader.h"
 #include "flow/GameManager.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"

@@ -3,9 +3,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene/ContentReloader.h"
 #include "flow/GameState.h"
 #include "toolkit/FSM.h"
+
+namespace engine {
+class Scene;
+struct SceneReload;
+}  // namespace engine
 
 class LevelSystem;
 class UISystem;

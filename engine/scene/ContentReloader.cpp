@@ -41,7 +41,8 @@ std::vector<std::string> LastLines(const std::string& output, std::size_t count)
 
 std::optional<std::size_t> HashOnDisk(const std::string& path) {
     auto full = Content::Resolve(path);
-    if (!full) return std::nullopt;
+    // Only a regular file is read: opening a FIFO dropped into the folder would wait for ever.
+    if (!full || Content::Service().Stat(path) != ContentService::FileState::File) return std::nullopt;
     std::optional<std::string> bytes = ReadTextFile(*full);
     if (!bytes) return std::nullopt;
     return ContentService::HashOf(*bytes);
@@ -114,7 +115,14 @@ void ContentReloader::Take(const std::vector<std::string>& paths, bool forced) {
         if (!ContentService::IsSafeRelativePath(path)) continue;
         TakeOne(path, forced, stale);
     }
-    for (const Stale& s : stale) Remake(s);
+    for (const Stale& s : stale) {
+        // Whatever a scene's making again throws, the game goes on with what it has.
+        try {
+            Remake(s);
+        } catch (const std::exception& e) {
+            Log::Error("Reload: making " + s.scenePath + " again failed: " + e.what());
+        }
+    }
 }
 
 void ContentReloader::TakeOne(const std::string& path, bool forced, std::vector<Stale>& stale) {

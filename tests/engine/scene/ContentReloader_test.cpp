@@ -4,6 +4,7 @@
 #include "engine/scene/ContentReloader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -194,6 +195,9 @@ TEST_F(ContentReloaderTest, ATableOfChangesEachTakesInWhatItShouldAndNothingElse
         {"a file nothing uses removed: nothing misses it",
          [](ContentReloaderTest& t) { std::filesystem::remove(t.dir_ / "assets/Spare.json"); },
          {"assets/Spare.json"}, nullptr, false, nullptr, nullptr},
+        {"a FIFO dropped into the folder: refused without waiting on it",
+         [](ContentReloaderTest& t) { ASSERT_EQ(::mkfifo((t.dir_ / "assets/Pipe.json").c_str(), 0600), 0); },
+         {"assets/Pipe.json"}, nullptr, false, "assets/Pipe.json: not a file", nullptr},
         {"another scene's file: it is not loaded",
          [](ContentReloaderTest& t) { t.dir_.Write("scenes/Other.json", R"({"objects": [{"name": "Two"}]})"); },
          {"scenes/Other.json"}, nullptr, false, nullptr, nullptr},
