@@ -107,7 +107,7 @@ void Game::Start() {
     if (!options_.headless || options_.screenshot) {
         engine::DisplayOptions display;
         display.headless = options_.headless;
-        display.pace = !options_.headless;
+        display.pace = !options_.headless || options_.paced;
         display.vsync = !options_.headless;
         if (options_.window) {
             std::tie(display.width, display.height) = *options_.window;

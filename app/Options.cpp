@@ -127,6 +127,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--mute") {
             RejectValue(arg, inlineValue);
             options.mute = true;
+        } else if (arg == "--paced") {
+            RejectValue(arg, inlineValue);
+            options.paced = true;
         } else if (arg == "--audio-out") {
             options.audioOut = reader.Value(arg, inlineValue);
             if (options.audioOut->empty()) throw UsageError("--audio-out needs a file name, got ''");
@@ -172,6 +175,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     if (options.scene && (options.levels || options.demoLevels))
         throw UsageError("--scene runs one scene on its own: it has no levels to count or list");
     if (options.untilFrame && !options.replay) throw UsageError("--until-frame needs --replay");
+    if (options.paced && !options.headless && options.command == AppOptions::Command::Play)
+        throw UsageError("--paced needs --headless: a window's frames are always paced");
     if (options.replay && options.command == AppOptions::Command::Play) {
         // The recording decides all of these; the player's own would change what is played.
         for (const char* fixed : {"--record", "--autoplay", "--autoplay-style", "--seed", "--touch",
@@ -200,6 +205,8 @@ const char* UsageText() {
            "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
            "  --window WxH       window size in points (default 540x960)\n"
            "  --mute             play silently (M mutes and unmutes, - and = set the volume)\n"
+           "  --paced            with --headless: hold the frames to the game's frame rate, as a\n"
+           "                     window does (to measure what a window adds to a frame)\n"
            "  --audio-out FILE   write the sound of the run to a WAV file instead of playing it\n"
            "  --data-dir DIR     keep the save, the log and the reports in DIR\n"
            "                     (default $XDG_DATA_HOME/fizz or ~/.local/share/fizz)\n"

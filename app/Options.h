@@ -24,6 +24,7 @@ struct AppOptions {
     std::optional<std::string> contentDir;
     std::optional<std::string> screenshot;  // PNG of the last frame
     bool mute = false;                      // this run is silent; the kept sound setting stays
+    bool paced = false;                     // headless: frames held to the frame rate, as in a window
     std::optional<std::string> audioOut;    // WAV of everything the run would have played
     std::optional<std::string> scene;       // run this scene of content/scenes instead of the game
     std::optional<std::string> record;      // write the session to this file as it is played

@@ -346,6 +346,8 @@ void GameStateMachine::EnterFailed() {
     TovaniSDK::Tracking::TrackLevelFail(CurrentLevel(), "", "");
     if (!_levelSystem)
         throw engine::NullReferenceException("GameStateMachine: no LevelSystem for the outcome");
+    // The level lost, numbered as the HUD showed it.
+    if (_levelFailView) _levelFailView->SetLevel(CurrentLevel() + 1);
     SetCurrentLevel(_levelSystem->Lose());
     SaveLoadSystem::Save();
     if (_levelFailView) _levelFailView->Show();

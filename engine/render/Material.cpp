@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/render/FrameDigest.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -59,6 +60,17 @@ void Material::Follow() const {
     take(floats_, source->floats_, own_.floats);
     if (!own_.shader) shader_ = source->GetShader();
     if (!own_.queue) const_cast<Material*>(this)->renderQueue = source->renderQueue;
+}
+
+void Material::AddTo(FrameDigest& digest) const {
+    Shader* shader = GetShader();
+    digest.Value(shader);
+    digest.Value(shader ? shader->Revision() : 0u);  // a shader swapped in place draws otherwise
+    digest.Value(RenderQueue());
+    const auto same = [](const auto& v) { return v; };
+    digest.Entries(colors_, same);
+    digest.Entries(floats_, same);
+    digest.Entries(textures_, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
 }
 
 Shader* Material::GetShader() const {

@@ -71,6 +71,8 @@ public:
     // Drawing reads the material at every draw: taken in again in place, it reaches every renderer.
     void OnReloaded() override;
     bool ReadAtEveryUse() const override { return true; }
+    // Everything about the material a draw reads, into a digest of what a frame draws.
+    void AddTo(FrameDigest& digest) const;
 
     // Authored fields.
     std::string shader;  // shader name

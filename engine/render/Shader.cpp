@@ -9,6 +9,7 @@
 #include "engine/core/ContentService.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/render/FrameDigest.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -35,6 +36,9 @@ Globals& GlobalProps() {
     static Globals g;
     return g;
 }
+
+// Set once a program that reads the clock is built: from then on every frame may differ.
+bool g_readsTime = false;
 
 // Shaders are content like any other file: "Sprite" is shaders/Sprite.glsl under the content root.
 std::string ShaderFile(std::string_view name) {
@@ -161,6 +165,7 @@ bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string
         u.type = type;
         u.propertyId = Shader::PropertyToID(name);
         u.builtin = BuiltinOf(name);
+        if (u.builtin == kTime) g_readsTime = true;
         if (type == GL_SAMPLER_2D) {
             u.unit = unit++;
             glUniform1i(u.location, u.unit);
@@ -208,6 +213,18 @@ void Shader::SetGlobalColor(int id, Color value) {
 }
 void Shader::ClearGlobals() {
     GlobalProps() = Globals{};
+}
+
+bool Shader::AnyReadsTime() {
+    return g_readsTime;
+}
+
+void Shader::AddGlobalsTo(FrameDigest& digest) {
+    const Globals& g = GlobalProps();
+    const auto same = [](const auto& v) { return v; };
+    digest.Entries(g.textures, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
+    digest.Entries(g.floats, same);
+    digest.Entries(g.colors, same);
 }
 
 std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view text) {
@@ -337,6 +354,7 @@ bool Shader::Reload(std::string_view text, std::string& error) {
     }
     std::swap(passes_, fresh->passes_);
     queue_ = fresh->queue_;
+    ++revision_;
     return true;  // the old programs go with `fresh`
 }
 

@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--window", "540"}, "--window needs WIDTHxHEIGHT in points, got '540'"},
                     BadLine{{"--window=0x960"}, "--window needs WIDTHxHEIGHT in points, got '0x960'"},
                     BadLine{{"--window=540x99999"}, "--window needs WIDTHxHEIGHT in points, got '540x99999'"},
+                    BadLine{{"--paced"}, "--paced needs --headless: a window's frames are always paced"},
+                    BadLine{{"--headless", "--paced=1"}, "--paced takes no value, got '1'"},
                     BadLine{{"--scene", "A", "--levels", "2"},
                             "--scene runs one scene on its own: it has no levels to count or list"}));
 
