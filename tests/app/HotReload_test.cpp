@@ -236,6 +236,22 @@ TEST_F(HotReload, ATableOfChangesSeenByARunningGameEachReloadsWhatItShouldAndNot
     }
 }
 
+TEST_F(HotReload, AChangeWhileThePlayerIsAwayRestartsTheLevelThereAndPlayGoesOnWhenTheyReturn) {
+    Boot();
+    GameStateMachine::ChangeState(GameState::Playing);
+    game_->GetRuntime()->SetApplicationPaused(true);  // the window lost its focus to the editor
+    ASSERT_EQ(GameStateMachine::CurrentState(), GameState::Paused);
+    Edit(Content() / "assets/Balance/Level1.json", R"("_firstStarThreshold": [0-9.]+)", R"("_firstStarThreshold": 0.3)");
+    ASSERT_TRUE(FramesUntil([&] { return log_->Contains("Restarting Level1 from its intro", LogLevel::Info); }));
+    EXPECT_TRUE(Restarted());
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Paused);
+    game_->GetRuntime()->SetApplicationPaused(false);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
+    // The new level plays from its intro: its tube slides in once game time runs again.
+    LevelControl* level = FindInLoadedScenes<LevelControl>();
+    ASSERT_TRUE(FramesUntil([&] { return level->_fsm.CurrentState() == LevelState::Active; }));
+}
+
 TEST_F(HotReload, AFileRemovedAndRestoredShowsItsErrorMeanwhileAndChangesNothing) {
     Boot();
     GameStateMachine::ChangeState(GameState::Playing);
