@@ -7,6 +7,7 @@
 #include "app/Options.h"
 
 namespace engine {
+class ContentReloader;
 class Runtime;
 class Display;
 class FileLogSink;
@@ -15,6 +16,7 @@ class FolderLock;
 }
 }  // namespace engine
 class AutoplayModule;
+class WatchOptions;
 class RecordedRun;
 class ReplayedRun;
 
@@ -81,6 +83,8 @@ public:
 private:
     void InstallModules();
     bool KeepsWindow() const;
+    bool WatchesContent() const;
+    void AttachContentWatch();
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();
@@ -102,6 +106,8 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::Display> display_;
     AutoplayModule* autoplay_ = nullptr;
+    engine::ContentReloader* reloader_ = nullptr;
+    std::unique_ptr<WatchOptions> watchOptions_;
     std::unique_ptr<RecordedRun> recorded_;
     std::unique_ptr<ReplayedRun> replay_;
     std::int32_t seed_ = 0;

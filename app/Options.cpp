@@ -144,6 +144,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             if (options.replay->empty()) throw UsageError("--replay needs a file name, got ''");
         } else if (arg == "--until-frame") {
             options.untilFrame = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--no-watch") {
+            RejectValue(arg, inlineValue);
+            options.watch = false;
         } else if (arg == "--fix") {
             RejectValue(arg, inlineValue);
             options.fix = true;
@@ -217,6 +220,8 @@ const char* UsageText() {
            "                     check the world after every frame against the recording; it\n"
            "                     brings its own input, seed and save (the player's is untouched)\n"
            "  --until-frame N    with --replay: stop after frame N (--screenshot shows that frame)\n"
+           "  --no-watch         do not take in content files changed while the game runs (hot\n"
+           "                     reload is on otherwise, except while recording or replaying)\n"
            "  --help             show this text\n"
            "\n"
            "validate loads every file under the content folder and reports each error; with --fix it\n"

@@ -29,6 +29,13 @@ TEST(Options, TheAutoplayStyleIsAimOrSpill) {
               AppOptions::AutoplayStyle::Aim);
 }
 
+TEST(Options, AGameWatchesItsContentUnlessToldNoWatch) {
+    EXPECT_TRUE(ParseOptions({"--headless"}).watch);
+    EXPECT_FALSE(ParseOptions({"--headless", "--no-watch"}).watch);
+    EXPECT_THROW(ParseOptions({"--no-watch=yes"}), UsageError);
+    EXPECT_THROW(ParseOptions({"check-levels", "--no-watch"}), UsageError);  // the checker never watches
+}
+
 TEST(Options, NothingGivenMeansAWindowedGame) {
     AppOptions o = ParseOptions({});
     EXPECT_EQ(o.command, AppOptions::Command::Play);
