@@ -93,6 +93,14 @@ std::string ContentService::Printable(std::string_view text) {
     return out;
 }
 
+std::uintmax_t ContentService::LimitFor(std::string_view relative) {
+    const std::string_view folder = relative.substr(0, relative.find('/'));
+    if (folder == "shaders") return FileLimits::kShader;
+    if (folder == "sprites") return FileLimits::kImage;
+    if (folder == "sounds") return FileLimits::kSound;
+    return FileLimits::kJson;
+}
+
 std::optional<fs::path> ContentService::Resolve(std::string_view relative) const {
     if (!IsSafeRelativePath(relative)) return std::nullopt;
     return root_ / fs::path(std::string(relative));
@@ -137,8 +145,10 @@ std::optional<std::string> ContentService::ReadText(std::string_view relative, s
             }
             return std::nullopt;
     }
-    std::optional<std::string> text = ReadTextFile(*Resolve(relative));
-    if (!text) error = rel + ": cannot be read";
+    const fs::path path = *Resolve(relative);
+    std::optional<std::string> text = ReadFile(path, LimitFor(relative), error);
+    // Named as authored: the reason follows the full path in ReadFile's words.
+    if (!text && error.rfind(path.string(), 0) == 0) error = rel + error.substr(path.string().size());
     return text;
 }
 

@@ -51,6 +51,8 @@ public:
     // loop of links, a folder that may not be searched) is Unreachable with the reason in `why`.
     FileState Stat(std::string_view relative, std::string* why = nullptr) const;
 
+    // The most a content file may hold, by its folder (see FileLimits).
+    static std::uintmax_t LimitFor(std::string_view relative);
     // The file's bytes, or nullopt with `error` ("scenes/A.json: not found in /content", "...: not a
     // path inside the content folder", "...: cannot be read (Permission denied)").
     std::optional<std::string> ReadText(std::string_view relative, std::string& error) const;

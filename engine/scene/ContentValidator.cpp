@@ -189,6 +189,7 @@ private:
             Report(rel + ": creating it failed: " + e.what());
         }
         runtime_.SetActiveScene(active);
+        Report(detail::PlacementErrors(rel, roots));
         ValidateObjects(rel, roots);
         runtime_.DestroyScene(staging);
     }

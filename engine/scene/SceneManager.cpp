@@ -97,6 +97,20 @@ Scene* BuildScene(Runtime& rt, const std::string& name, LoadSession& session,
     try {
         session.CreateShared();
         session.Create(*def, nullptr);
+        // Values that are sound alone may not be where they meet the transforms (a wall scaled
+        // to nothing): such a scene is refused before anything in it wakes.
+        if (auto problems = PlacementErrors(file, scene->Roots()); !problems.empty()) {
+            rt.SetActiveScene(active);
+            rt.DestroyScene(scene);
+            if (errorsOut) {
+                *errorsOut = problems;
+            } else {
+                Log::Error("Scene '" + name + "' couldn't be loaded (" + std::to_string(problems.size()) +
+                           (problems.size() == 1 ? " error" : " errors") + "); nothing of it was created:");
+                for (const auto& e : problems) Log::Error(e);
+            }
+            return nullptr;
+        }
     } catch (const std::exception& e) {
         rt.SetActiveScene(active);
         rt.DestroyScene(scene);  // never live: its components never woke, so nothing else saw it
