@@ -1,7 +1,6 @@
 #include "app/Game.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "app/check/CheckLevels.h"
 #include "app/GameTypes.h"
 #include "app/LevelList.h"
+#include "app/Outputs.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
@@ -23,6 +23,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StopSignal.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
@@ -73,13 +74,10 @@ Game::~Game() {
 
 void Game::Start() {
     if (options_.contentDir) {
-        std::error_code ec;
-        const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
-        if (!folder)
-            throw StartupError("the content folder " + *options_.contentDir +
-                               (ec ? " cannot be read (" + ec.message() + ")" : " does not exist"));
+        if (auto fault = ContentFolderFault(*options_.contentDir)) throw StartupError(*fault);
         engine::Content::SetRoot(*options_.contentDir);
     }
+    CheckOutputs();
     if (options_.replay) {
         OpenReplay();  // keeps nothing: no data folder, no log file, no reports
     } else {
@@ -229,6 +227,30 @@ void Game::InstallModules() {
     }
 }
 
+// Before anything is opened or written: an output aimed at the save (or at another output) must
+// never get to replace it.
+void Game::CheckOutputs() const {
+    std::vector<OutputFile> outputs;
+    if (options_.screenshot) outputs.push_back({"--screenshot", *options_.screenshot});
+    if (options_.record) outputs.push_back({"--record", *options_.record});
+    if (options_.audioOut) outputs.push_back({"--audio-out", *options_.audioOut});
+    std::optional<std::filesystem::path> dataDir;
+    std::vector<std::filesystem::path> inputs;
+    if (options_.replay) {
+        inputs.push_back(*options_.replay);
+    } else {
+        try {
+            std::optional<std::filesystem::path> override;
+            if (options_.dataDir) override = std::filesystem::path(*options_.dataDir);
+            dataDir = engine::UserData::DataDir(override);
+        } catch (const std::exception& e) {
+            throw StartupError(std::string("cannot use the data folder: ") + e.what());
+        }
+        if (auto fault = DataFolderFault(*dataDir)) throw StartupError(*fault);
+    }
+    if (auto fault = OutputFault(outputs, dataDir, inputs)) throw StartupError(*fault);
+}
+
 void Game::OpenDataFolder() {
     try {
         std::optional<std::filesystem::path> override;
@@ -343,7 +365,7 @@ void Game::StopOnFaultyScene() {
 }
 
 bool Game::ShouldStop() const {
-    if (stopRequested_) return true;
+    if (stopRequested_ || engine::StopSignal::Requested()) return true;
     if (replay_ && replay_->Over(options_.untilFrame)) return true;
     if (options_.levels && summary_.outcomes >= *options_.levels) return true;
     if (options_.frames && summary_.frames >= *options_.frames) return true;
@@ -414,6 +436,10 @@ void Game::Shutdown() {
                                           engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
     if (recorded_) recorded_->Detach();
     if (replay_) replay_->Detach();
+    if (auto* audio = runtime_ ? runtime_->Module<engine::AudioModule>() : nullptr) {
+        audio->Finish();
+        audioFailed_ = audio->FileFailed();
+    }
     runtime_.reset();
     recorded_.reset();
     replay_.reset();
@@ -431,18 +457,8 @@ void Game::Shutdown() {
 
 int Game::ExitCode() const {
     if (replayStatus_ != 0) return replayStatus_;
-    return unsavedProgress_ || screenshotFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
+    return unsavedProgress_ || screenshotFailed_ || audioFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
 }
-
-namespace {
-
-Game* g_running = nullptr;
-
-extern "C" void OnStopSignal(int) {
-    if (g_running) g_running->Stop();
-}
-
-}  // namespace
 
 int FizzMain(int argc, char** argv) {
     AppOptions options;
@@ -459,6 +475,8 @@ int FizzMain(int argc, char** argv) {
     if (options.command == AppOptions::Command::Validate) return RunValidate(options);
     if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
 
+    // From the start: a stop during a long start-up ends it as cleanly as one during play.
+    engine::StopSignal::Install();
     Game game(options);
     try {
         game.Start();
@@ -466,16 +484,14 @@ int FizzMain(int argc, char** argv) {
         std::fprintf(stderr, "fizz: %s\n", e.what());
         return 1;
     }
-    g_running = &game;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     game.RunFrames();
-    g_running = nullptr;
     game.Shutdown();
     if (game.UnsavedProgress())
         std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
     if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
     if (game.RunFailed()) std::fprintf(stderr, "fizz: %s\n", game.RunError().c_str());
+    if (game.AudioFailed())
+        std::fprintf(stderr, "fizz: the sound file %s was not written (the log says why)\n", options.audioOut->c_str());
     if (game.ScreenshotFailed())
         std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
                      options.screenshot->c_str());

@@ -68,6 +68,8 @@ public:
     bool UnsavedProgress() const { return unsavedProgress_; }
     const std::string& SaveError() const { return saveError_; }
     bool ScreenshotFailed() const { return screenshotFailed_; }
+    // --audio-out: the sound file could not be written whole (nothing is left of it).
+    bool AudioFailed() const { return audioFailed_; }
     // A level scene turned out faulty when the game went to load it: the run stopped there.
     bool RunFailed() const { return !runError_.empty(); }
     const std::string& RunError() const { return runError_; }
@@ -81,6 +83,7 @@ public:
 
 private:
     void InstallModules();
+    void CheckOutputs() const;
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();
@@ -112,6 +115,7 @@ private:
     bool shutDown_ = false;
     bool unsavedProgress_ = false;
     bool screenshotFailed_ = false;
+    bool audioFailed_ = false;
     std::string saveError_;
     std::string recordingError_;
     std::string runError_;

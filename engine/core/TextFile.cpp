@@ -87,6 +87,11 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::
 }
 
 int OpenForAppend(const std::filesystem::path& path, std::string& error) {
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        error = path.string() + ": is " + SpecialKind(before.st_mode) + ", not a file";
+        return -1;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = path.string() + ": cannot be written (" + Reason() + ")";
@@ -176,6 +181,33 @@ bool AtomicFile::Commit(std::string& error) {
     }
     temp_.clear();
     return true;
+}
+
+bool AtomicFile::Publish(std::string& error) {
+    if (!file_ || temp_.empty()) {
+        error = "cannot write " + target_.string() + ": it is closed";
+        return false;
+    }
+    if (std::fflush(file_) != 0) {
+        error = "cannot write " + target_.string() + ": " + Reason();
+        Abandon();
+        return false;
+    }
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error = "cannot move the written file into place at " + target_.string() + ": " + Reason();
+        Abandon();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+bool AtomicFile::Close(std::string& error) {
+    if (!file_) return true;
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!ok) error = "cannot write " + target_.string() + ": " + Reason();
+    return ok;
 }
 
 void AtomicFile::Abandon() {

@@ -53,6 +53,11 @@ public:
     bool Write(std::string_view bytes, std::string& error);
     // Flushes, closes and moves the file into place.
     bool Commit(std::string& error);
+    // Flushes and moves the file into place, keeping it open: for a file that is complete at every
+    // record from then on (a recording once its header is written).
+    bool Publish(std::string& error);
+    // After Publish: flushes and closes.
+    bool Close(std::string& error);
     void Abandon();
     const std::filesystem::path& Target() const { return target_; }
 

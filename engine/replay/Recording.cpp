@@ -308,9 +308,8 @@ const std::string* SessionHeader::Option(const std::string& name) const {
 
 RecordingWriter::RecordingWriter(const std::filesystem::path& path, const SessionHeader& header)
     : path_(path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
-        throw ReplayError("cannot write the recording " + path.string() + ": " + std::strerror(errno));
+    std::string error;
+    if (!file_.Open(path, error)) throw ReplayError("the recording: " + error);
     previous_.touchMode = header.touchMode;
     previous_.screenWidth = header.screenWidth;
     previous_.screenHeight = header.screenHeight;
@@ -323,19 +322,19 @@ RecordingWriter::RecordingWriter(const std::filesystem::path& path, const Sessio
     b.Out() += body;
     b.U32(Checksum(body));
     Append(b.Out());
+    if (!file_.Publish(error)) throw ReplayError("the recording: " + error);
 }
 
-RecordingWriter::~RecordingWriter() {
-    if (file_) std::fclose(file_);
-}
+RecordingWriter::~RecordingWriter() = default;
 
 void RecordingWriter::Append(const std::string& bytes) {
-    if (!file_) throw ReplayError("the recording " + path_.string() + " is closed");
+    std::FILE* f = file_.Handle();
+    if (!f) throw ReplayError("the recording " + path_.string() + " is closed");
     // Flushed per record: what the process wrote survives it, whatever ends it.
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0) {
         const int reason = errno;
-        std::fclose(file_);
-        file_ = nullptr;
+        std::string ignored;
+        file_.Close(ignored);
         throw ReplayError("cannot write the recording " + path_.string() + ": " + std::strerror(reason));
     }
 }
@@ -453,8 +452,8 @@ void RecordingWriter::Finish(const std::string& finalSave) {
     b.U32(Checksum(block_));
     block_.clear();
     Append(b.Out());
-    std::fclose(file_);
-    file_ = nullptr;
+    std::string error;
+    if (!file_.Close(error)) throw ReplayError("the recording: " + error);
 }
 
 // --- reading ---

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/TextFile.h"
 #include "engine/input/Input.h"
 #include "engine/replay/ContentIdentity.h"
 #include "engine/replay/ReplayError.h"
@@ -70,7 +71,8 @@ inline constexpr int kCheckpointFrames = 64;
 // keeps every frame before it.
 class RecordingWriter {
 public:
-    // Creates or replaces the file; throws ReplayError naming it when it cannot.
+    // Creates or replaces the file once its header is written whole (a kill before that leaves no
+    // file); throws ReplayError naming it when it cannot.
     RecordingWriter(const std::filesystem::path& path, const SessionHeader& header);
     ~RecordingWriter();
     RecordingWriter(const RecordingWriter&) = delete;
@@ -88,7 +90,7 @@ private:
     void Append(const std::string& bytes);
 
     std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
+    AtomicFile file_;  // the header is written beside the file and moved into place whole
     std::string block_;  // bytes since the last checkpoint
     std::int64_t frames_ = 0;
     FrameRecord previous_;

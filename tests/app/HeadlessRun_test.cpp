@@ -362,12 +362,35 @@ TEST_F(HeadlessRun, ProgressThatCouldNotBeSavedEndsTheRunInFailure) {
 }
 
 TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenEndsTheRunInFailure) {
-    for (const std::string& target : {(dir_ / "no" / "such" / "folder" / "shot.png").string(), std::string("/dev/full")}) {
-        const ChildRun run = RunFizz({"--headless", "--frames", "2", "--screenshot", target, "--data-dir", dir_.string()});
-        EXPECT_EQ(run.status, 1) << target << "\n" << run.err;
-        EXPECT_NE(run.err.find("fizz: the screenshot " + target + " was not written"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("screenshot written"), std::string::npos) << run.err;
-    }
+    const std::string target = (dir_ / "no" / "such" / "folder" / "shot.png").string();
+    const ChildRun run = RunFizz({"--headless", "--frames", "2", "--screenshot", target, "--data-dir", dir_.string()});
+    EXPECT_EQ(run.status, 1) << target << "\n" << run.err;
+    EXPECT_NE(run.err.find("fizz: the screenshot " + target + " was not written"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("screenshot written"), std::string::npos) << run.err;
+    // A device is refused before the run: writing the file beside it and moving it over would
+    // replace the device itself.
+    const ChildRun device = RunFizz({"--headless", "--frames", "2", "--screenshot", "/dev/full", "--data-dir", dir_.string()});
+    EXPECT_EQ(device.status, 1) << device.err;
+    EXPECT_NE(device.err.find("fizz: --screenshot /dev/full is a device, not a file the run can write"),
+              std::string::npos)
+        << device.err;
+}
+
+// A disk that fills up while the sound is written (here: a file size limit the process may not
+// pass): the run ends in failure and neither the file nor a piece of it is left.
+TEST_F(HeadlessRun, ASoundFileTheDiskCannotHoldEndsTheRunInFailureAndLeavesNothing) {
+    const std::string target = (dir_ / "out" / "run.wav").string();
+    std::filesystem::create_directories(dir_ / "out");
+    const ChildRun run = RunFizz({"--headless", "--frames", "120", "--audio-out", target, "--data-dir",
+                                  (dir_ / "data").string()},
+                                 [] {
+                                     std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead
+                                     const rlimit limit{64 << 10, 64 << 10};
+                                     setrlimit(RLIMIT_FSIZE, &limit);
+                                 });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("fizz: the sound file " + target + " was not written"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out")) << "no file and no fragment";
 }
 
 }  // namespace

@@ -105,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--window=0x960"}, "--window needs WIDTHxHEIGHT in points, got '0x960'"},
                     BadLine{{"--window=540x99999"}, "--window needs WIDTHxHEIGHT in points, got '540x99999'"},
                     BadLine{{"--scene", "A", "--levels", "2"},
-                            "--scene runs one scene on its own: it has no levels to count or list"}));
+                            "--scene runs one scene on its own: it has no levels to count or list"},
+                    // Given twice, the first value was not silently dropped for the last.
+                    BadLine{{"--frames", "3", "--frames=9"}, "--frames is given twice; give it once"},
+                    BadLine{{"--data-dir", "a", "--headless", "--data-dir", "b"}, "--data-dir is given twice; give it once"},
+                    BadLine{{"--replay", "a", "--replay", "b"}, "--replay is given twice; give it once"},
+                    BadLine{{"check-levels", "-j", "2", "--jobs", "3"}, "--jobs is given twice; give it once"},
+                    BadLine{{"--autoplay", "--autoplay-style", "aim", "--autoplay-style", "spill"},
+                            "--autoplay-style is given twice; give it once"}));
 
 TEST(Options, SoundOptions) {
     AppOptions o = ParseOptions({"--mute", "--audio-out=level.wav"});
