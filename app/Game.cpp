@@ -129,7 +129,7 @@ void Game::OpenReplay() {
     try {
         replay_ = std::make_unique<ReplayedRun>(*options_.replay);
     } catch (const engine::ReplayError& e) {
-        throw StartupError(e.what());
+        throw StartupError(e.what(), e.CutShort() ? ReplayedRun::kCutShort : 1);
     }
     // The recording decides what is played; the player's own save stays untouched.
     options_.demoLevels = replay_->DemoLevels();
@@ -482,7 +482,7 @@ int FizzMain(int argc, char** argv) {
         game.Start();
     } catch (const StartupError& e) {
         std::fprintf(stderr, "fizz: %s\n", e.what());
-        return 1;
+        return e.ExitCode();
     }
     game.RunFrames();
     game.Shutdown();

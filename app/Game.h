@@ -32,7 +32,12 @@ struct RunSummary {
 // cannot be opened, a main scene that does not load. The message names the file at fault.
 class StartupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StartupError(const std::string& what, int exitCode = 1)
+        : std::runtime_error(what), exitCode_(exitCode) {}
+    int ExitCode() const { return exitCode_; }  // 1, or a replay's verdict (cut short)
+
+private:
+    int exitCode_;
 };
 
 // One run of the game: start-up, the frame loop, shut-down. Headless runs step a fixed 1/60 s

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,6 +93,10 @@ void InputModule::Run(Runtime& runtime) {
         t.deltaPosition = {};
     }
     std::vector<bool> pauses;
+    // Each finger found by its id at once: a frame may bring many thousands of touch events.
+    std::unordered_map<int, std::size_t> fingers;
+    fingers.reserve(state_.touches.size());
+    for (std::size_t i = 0; i < state_.touches.size(); ++i) fingers.emplace(state_.touches[i].fingerId, i);
     for (const auto& p : events) {
         switch (p.kind) {
             case Pending::Kind::Key: {
@@ -127,11 +133,12 @@ void InputModule::Run(Runtime& runtime) {
                 state_.mousePosition = p.position;
                 break;
             case Pending::Kind::Touch: {
-                auto it = std::find_if(state_.touches.begin(), state_.touches.end(),
-                                       [&](const Touch& t) { return t.fingerId == p.code; });
-                if (it == state_.touches.end()) {
+                const auto found = fingers.find(p.code);
+                if (found == fingers.end()) {
+                    fingers.emplace(p.code, state_.touches.size());
                     state_.touches.push_back({p.code, TouchPhase::Began, p.position, {}});
                 } else {
+                    Touch* it = &state_.touches[found->second];
                     it->deltaPosition += p.position - it->position;
                     it->position = p.position;
                     // A touch that began this frame keeps saying so until the next frame.
