@@ -121,7 +121,29 @@ ContentService::FileState ContentService::Stat(std::string_view relative, std::s
         return FileState::Unreachable;
     }
     if (status.type() == fs::file_type::not_found) return FileState::Missing;
+    if (auto outside = LeavesRoot(*path)) {
+        if (why) *why = *outside;
+        return FileState::Unreachable;
+    }
     return status.type() == fs::file_type::regular ? FileState::File : FileState::NotAFile;
+}
+
+std::optional<std::string> ContentService::LeavesRoot(const fs::path& path) const {
+    return LeavesRoot(root_, path);
+}
+
+std::optional<std::string> ContentService::LeavesRoot(const fs::path& root, const fs::path& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec) return std::nullopt;  // missing or unreachable: told by whoever looks at it
+    const fs::path base = fs::canonical(root, ec);
+    if (ec) return std::nullopt;
+    // Inside when the root is a leading part of the real path.
+    auto r = base.begin(), p = real.begin();
+    for (; r != base.end() && p != real.end() && *r == *p; ++r, ++p) {
+    }
+    if (r == base.end()) return std::nullopt;
+    return "a link leads out of the content folder, to " + real.string();
 }
 
 std::optional<std::string> ContentService::ReadText(std::string_view relative, std::string& error) const {
