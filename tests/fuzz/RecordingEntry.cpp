@@ -68,8 +68,10 @@ int ReplayRecordingBytes(const std::uint8_t* data, std::size_t size) {
         input.SetTap(&tap);
         rt.Install<engine::EventSystem>();
         rt.Install<engine::PhysicsWorld>(engine::PhysicsSettings{});
-        engine::AudioOptions audio;  // silent: the mix is made in step with the frames and dropped
-        audio.sounds = fs::path(FIZZ_CONTENT_DIR) / "sounds";
+        // Silent: the mix is made in step with the frames and dropped. No sounds are loaded (a
+        // fresh bank per input would be most of the time spent); the mix of nothing still runs.
+        engine::AudioOptions audio;
+        audio.sounds = fs::temp_directory_path() / "fizz-fuzz-no-sounds";
         rt.Install<engine::AudioModule>(audio);
         engine::FrameRecord frame;
         std::size_t reads = 0;
