@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -43,12 +44,13 @@ FontAtlas* FontAtlas::Default() {
 }
 
 std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, float bakedPixels) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        Log::Error("Font not found: " + path);
+    std::string error;
+    const auto bytes = ReadFile(path, FileLimits::kImage, error);  // a font is no larger than a sprite
+    if (!bytes) {
+        Log::Error("Font not found: " + error);
         return nullptr;
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> ttf(bytes->begin(), bytes->end());
     std::unique_ptr<FontAtlas> a(new FontAtlas());
     a->baked_ = bakedPixels;
     a->width_ = 1024;

@@ -220,4 +220,23 @@ TEST(Validate, SpecialFilesAndAFileForAFolderAreErrorsNotWaits) {
     EXPECT_NE(file.err.find("project.json is not a folder"), std::string::npos) << file.err;
 }
 
+// Physics settings that are well formed but let the pieces fall through the tube: no piece ever
+// leaves by the mouth, so no level could end.
+TEST(Validate, PiecesThatFallThroughTheTubeAreAnError) {
+    fizz::test::ScratchDir dir;
+    const auto root = CopyOfTheContent(dir);
+    std::ifstream in(root / "project.json");
+    std::string project((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rule = R"("collisions": { "UI": [] })";
+    ASSERT_NE(project.find(rule), std::string::npos) << project;
+    project.replace(project.find(rule), rule.size(), R"("collisions": { "UI": [], "Liquid": [] })");
+    std::ofstream(root / "project.json", std::ios::trunc) << project;
+    const Outcome o = Validate(root.string());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("scenes/Level1.json: object 'Tube', component 'TubeBehavior': TubeBehavior on 'Tube': its "
+                         "liquid pieces (layer 'Liquid') collide with none of its walls"),
+              std::string::npos)
+        << o.err;
+}
+
 }  // namespace
