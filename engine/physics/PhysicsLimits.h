@@ -22,9 +22,10 @@ float Reach();
 // m: the shortest edge Box2D can tell from a point (a circle's radius: half of it).
 float ShortestEdge();
 
-// Dynamic bodies one scene or template may hold. Each costs every physics step, and a few
-// thousand overlapping pieces take seconds a step; the largest shipped level has about 150.
-inline constexpr std::size_t kMaxBodiesPerLoad = 1000;
+// Bodies one scene or template may hold. Each costs every physics step, and pieces that start
+// overlapping cost far more: 500 of them in one spot still step five frames a second (Release), a
+// thousand less than two. The largest shipped level has about 150, so this leaves room to grow.
+inline constexpr std::size_t kMaxBodiesPerLoad = 500;
 
 NumberRange Mass();          // kg: above 0, at most 1e6
 NumberRange GravityScale();  // -100 to 100

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -391,6 +393,25 @@ TEST_F(HeadlessRun, ASoundFileTheDiskCannotHoldEndsTheRunInFailureAndLeavesNothi
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("fizz: the sound file " + target + " was not written"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out")) << "no file and no fragment";
+}
+
+// SIGTERM at any moment, the start-up included, ends the run as quitting does: every frame step
+// looks at the stop request, and the handler is there before anything slow begins.
+TEST_F(HeadlessRun, SigtermAtAnyMomentEndsTheRunCleanlyWithTheSaveWhole) {
+    for (int ms : {20, 1500}) {  // inside the start-up, and while a level plays
+        SCOPED_TRACE(ms);
+        const ChildRun run =
+            RunFizz({"--headless", "--autoplay", "--levels", "50", "--data-dir", (dir_ / "data").string()}, [ms] {
+                std::thread([ms] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    ::kill(::getpid(), SIGTERM);
+                }).detach();
+            });
+        EXPECT_EQ(run.status, 0) << "not killed by the signal (143): " << run.err;
+        auto store = engine::KeyValueStore::Open(engine::UserData::DatabasePath(dir_ / "data"));
+        const std::string save = store->GetString("Save");
+        EXPECT_TRUE(save.empty() || save.rfind("{\"level\":", 0) == 0) << save;
+    }
 }
 
 }  // namespace

@@ -98,8 +98,8 @@ std::vector<BadValue> BadValues() {
         {"TubeScaledToTheLargestFloat", LevelText({}, {}, "[3e38, 3e38, 1]"),
          wall + "'size': is larger (as scaled) than the physics reaches, 41943.04 m"},
         {"BodyOutsideTheWorld", LevelText(), ""},  // filled in below: the world bounds move instead
-        {"TooManyBodies", LevelText({}, {}, "[1, 1, 1]", R"("size": [0.08, 2])", 1001),
-         "scenes/Level.json: would create more than 1000 Body components; one load may create at most that many"},
+        {"TooManyBodies", LevelText({}, {}, "[1, 1, 1]", R"("size": [0.08, 2])", 501),
+         "scenes/Level.json: would create more than 500 Body components; one load may create at most that many"},
     };
 }
 
