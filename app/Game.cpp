@@ -9,6 +9,7 @@
 #include "app/play/Autoplay.h"
 #include "app/check/CheckLevels.h"
 #include "app/GameTypes.h"
+#include "app/KeptWindow.h"
 #include "app/LevelList.h"
 #include "app/Outputs.h"
 #include "app/play/RecordedRun.h"
@@ -104,7 +105,16 @@ void Game::Start() {
         display.headless = options_.headless;
         display.pace = !options_.headless;
         display.vsync = !options_.headless;
-        if (options_.window) std::tie(display.width, display.height) = *options_.window;
+        if (options_.window) {
+            std::tie(display.width, display.height) = *options_.window;
+        } else if (KeepsWindow()) {
+            if (auto kept = KeptWindow::Read(*engine::PlayerStore::Get())) {
+                display.width = kept->width;
+                display.height = kept->height;
+                display.x = kept->x;
+                display.y = kept->y;
+            }
+        }
         if (replay_ && options_.headless) {
             // The picture of the recorded screen, whatever size the recording window had.
             display.width = replay_->Header().screenWidth;
@@ -123,6 +133,11 @@ void Game::Start() {
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
+}
+
+bool Game::KeepsWindow() const {
+    // The player's own window: not a headless picture, not a replay's, not one --window sized.
+    return !options_.headless && !replay_ && !options_.window && engine::PlayerStore::Get();
 }
 
 void Game::OpenReplay() {
@@ -440,6 +455,8 @@ void Game::Shutdown() {
         audio->Finish();
         audioFailed_ = audio->FileFailed();
     }
+    // Where the player left the window is where it opens next time.
+    if (display_ && KeepsWindow()) KeptWindow::Write(*engine::PlayerStore::Get(), display_->Place());
     runtime_.reset();
     recorded_.reset();
     replay_.reset();

@@ -89,6 +89,7 @@ public:
 private:
     void InstallModules();
     void CheckOutputs() const;
+    bool KeepsWindow() const;
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();
