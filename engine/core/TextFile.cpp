@@ -174,13 +174,7 @@ bool AtomicFile::Commit(std::string& error) {
         Abandon();
         return false;
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        error = "cannot move the written file into place at " + target_.string() + ": " + Reason();
-        Abandon();
-        return false;
-    }
-    temp_.clear();
-    return true;
+    return MoveIntoPlace(error);
 }
 
 bool AtomicFile::Publish(std::string& error) {
@@ -193,6 +187,10 @@ bool AtomicFile::Publish(std::string& error) {
         Abandon();
         return false;
     }
+    return MoveIntoPlace(error);
+}
+
+bool AtomicFile::MoveIntoPlace(std::string& error) {
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         error = "cannot move the written file into place at " + target_.string() + ": " + Reason();
         Abandon();

@@ -62,6 +62,8 @@ public:
     const std::filesystem::path& Target() const { return target_; }
 
 private:
+    bool MoveIntoPlace(std::string& error);
+
     std::filesystem::path target_, temp_;
     std::FILE* file_ = nullptr;
 };

@@ -140,6 +140,21 @@ TEST_F(OutputsTest, AReplayNeverWritesOverTheRecordingItPlays) {
     EXPECT_EQ(engine::ReadTextFile(take).value_or(""), "FIZZREC\n");
 }
 
+TEST_F(OutputsTest, ARecordingKilledBeforeItsHeaderReplaysAsCutShort) {
+    const fs::path take = dir.Write("take.fizzrec", "");
+    AppOptions options;
+    options.replay = take.string();
+    options.headless = true;
+    Game game(options);
+    try {
+        game.Start();
+        ADD_FAILURE() << "started";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(e.ExitCode(), 4) << e.what();
+        EXPECT_NE(std::string(e.what()).find("is cut short: it ends before its header"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(OutputsTest, TheRootOfTheFileSystemIsNoDataFolder) {
     AppOptions options;
     options.headless = true;
