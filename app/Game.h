@@ -8,6 +8,7 @@
 #include "app/check/Validate.h"
 
 namespace engine {
+class ContentReloader;
 class Runtime;
 class Display;
 class FileLogSink;
@@ -16,6 +17,7 @@ class FolderLock;
 }
 }  // namespace engine
 class AutoplayModule;
+class WatchOptions;
 class RecordedRun;
 class ReplayedRun;
 
@@ -90,6 +92,8 @@ private:
     void InstallModules();
     void CheckOutputs() const;
     bool KeepsWindow() const;
+    bool WatchesContent() const;
+    void AttachContentWatch();
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();
@@ -111,6 +115,8 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::Display> display_;
     AutoplayModule* autoplay_ = nullptr;
+    engine::ContentReloader* reloader_ = nullptr;
+    std::unique_ptr<WatchOptions> watchOptions_;
     std::unique_ptr<RecordedRun> recorded_;
     std::unique_ptr<ReplayedRun> replay_;
     std::int32_t seed_ = 0;

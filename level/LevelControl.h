@@ -120,6 +120,9 @@ private:
     void IntroMotion(float t);
     void TiltStep();
     void OutroMotion(float t);
+    // Where the outro takes the tube from `from`: along the way to FinalPoint, as far as it takes
+    // to leave every view of the level.
+    engine::Vector3 TubeExit(engine::Vector3 from) const;
 
     // Takes in this frame's press, once however many steps the frame has.
     void NotePress();

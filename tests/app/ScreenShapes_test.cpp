@@ -317,6 +317,52 @@ TEST_F(ScreenShapes, EveryScreenShowsTheWholeLevelAndTheWholeHud) {
     }
 }
 
+// Whether all of `b` lies beyond one edge of the camera's view.
+bool OutOfView(const Camera& camera, const Bounds& b) {
+    const Vector3 lo = b.Min(), hi = b.Max();
+    bool left = true, right = true, below = true, above = true;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 v = camera.WorldToViewportPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        left = left && v.x < 0;
+        right = right && v.x > 1;
+        below = below && v.y < 0;
+        above = above && v.y > 1;
+    }
+    return left || right || below || above;
+}
+
+TEST_F(ScreenShapes, TheTubeIsOutOfViewWhileTheCupIsTappedAndAtTheCard) {
+    ScopedLogCapture log;
+    ScopedServiceRecorders sdk;
+    for (Size size : {Size{540, 960}, Size{1080, 2400}, Size{1920, 1080}}) {
+        Screen::SetSize(size.w, size.h);
+        Boot(0, /*autoplay=*/true);
+        const struct {
+            const char* name;
+            std::function<bool()> reached;
+        } stages[] = {
+            {"the first tap", [&] { return level_->_fsm.CurrentState() == LevelState::Tapping; }},
+            {"the level-complete card", [&] { return GameStateMachine::CurrentState() == GameState::Succeeded; }},
+        };
+        for (const auto& stage : stages) {
+            for (int i = 0; i < 60 * 30 && !stage.reached(); ++i) Frames(1);
+            ASSERT_TRUE(stage.reached()) << stage.name;
+            // The camera has closed in on the cup by the card: look again once it has.
+            for (int frame : {0, 90}) {
+                Frames(frame);
+                const Camera* camera = Camera::Main();
+                ASSERT_NE(camera, nullptr);
+                for (const Renderer* r : level_->recipient->sceneObject().GetComponentsInChildren<Renderer>(true)) {
+                    if (!r->sceneObject().ActiveInHierarchy()) continue;
+                    EXPECT_TRUE(OutOfView(*camera, r->WorldBounds()))
+                        << Name(size) << ", " << stage.name << " + " << frame << " frames: the tube's "
+                        << r->sceneObject().Name() << " shows";
+                }
+            }
+        }
+    }
+}
+
 // What a pause must leave as it was: the view, the HUD and its bars, the level and its tube.
 struct Still {
     LevelState level;

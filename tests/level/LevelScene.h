@@ -35,6 +35,10 @@
 #include "level/LevelControl.h"
 #include "level/MaterialCopier.h"
 #include "level/PulseBehavior.h"
+#include "engine/fx/FxTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneTypes.h"
+#include "level/LevelTypes.h"
 #include "level/ReactionStarter.h"
 #include "level/ReactionTargetRandomizer.h"
 #include "level/TubeBehavior.h"
@@ -107,6 +111,11 @@ protected:
     LevelTest() {
         engine::Content::SetRoot(FIZZ_CONTENT_DIR);
         engine::RegisterAnimTypes();
+        // The reaction's effect is a template of the content: what it is made of is known by name.
+        engine::RegisterSceneTypes();
+        engine::RegisterFxTypes();
+        engine::RegisterRenderTypes();
+        RegisterLevelTypes();
         engine::Time::SetTimeScale(1);
         engine::Screen::SetSize(540, 960);
         runtime.Install<engine::PhysicsWorld>(engine::PhysicsSettings{});
