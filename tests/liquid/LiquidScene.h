@@ -45,7 +45,7 @@ inline std::string SpriteJson(const std::string& name, float x, float y, float z
     return o.str();
 }
 
-// RenderTest on the content copy: 100 x 200 pixels, 100 pixels a metre.
+// RenderTest on the content copy (its runtime's content root): 100 x 200 pixels, 100 pixels a metre.
 class ContentRenderTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -55,10 +55,6 @@ protected:
         engine::RegisterRenderTypes();
         RegisterRenderFeatureTypes();
         engine::Content::SetRoot(ContentCopy());
-    }
-    void TearDown() override {
-        RenderTest::TearDown();
-        engine::Content::SetRoot(FIZZ_CONTENT_DIR);
     }
     // Loads a scene of these objects (JSON, as the scene files write them).
     engine::Scene* Scene(const std::vector<std::string>& objects) {

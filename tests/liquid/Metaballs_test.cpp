@@ -190,6 +190,7 @@ TEST_F(Metaballs, ItsThreeTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThrough
 }
 
 TEST(MetaballFeature, CreateBuildsBothPassesFromTheAuthoredFilter) {
+    engine::Runtime rt;  // whose content holds the passes' shaders
     RenderMetaballsScreenSpace f;
     EXPECT_EQ(f.PassTag, "RenderMetaballsScreenSpace");
     EXPECT_EQ(static_cast<int>(f.Event), 300);
