@@ -172,9 +172,10 @@ void LiquidFrame::AddPiece(const LiquidPiece& p) {
     const Vector2 across{-along.y, along.x};
     const float a = stretch * p.radius, b = p.radius / std::sqrt(stretch);
     const Vector2 c = Vector2{p.centre.x, p.centre.y} - along * ((stretch - 1) * p.radius * 0.6f);
-    // A stretched field is weaker for its length: pieces that follow each other overlap by as
-    // much more, and their sum stays a stream's, not a pile's.
-    const float strength = p.strength / stretch;
+    // As strong as a piece lying still: weakened for its length, a drop falling on its own would
+    // fall below the surface's field and vanish. The stream stays thin anyway: nothing of a field
+    // reaches further across than its narrowed radius.
+    const float strength = p.strength;
     const auto corner = [&](float u, float v) {
         const Vector2 q = c + along * (u * a) + across * (v * b);
         return FieldVertex({q.x, q.y, p.centre.z}, u, v, p.colour, p.colour.Chroma(), strength, p.level, p.sharpness,

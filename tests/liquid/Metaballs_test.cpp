@@ -11,6 +11,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Resources.h"
+#include "liquid/OkLab.h"
 #include "liquid/RenderMetaballsScreenSpace.h"
 
 // Mesa's llvmpipe ends its worker threads while the leak check runs at exit; following their
@@ -60,6 +61,11 @@ protected:
             objects.push_back(PieceJson(static_cast<int>(i), pieces[i]));
         objects.insert(objects.end(), others.begin(), others.end());
         return ContentRenderTest::Scene(objects);
+    }
+    // Unloads a scene Scene() loaded, so that the next case starts with nothing else in view.
+    void Drop(engine::Scene* scene) {
+        ASSERT_TRUE(SceneManager::UnloadSceneAsync(scene));
+        Frame();
     }
     // World metres to the pixel drawn there.
     Rgba Pixel(float x, float y) const {
@@ -187,6 +193,113 @@ TEST_F(Metaballs, ItsThreeTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThrough
     feature->isActive = false;
     Frame();
     EXPECT_TRUE(IsBackground(Pixel(0, 0)));
+}
+
+OkLab Lab(Rgba p) {
+    return OkLab::FromSrgb({p.r / 255.0f, p.g / 255.0f, p.b / 255.0f});
+}
+
+TEST_F(Metaballs, WhereTwoColoursMeetTheirBlendIsNoDarkerThanEitherAndKeepsItsColour) {
+    struct Case {
+        const char *left, *right;
+        bool vivid;  // hues near enough that their blend has a hue of its own (not across the wheel)
+    };
+    for (const Case c : {Case{"#E02020", "#20C040", true}, Case{"#9040D0", "#3060F0", true},
+                         Case{"#FFB3BA", "#BAE1FF", true}, Case{"#F0D020", "#2040E0", false}}) {
+        SCOPED_TRACE(std::string(c.left) + " and " + c.right);
+        engine::Scene* scene =
+            Scene({{-0.15f, 0, c.left}, {-0.05f, 0, c.left}, {0.05f, 0, c.right}, {0.15f, 0, c.right}});
+        Frame();
+        Frame();
+        const OkLab left = Lab(Pixel(-0.15f, 0)), right = Lab(Pixel(0.15f, 0)), middle = Lab(Pixel(0, 0));
+        // Averaged as sRGB numbers, red and green meet as a dark olive, well below either.
+        EXPECT_GE(middle.L, std::min(left.L, right.L) - 0.02f) << left.L << " " << middle.L << " " << right.L;
+        if (c.vivid) {
+            EXPECT_GE(middle.Chroma(), 0.75f * std::min(left.Chroma(), right.Chroma()))
+                << left.Chroma() << " " << middle.Chroma() << " " << right.Chroma();
+        }
+        Drop(scene);
+    }
+}
+
+TEST_F(Metaballs, TheSurfacesEdgeIsAPixelWideAtEveryScale) {
+    // The fields are drawn at a third of the resolution; their edge must not be: from the piece's
+    // middle outward, at most one pixel lies between the background and the liquid's own colour
+    // (an edge smoothed over the fields' texels has two or more).
+    for (const float size : {0.5f, 1.0f, 1.5f}) {
+        SCOPED_TRACE("orthographic size " + std::to_string(size));
+        camera->orthographicSize = size;
+        engine::Scene* scene = Scene({{0, 0, "#E0E020"}});
+        Frame();
+        const Vector3 centre = camera->WorldToScreenPoint({0, 0, 0});
+        const Rgba bg = fizz_test::kBlue;
+        const auto away = [&](Rgba p) {
+            return std::hypot(float(p.r - bg.r), float(p.g - bg.g), float(p.b - bg.b));
+        };
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}}) {
+            std::vector<Rgba> ray;
+            for (int i = 0; i < 60; ++i) {
+                const int x = int(centre.x) + i * dx, y = int(centre.y) + i * dy;
+                if (x < 0 || y < 0 || x >= display->DrawableWidth() || y >= display->DrawableHeight()) break;
+                ray.push_back(At(x, y));
+            }
+            const auto out = std::find_if(ray.begin(), ray.end(), [](Rgba p) { return IsBackground(p); });
+            ASSERT_NE(out, ray.end());
+            ASSERT_GT(out - ray.begin(), 3);
+            const float full = away(*(out - 3));
+            int between = 0;
+            for (auto p = ray.begin(); p != out; ++p) between += away(*p) < 0.85f * full ? 1 : 0;
+            EXPECT_LE(between, 1) << dx << " " << dy;
+        }
+        Drop(scene);
+    }
+}
+
+TEST_F(Metaballs, PiecesFallingOneAfterAnotherPourAsOneRopeAndDropsFarApartStayApart) {
+    struct Case {
+        float gap;  // between centres, one above the other, metres
+        bool joined;
+    };
+    for (const Case c : {Case{0.3f, true}, Case{0.8f, false}}) {
+        SCOPED_TRACE("gap " + std::to_string(c.gap));
+        engine::Scene* scene = Scene({{0, 0.6f, "#E02020"}, {0, 0.6f - c.gap, "#E02020"}});
+        Frame();
+        const float mid = 0.6f - c.gap / 2;
+        EXPECT_TRUE(IsBackground(Pixel(0, mid))) << "apart while they lie still";
+        // Falling at 3 m/s, as a pour leaves the tube's mouth.
+        for (int f = 0; f < 6; ++f) {
+            for (engine::SceneObject* o : scene->Roots())
+                o->transform().SetPosition(o->transform().Position() - Vector3{0, 3.0f / 60, 0});
+            Frame();
+        }
+        const float drop = 6 * 3.0f / 60;
+        EXPECT_EQ(!IsBackground(Pixel(0, mid - drop)), c.joined);
+        EXPECT_FALSE(IsBackground(Pixel(0, 0.6f - drop)));
+        EXPECT_FALSE(IsBackground(Pixel(0, 0.6f - c.gap - drop)));
+        Drop(scene);
+    }
+}
+
+TEST_F(Metaballs, ARaggedPileLyingStillShowsALevelTop) {
+    // Two full rows and a top row with every other piece missing: drawn piece by piece its top would
+    // rise and fall by most of a piece.
+    std::vector<Piece> pile;
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i < 8; ++i)
+            if (row < 2 || i % 2 == 0)
+                pile.push_back({-0.35f + 0.1f * float(i) + (row % 2 ? 0.05f : 0.0f), -0.5f + 0.09f * float(row), "#30A0E0"});
+    Scene(pile);
+    for (int f = 0; f < 20; ++f) Frame();
+    // The top's height in pixels over the middle of the pile.
+    std::vector<int> tops;
+    for (int x = 25; x <= 75; x += 5) {
+        int y = 199;
+        while (y > 0 && IsBackground(At(x, y))) --y;
+        tops.push_back(y);
+    }
+    const auto [low, high] = std::minmax_element(tops.begin(), tops.end());
+    EXPECT_LE(*high - *low, 2) << *low << " .. " << *high;
+    EXPECT_GT(*low, 50);  // above the lower rows: the pile fills to a level, it is not cut to its base
 }
 
 TEST(MetaballFeature, CreateBuildsBothPassesFromTheAuthoredFilter) {
