@@ -1,19 +1,17 @@
-// The liquid's look, in two passes over the cells of the screen the liquid can reach (their vertices
-// in the camera's pixels), reading targets drawn into their lower left at
-// a share of the screen's resolution: the fields at _MetaballRTScale, the depth at
-// _MetaballDepthRTScale.
+// The liquid's look, in passes over the cells of the screen the liquid can reach (their vertices
+// in the camera's pixels), reading targets drawn into their lower left at a share of the screen's
+// resolution: the fields at _MetaballRTScale, the depth at _MetaballDepthRTScale.
 //
 // Resolve, at the fields' resolution, into _MetaballRT2: the summed fields in _MetaballRT (Oklab
 // colour x field, field) become the colour that met there, given back the chroma its blend lost (two
 // hues that meet cancel out toward grey: how colourful the colours were is in _MetaballDepthRT's
-// alpha), lit from the upper left like a rounded drop, and, where it is dark liquid, a smoky swirl;
-// alpha keeps the field.
+// alpha), lit from the upper left like a rounded drop; alpha keeps the field.
 //
-// Composite, at the screen's resolution, onto the camera's image: where the field, filtered up from _MetaballRT2, passes _Threshold the liquid is, its edge
-// worked out from the field's slope to a pixel's width, a light rim just inside it, a little
-// transparent in the body. It writes the liquid's depth from _MetaballDepthRT, so that what is drawn
-// later behind it (the glass's back) stays behind, and draws nothing where no liquid was left in
-// front of the scene.
+// Composite, at the screen's resolution, onto the camera's image: where the field, filtered up from
+// _MetaballRT2, passes _Threshold the liquid is, its edge worked out from the field's slope to a
+// pixel's width, a light rim just inside it, a little transparent in the body. It writes the
+// liquid's depth from _MetaballDepthRT, so that what is drawn later behind it (the glass's back)
+// stays behind, and draws nothing where no liquid was left in front of the scene.
 //
 // Interior, over the cells wholly inside settled liquid (which the composite leaves): the colour
 // worked out for them at their corners, shaded between, at the liquid's depth: no texture read per
