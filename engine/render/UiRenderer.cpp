@@ -36,6 +36,29 @@ void Quad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r,
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// A picture's quad `r` showing `uv` of `tex`, cut to the parts where the picture is not clear: the
+// same pixels at the same texture coordinates, without the blending of clear ones.
+void PictureQuads(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r, Rect uv,
+                  Texture& tex, Color c) {
+    const auto along = [](float t, float t0, float t1, float p0, float p1) {
+        return t <= t0 ? p0 : t >= t1 ? p1 : p0 + (t - t0) / (t1 - t0) * (p1 - p0);
+    };
+    for (const Rect& area : tex.VisibleAreas()) {
+        const float u0 = std::max(area.XMin(), uv.XMin()), u1 = std::min(area.XMax(), uv.XMax());
+        const float v0 = std::max(area.YMin(), uv.YMin()), v1 = std::min(area.YMax(), uv.YMax());
+        if (u1 <= u0 || v1 <= v0) continue;
+        if (u0 == uv.XMin() && u1 == uv.XMax() && v0 == uv.YMin() && v1 == uv.YMax()) {
+            Quad(v, idx, r, uv, c);
+            continue;
+        }
+        const float x0 = along(u0, uv.XMin(), uv.XMax(), r.XMin(), r.XMax());
+        const float x1 = along(u1, uv.XMin(), uv.XMax(), r.XMin(), r.XMax());
+        const float y0 = along(v0, uv.YMin(), uv.YMax(), r.YMin(), r.YMax());
+        const float y1 = along(v1, uv.YMin(), uv.YMax(), r.YMin(), r.YMax());
+        Quad(v, idx, {x0, y0, x1 - x0, y1 - y0}, {u0, v0, u1 - u0, v1 - v0}, c);
+    }
+}
+
 // A rounded rectangle as the part its shape leaves whole, flat quads, and its rim (the corners and
 // a pixel along each side), the only part where the shape cuts. `radius` as the shader takes it.
 void SplitRounded(Rect r, float radius, std::vector<Rect>& whole, std::vector<Rect>& rim) {
@@ -261,7 +284,10 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
                     continue;
                 }
             }
-            Quad(vertices_, indices_, r, uv, it.color);
+            if (tex)
+                PictureQuads(vertices_, indices_, r, uv, *tex, it.color);
+            else
+                Quad(vertices_, indices_, r, uv, it.color);
             Submit(*image_, tex, keywords);
         } else {
             FontAtlas* font = FontAtlas::Named(it.font);
