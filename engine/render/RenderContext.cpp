@@ -36,6 +36,17 @@ void RenderContext::ExecuteCommandList(CommandList& list) {
 void RenderContext::SetCameraTarget(RenderTexture* target, Rect pixelRect) {
     cameraTarget_ = target;
     cameraRect_ = pixelRect;
+    depthAtFar_ = nullptr;  // until this camera clears it
+}
+
+void RenderContext::ApplyState(RenderState state) {
+    if (depthTarget_ && depthTarget_ == depthAtFar_) {
+        if (state.depth.writeEnabled)
+            depthAtFar_ = nullptr;
+        else if (state.depth.compare == CompareFunction::LessEqual)
+            state.depth.compare = CompareFunction::Always;
+    }
+    GraphicsDevice::ApplyState(state);
 }
 
 void RenderContext::SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection) {
@@ -79,12 +90,15 @@ void RenderContext::BindTarget(RenderTargetIdentifier color, RenderTargetIdentif
     current_ = color;
     viewportSet_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
+    depthTarget_ = rt->HasDepth() ? rt : nullptr;
     // A separate depth target: attach its depth to the colour target's framebuffer for this pass.
     if (!(depth == color) && !rt->IsWindow()) {
         auto* d = dynamic_cast<RenderTexture*>(Resolve(depth));
-        if (d && d->DepthHandle())
+        if (d && d->DepthHandle()) {
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
                                    d->DepthHandle(), 0);
+            depthTarget_ = d;
+        }
     }
     if (rt == cameraTarget_)
         glViewport(static_cast<GLint>(cameraRect_.x), static_cast<GLint>(cameraRect_.y),
@@ -130,6 +144,14 @@ void RenderContext::Clear(ClearFlag flags, Color color, float depth) {
     GraphicsDevice::SetScissor(area);
     glClear(bits);
     GraphicsDevice::SetScissor(scissor_);
+    if ((bits & GL_DEPTH_BUFFER_BIT) && depthTarget_) {
+        const bool whole = area == Rect{0, 0, static_cast<float>(depthTarget_->Width()),
+                                        static_cast<float>(depthTarget_->Height())};
+        if (depth >= 1.0f && whole && depthTarget_ == cameraTarget_)
+            depthAtFar_ = depthTarget_;
+        else if (depth < 1.0f && depthTarget_ == depthAtFar_)
+            depthAtFar_ = nullptr;
+    }
 }
 
 void RenderContext::SetViewport(Rect pixels) {
@@ -212,7 +234,7 @@ void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier d
     if (!shader || pass < 0 || pass >= shader->PassCount()) return;
     auto& fs = ShaderFrameState::Current();
     fs.mainTexture = src;
-    GraphicsDevice::ApplyState(shader->Pass(pass).state);
+    ApplyState(shader->Pass(pass).state);
     if (shader->Bind(pass, m, Matrix4x4::Identity())) {
         glBindVertexArray(GraphicsDevice::FullScreenVao());
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -252,6 +274,7 @@ void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to, std::optio
     GraphicsDevice::SetScissor(area);
     glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
+    if (&to == depthAtFar_) depthAtFar_ = nullptr;
     GraphicsDevice::SetScissor(scissor_);
 }
 
@@ -266,7 +289,7 @@ void RenderContext::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* mate
     FlushBatch();
     Shader* shader = material ? material->GetShader() : nullptr;
     if (!mesh || !shader || pass < 0 || pass >= shader->PassCount()) return;
-    GraphicsDevice::ApplyState(shader->Pass(pass).state);
+    ApplyState(shader->Pass(pass).state);
     if (shader->Bind(pass, material, matrix)) mesh->Draw();
 }
 
@@ -351,7 +374,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         if (indices_.empty()) return;
         auto& fs = ShaderFrameState::Current();
         fs.mainTexture = batch.texture;
-        GraphicsDevice::ApplyState(batch.state);
+        ApplyState(batch.state);
         if (batch.shader->Bind(batch.pass, batch.material, Matrix4x4::Identity(), batch.keywords)) FlushBatch();
         vertices_.clear();
         indices_.clear();
@@ -372,7 +395,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
             if (vertices_.size() > 60000) flush();
         } else {
             flush();
-            GraphicsDevice::ApplyState(state);
+            ApplyState(state);
             it.renderer->DrawNow(*it.shader, it.pass, it.material);
         }
     }

@@ -133,6 +133,26 @@ TEST_F(SpriteRenderTest, OpaqueMeshIsHiddenBehindNearerOpaqueMesh) {
     EXPECT_TRUE(Near(At(50 + 30, 100), kRed));
 }
 
+// Depth tests are left out only while the depth holds nothing but the clear: a see-through sprite
+// drawn after an opaque mesh nearer than it stays behind the mesh, and in front of a farther one.
+TEST_F(SpriteRenderTest, ASeeThroughSpriteDrawnAfterAnOpaqueMeshIsTestedAgainstIt) {
+    for (const float z : {-1.0f, 2.0f}) {
+        SCOPED_TRACE(z);
+        auto mesh = SceneObject::Create("Mesh");
+        mesh->transform().SetPosition({0, 0, z});
+        auto* m = mesh->AddComponent<MeshRenderer>();
+        m->mesh = Mesh::Quad(0.4f, 0.4f);
+        m->GetMaterial()->SetColor("_Color", Color::Green());
+        auto* sprite = Sprite("Sprite", {0, 0, 1}, {0.8f, 0.8f}, Color::Red());
+        Frame();
+        EXPECT_TRUE(Near(At(50, 100), z < 1 ? kGreen : kRed));
+        EXPECT_TRUE(Near(At(50 + 30, 100), kRed));
+        Destroy(mesh);
+        Destroy(&sprite->sceneObject());
+        Frame();
+    }
+}
+
 }  // namespace
 
 namespace {
