@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/ContentService.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -171,6 +172,38 @@ TEST_F(UiDrawingTest, APictureShowsWhereItIsNotClearAndOnlyThere) {
     EXPECT_EQ(Count(11, 113, 28, 139, half, 2) + Count(42, 113, 49, 139, half, 2), (17 + 7) * 26);
     EXPECT_EQ(Count(32, 113, 38, 139, kBlue), 6 * 26);
     EXPECT_EQ(Count(11, 61, 18, 68, kRed), 7 * 7);
+}
+
+// Items of one kind share a draw when nothing between them overlaps them, in whatever order they
+// come; one that something drawn since overlaps stays on top of it.
+TEST_F(UiDrawingTest, ItemsOfAKindShareADrawAndOverlapsKeepTheirOrder) {
+    // Four rows, each a see-through square, a rounded panel and a label, side by side.
+    for (int row = 0; row < 4; ++row) {
+        const float y = -75.0f + 50.0f * static_cast<float>(row);
+        Img(nullptr, "Square", {-35, y}, {20, 20}, {1, 0, 0, 0.5f});
+        Image* round = Img(nullptr, "Round", {0, y}, {30, 30}, {0, 1, 0, 0.5f});
+        round->shape = ImageShape::RoundedRectangle;
+        round->cornerRadius = 6;
+        auto* label = Rect(nullptr, "Label", {35, y}, {28, 20})->sceneObject().AddComponent<TextLabel>();
+        label->text = "ab";
+        label->fontSize = 14;
+    }
+    Frame();
+    EXPECT_EQ(GraphicsDevice::DrawCalls(), 3)
+        << "squares and the panels' insides, the panels' rims, the labels";
+
+    // Red, a green picture over it, red again over both: the second red cannot join the first.
+    ContentService::Current().Store(
+        "sprites/White.png", std::shared_ptr<Texture>(Texture::FromPixels(1, 1, {255, 255, 255, 255})));
+    Img(nullptr, "Under", {-35, -75}, {20, 20}, {1, 0, 0, 0.5f});
+    Img(nullptr, "Between", {-35, -75}, {20, 20}, {0, 1, 0, 0.5f})->sprite = "White";
+    Img(nullptr, "Over", {-35, -75}, {20, 20}, {1, 0, 0, 0.5f});
+    Frame();
+    // Blue, then four halves in order: the square below, red, green, red.
+    const Rgba layered{175, 64, 16, 255};
+    EXPECT_EQ(Count(7, 17, 23, 33, layered, 2), 16 * 16);
+    const Rgba square{128, 0, 127, 255};
+    EXPECT_EQ(Count(7, 67, 23, 83, square, 2), 16 * 16) << "the rows above, untouched";
 }
 
 TEST_F(UiDrawingTest, RoundedRectangleCutsItsCorners) {
