@@ -97,22 +97,6 @@ std::optional<Rect> OpaqueCore(const UiDrawItem& it) {
     return whole.front();
 }
 
-// `r` less the part of it `o` covers: up to four bands.
-std::vector<Rect> Uncovered(Rect r, Rect o) {
-    const float x0 = std::max(r.XMin(), o.XMin()), x1 = std::min(r.XMax(), o.XMax());
-    const float y0 = std::max(r.YMin(), o.YMin()), y1 = std::min(r.YMax(), o.YMax());
-    if (x1 <= x0 || y1 <= y0) return {r};
-    std::vector<Rect> out;
-    auto add = [&](float a, float b, float c, float d) {
-        if (c > a && d > b) out.push_back({a, b, c - a, d - b});
-    };
-    add(r.XMin(), r.YMin(), r.XMax(), y0);
-    add(r.XMin(), y1, r.XMax(), r.YMax());
-    add(r.XMin(), y0, x0, y1);
-    add(x1, y0, r.XMax(), y1);
-    return out;
-}
-
 // The wedge a radial fill shows: centre, start angle and signed sweep (anticlockwise positive).
 void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& sweep) {
     const Rect r = it.rect;
@@ -332,7 +316,7 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
             if (draw.keywords == 0 && !filled) {
                 // A plain rectangle draws only what no later opaque panel paints over.
                 if (const std::optional<Rect> cover = hiddenBy(index, r)) {
-                    for (const Rect& part : Uncovered(r, *cover)) Quad(vertices_, indices_, part, uv, it.color);
+                    for (const Rect& part : r.Without(*cover)) Quad(vertices_, indices_, part, uv, it.color);
                     Place(draw);
                     continue;
                 }

@@ -314,6 +314,9 @@ TEST_F(UiDrawingTest, ADimmedLevelIsDrawnOnceWhileItStaysStillAndAgainWhenItMove
     EXPECT_TRUE(Near(At(50, 50), dimGreen, 2));
     EXPECT_TRUE(Near(At(50, 150), kRed, 2));
     for (int frame = 2; frame <= 4; ++frame) {
+        // Whatever the window held before, the kept picture and the card cover all of it.
+        GraphicsDevice::BindWindow(100, 200);
+        GraphicsDevice::ClearWindow({1, 0, 1, 1});
         Frame();
         EXPECT_EQ(pixels, first) << "frame " << frame << " shows the same picture";
     }
