@@ -305,6 +305,7 @@ struct DrawItem {
     std::size_t sequence;  // place in the visible list: the enabling order
     Texture* batchTexture;
     std::uint32_t keywords;
+    bool opaque;  // every pixel it draws is opaque
 };
 
 struct BatchState {
@@ -313,6 +314,7 @@ struct BatchState {
     int pass = -1;
     Texture* texture = nullptr;
     std::uint32_t keywords = 0;
+    bool opaque = false;
     RenderState state;
 };
 }  // namespace
@@ -335,8 +337,17 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         if (!filter.renderQueueRange.Contains(queue)) continue;
         const int ownPass = ownShader->FindPass(drawing.shaderTags);
         if (ownPass < 0) continue;
-        DrawItem it{r,     own, ownShader, ownPass, queue, r->sortingOrder, 0, index, r->BatchTexture(),
-                    r->ShaderKeywords()};
+        DrawItem it{r,
+                    own,
+                    ownShader,
+                    ownPass,
+                    queue,
+                    r->sortingOrder,
+                    0,
+                    index,
+                    r->BatchTexture(),
+                    r->ShaderKeywords(),
+                    false};
         if (drawing.overrideMaterial) {
             it.material = drawing.overrideMaterial;
             it.shader = drawing.overrideMaterial->GetShader();
@@ -344,6 +355,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
             if (!it.shader || it.pass < 0 || it.pass >= it.shader->PassCount()) continue;
         }
         it.depth = Vector3::Dot(r->transform().Position() - camPos, camFwd);
+        it.opaque = r->Batchable() && r->PaintsOpaque(*it.material);
         items.push_back(it);
     }
     switch (drawing.sorting) {
@@ -383,13 +395,17 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
     for (const DrawItem& it : items) {
         RenderState state = it.shader->Pass(it.pass).state;
         if (stateBlock) state = stateBlock->Apply(state);
+        // Opaque pixels blended by their alpha over what is there are themselves.
+        if (it.opaque && state.blend.enabled && state.blend.src == BlendFactor::SrcAlpha &&
+            state.blend.dst == BlendFactor::OneMinusSrcAlpha)
+            state.blend.enabled = false;
         if (it.renderer->Batchable()) {
             if (!indices_.empty() && (batch.material != it.material || batch.shader != it.shader ||
                                       batch.pass != it.pass || batch.texture != it.batchTexture ||
-                                      batch.keywords != it.keywords)) {
+                                      batch.keywords != it.keywords || batch.opaque != it.opaque)) {
                 flush();
             }
-            batch = {it.material, it.shader, it.pass, it.batchTexture, it.keywords, state};
+            batch = {it.material, it.shader, it.pass, it.batchTexture, it.keywords, it.opaque, state};
             it.renderer->AppendBatch(vertices_, indices_, camera);
             // Keep index values within a draw's reach.
             if (vertices_.size() > 60000) flush();

@@ -208,6 +208,13 @@ void Shader::SetGlobalFloat(int id, float value) {
 void Shader::SetGlobalColor(int id, Color value) {
     GlobalProps().colors[id] = value;
 }
+
+Color Shader::ColorFor(const Material* material, int id) {
+    if (const Color* c = material ? material->FindColor(id) : nullptr) return *c;
+    const auto& colors = GlobalProps().colors;
+    const auto it = colors.find(id);
+    return it != colors.end() ? it->second : Color::White();
+}
 void Shader::ClearGlobals() {
     GlobalProps() = Globals{};
 }
@@ -457,12 +464,7 @@ bool Shader::Bind(int index, const Material* material, const Matrix4x4& objectTo
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
             glBindTexture(GL_TEXTURE_2D, t->Handle());
         } else if (u.type == GL_FLOAT_VEC4) {
-            const Color* c = material ? material->FindColor(u.propertyId) : nullptr;
-            if (!c) {
-                auto it = g.colors.find(u.propertyId);
-                if (it != g.colors.end()) c = &it->second;
-            }
-            Color v = c ? *c : Color::White();
+            const Color v = ColorFor(material, u.propertyId);
             glUniform4f(u.location, v.r, v.g, v.b, v.a);
         } else if (u.type == GL_FLOAT) {
             const float* f = material ? material->FindFloat(u.propertyId) : nullptr;

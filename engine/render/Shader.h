@@ -79,6 +79,8 @@ public:
     static Texture* GetGlobalTexture(int id);
     static void SetGlobalFloat(int id, float value);
     static void SetGlobalColor(int id, Color value);
+    // The colour a pass reads for property `id`: the material's, else the global one, else white.
+    static Color ColorFor(const Material* material, int id);
     static void ClearGlobals();
     // Whether any program built so far reads the clock (_Time): then no two frames draw alike.
     static bool AnyReadsTime();
