@@ -1,20 +1,21 @@
 #include "app/Game.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <tuple>
 
-#include "app/play/Autoplay.h"
-#include "app/check/CheckLevels.h"
+#include "app/ContentWatch.h"
 #include "app/GameTypes.h"
 #include "app/KeptWindow.h"
 #include "app/LevelList.h"
+#include "app/play/Autoplay.h"
+#include "app/Outputs.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
+#include "debug/WatchOptions.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioException.h"
 #include "engine/audio/AudioModule.h"
@@ -24,8 +25,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StopSignal.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
+#include "engine/debug/DebugOptionsPanel.h"
+#include "engine/debug/PhysicsDebugView.h"
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
@@ -33,7 +37,6 @@
 #include "engine/platform/Display.h"
 #include "engine/platform/Gamepads.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderObjects.h"
 #include "engine/replay/ReplayError.h"
@@ -73,14 +76,15 @@ Game::~Game() {
 }
 
 void Game::Start() {
+    RegisterAllTypes();
+    // First: the content root, the store, the saved record, the reports, the generator and the
+    // clock of this run are all its runtime's, and go with it.
+    runtime_ = std::make_unique<engine::Runtime>();
     if (options_.contentDir) {
-        std::error_code ec;
-        const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
-        if (!folder)
-            throw StartupError("the content folder " + *options_.contentDir +
-                               (ec ? " cannot be read (" + ec.message() + ")" : " does not exist"));
+        if (auto fault = ContentFolderFault(*options_.contentDir)) throw StartupError(*fault);
         engine::Content::SetRoot(*options_.contentDir);
     }
+    CheckOutputs();
     if (options_.replay) {
         OpenReplay();  // keeps nothing: no data folder, no log file, no reports
     } else {
@@ -88,14 +92,12 @@ void Game::Start() {
         OpenStore();
         if (options_.startLevel) {
             // The flow plays the saved level: this run's is the one asked for.
-            SaveLoadSystem::gameData = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
+            SaveLoadSystem::gameData() = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
             if (!SaveLoadSystem::Save()) throw StartupError("cannot save the level to start at: " + SaveLoadSystem::SaveError());
         }
         engine::Services::UseDesktopReports(dataDir_);
     }
     SeedRandom();
-    RegisterAllTypes();
-    runtime_ = std::make_unique<engine::Runtime>();
     InstallDebugOptions();
 
     if (!options_.headless && !HasDisplay()) {
@@ -133,6 +135,7 @@ void Game::Start() {
     if (display_) engine::PhysicsDebugView::Create();
     StartRecording();
     LoadMainScene();
+    AttachContentWatch();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
 }
@@ -142,11 +145,26 @@ bool Game::KeepsWindow() const {
     return !options_.headless && !replay_ && !options_.window && engine::PlayerStore::Get();
 }
 
+bool Game::WatchesContent() const {
+    // A reload would not happen again when the session is replayed: recorded and replayed runs
+    // play the content they started with.
+    if (options_.record && options_.watch)
+        engine::Log::Info("Fizz: content changes are not taken in while recording (a replay would not see them)");
+    return options_.watch && !replay_ && !options_.record;
+}
+
+void Game::AttachContentWatch() {
+    if (!reloader_) return;
+    ContentWatch::Attach(*reloader_, !options_.scene);
+    watchOptions_ = std::make_unique<WatchOptions>();
+    engine::DebugOptionsPanel::AddOptionsContainer(watchOptions_.get());
+}
+
 void Game::OpenReplay() {
     try {
         replay_ = std::make_unique<ReplayedRun>(*options_.replay);
     } catch (const engine::ReplayError& e) {
-        throw StartupError(e.what());
+        throw StartupError(e.what(), e.CutShort() ? ReplayedRun::kCutShort : 1);
     }
     // The recording decides what is played; the player's own save stays untouched.
     options_.demoLevels = replay_->DemoLevels();
@@ -216,6 +234,7 @@ void Game::InstallModules() {
     rt.Install<Tovani::ControllerPointer>();  // the stick, the arrows and the tap keys play as a finger
     rt.Install<EventSystem>();
     rt.Install<PhysicsWorld>();
+    if (WatchesContent()) reloader_ = ContentWatch::Install(rt);  // before the scene loads it serves
     rt.Install<SceneModule>();
     rt.Install<AnimationModule>();
     if (display_) {
@@ -225,6 +244,7 @@ void Game::InstallModules() {
         else
             rt.Install<RenderModule>();
         auto& gui = rt.Install<GuiModule>();
+        gui.AddOverlay(DebugOptionsPanel::Draw);
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
         pump->Listen(rt.Install<Gamepads>());
         pump->Listen(input);
@@ -242,6 +262,30 @@ void Game::InstallModules() {
         autoplay_ =
             &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
     }
+}
+
+// Before anything is opened or written: an output aimed at the save (or at another output) must
+// never get to replace it.
+void Game::CheckOutputs() const {
+    std::vector<OutputFile> outputs;
+    if (options_.screenshot) outputs.push_back({"--screenshot", *options_.screenshot});
+    if (options_.record) outputs.push_back({"--record", *options_.record});
+    if (options_.audioOut) outputs.push_back({"--audio-out", *options_.audioOut});
+    std::optional<std::filesystem::path> dataDir;
+    std::vector<std::filesystem::path> inputs;
+    if (options_.replay) {
+        inputs.push_back(*options_.replay);
+    } else {
+        try {
+            std::optional<std::filesystem::path> override;
+            if (options_.dataDir) override = std::filesystem::path(*options_.dataDir);
+            dataDir = engine::UserData::DataDir(override);
+        } catch (const std::exception& e) {
+            throw StartupError(std::string("cannot use the data folder: ") + e.what());
+        }
+        if (auto fault = DataFolderFault(*dataDir)) throw StartupError(*fault);
+    }
+    if (auto fault = OutputFault(outputs, dataDir, inputs)) throw StartupError(*fault);
 }
 
 void Game::OpenDataFolder() {
@@ -358,7 +402,7 @@ void Game::StopOnFaultyScene() {
 }
 
 bool Game::ShouldStop() const {
-    if (stopRequested_) return true;
+    if (stopRequested_ || engine::StopSignal::Requested()) return true;
     if (replay_ && replay_->Over(options_.untilFrame)) return true;
     if (options_.levels && summary_.outcomes >= *options_.levels) return true;
     if (options_.frames && summary_.frames >= *options_.frames) return true;
@@ -429,72 +473,26 @@ void Game::Shutdown() {
                                           engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
     if (recorded_) recorded_->Detach();
     if (replay_) replay_->Detach();
+    if (auto* audio = runtime_ ? runtime_->Module<engine::AudioModule>() : nullptr) {
+        audio->Finish();
+        audioFailed_ = audio->FileFailed();
+    }
     // Where the player left the window is where it opens next time.
     if (display_ && KeepsWindow()) KeptWindow::Write(*engine::PlayerStore::Get(), display_->Place());
+    // The store, the reports, the clock and the haptics back end (with its controllers, before the
+    // display quits SDL) go with the runtime.
     runtime_.reset();
     recorded_.reset();
     replay_.reset();
-    engine::Haptics::Shutdown();
     display_.reset();
-    engine::Services::Reset();
-    engine::WallClock::SetSource({});
     if (logFile_) {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();
     }
-    engine::PlayerStore::Set(nullptr);
     folderLock_.reset();  // last: nothing of this run writes to the folder any more
 }
 
 int Game::ExitCode() const {
     if (replayStatus_ != 0) return replayStatus_;
-    return unsavedProgress_ || screenshotFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
-}
-
-namespace {
-
-Game* g_running = nullptr;
-
-extern "C" void OnStopSignal(int) {
-    if (g_running) g_running->Stop();
-}
-
-}  // namespace
-
-int FizzMain(int argc, char** argv) {
-    AppOptions options;
-    try {
-        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "fizz: %s\nTry 'fizz --help'.\n", e.what());
-        return 2;
-    }
-    if (options.command == AppOptions::Command::Help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.command == AppOptions::Command::Validate) return RunValidate(options);
-    if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
-
-    Game game(options);
-    try {
-        game.Start();
-    } catch (const StartupError& e) {
-        std::fprintf(stderr, "fizz: %s\n", e.what());
-        return 1;
-    }
-    g_running = &game;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    game.RunFrames();
-    g_running = nullptr;
-    game.Shutdown();
-    if (game.UnsavedProgress())
-        std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
-    if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
-    if (game.RunFailed()) std::fprintf(stderr, "fizz: %s\n", game.RunError().c_str());
-    if (game.ScreenshotFailed())
-        std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
-                     options.screenshot->c_str());
-    return game.ExitCode();
+    return unsavedProgress_ || screenshotFailed_ || audioFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Options.h"
-#include "app/check/Validate.h"
 
 namespace engine {
+class ContentReloader;
 class Runtime;
 class Display;
 class FileLogSink;
@@ -16,6 +16,7 @@ class FolderLock;
 }
 }  // namespace engine
 class AutoplayModule;
+class WatchOptions;
 class RecordedRun;
 class ReplayedRun;
 
@@ -32,7 +33,12 @@ struct RunSummary {
 // cannot be opened, a main scene that does not load. The message names the file at fault.
 class StartupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StartupError(const std::string& what, int exitCode = 1)
+        : std::runtime_error(what), exitCode_(exitCode) {}
+    int ExitCode() const { return exitCode_; }  // 1, or a replay's verdict (cut short)
+
+private:
+    int exitCode_;
 };
 
 // One run of the game: start-up, the frame loop, shut-down. Headless runs step a fixed 1/60 s
@@ -68,6 +74,8 @@ public:
     bool UnsavedProgress() const { return unsavedProgress_; }
     const std::string& SaveError() const { return saveError_; }
     bool ScreenshotFailed() const { return screenshotFailed_; }
+    // --audio-out: the sound file could not be written whole (nothing is left of it).
+    bool AudioFailed() const { return audioFailed_; }
     // A level scene turned out faulty when the game went to load it: the run stopped there.
     bool RunFailed() const { return !runError_.empty(); }
     const std::string& RunError() const { return runError_; }
@@ -81,7 +89,10 @@ public:
 
 private:
     void InstallModules();
+    void CheckOutputs() const;
     bool KeepsWindow() const;
+    bool WatchesContent() const;
+    void AttachContentWatch();
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();
@@ -103,6 +114,8 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::Display> display_;
     AutoplayModule* autoplay_ = nullptr;
+    engine::ContentReloader* reloader_ = nullptr;
+    std::unique_ptr<WatchOptions> watchOptions_;
     std::unique_ptr<RecordedRun> recorded_;
     std::unique_ptr<ReplayedRun> replay_;
     std::int32_t seed_ = 0;
@@ -113,13 +126,9 @@ private:
     bool shutDown_ = false;
     bool unsavedProgress_ = false;
     bool screenshotFailed_ = false;
+    bool audioFailed_ = false;
     std::string saveError_;
     std::string recordingError_;
     std::string runError_;
     int replayStatus_ = 0;
 };
-
-// The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure:
-// progress left unsaved, a screenshot or a recording not written, a recording refused, a level
-// scene found faulty; 2 usage error; a replay's verdict, see ReplayedRun).
-int FizzMain(int argc, char** argv);

@@ -77,6 +77,15 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             inlineValue = arg.substr(eq + 1);
             arg.resize(eq);
         }
+        // An option given twice is a mistake in the command line, whichever value was meant.
+        static const char* const kValued[] = {"--autoplay-style", "--levels",    "--frames", "--seed",   "--data-dir",
+                                              "--content",        "--screenshot", "--window", "--audio-out", "--scene",
+                                              "--record",         "--replay",     "--until-frame", "--json"};
+        const std::string valueKey = arg == "-j" ? "--jobs" : arg;
+        if (valueKey == "--jobs" || std::find(std::begin(kValued), std::end(kValued), valueKey) != std::end(kValued)) {
+            if (std::find(seen.begin(), seen.end(), valueKey) != seen.end())
+                throw UsageError(valueKey + " is given twice; give it once");
+        }
         const bool commandArg = arg == "--fix" || arg == "-j" || arg == "--jobs" || arg == "--json";
         if (commandArg) {
             if (commandOption.empty()) commandOption = arg;
@@ -144,6 +153,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             if (options.replay->empty()) throw UsageError("--replay needs a file name, got ''");
         } else if (arg == "--until-frame") {
             options.untilFrame = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--no-watch") {
+            RejectValue(arg, inlineValue);
+            options.watch = false;
         } else if (arg == "--fix") {
             RejectValue(arg, inlineValue);
             options.fix = true;
@@ -155,7 +167,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
-        seen.push_back(arg);
+        seen.push_back(arg == "-j" ? "--jobs" : arg);
     }
     if (!commandOption.empty()) {
         const bool fits = commandOption == "--fix" ? options.command == AppOptions::Command::Validate
@@ -217,6 +229,8 @@ const char* UsageText() {
            "                     check the world after every frame against the recording; it\n"
            "                     brings its own input, seed and save (the player's is untouched)\n"
            "  --until-frame N    with --replay: stop after frame N (--screenshot shows that frame)\n"
+           "  --no-watch         do not take in content files changed while the game runs (hot\n"
+           "                     reload is on otherwise, except while recording or replaying)\n"
            "  --help             show this text\n"
            "\n"
            "validate loads every file under the content folder and reports each error; with --fix it\n"

@@ -30,6 +30,7 @@ struct AppOptions {
     std::optional<std::string> record;      // write the session to this file as it is played
     std::optional<std::string> replay;      // play this recording again and check every frame
     std::optional<int> untilFrame;          // with replay: stop after this frame
+    bool watch = true;                      // hot reload: take in content changed on disk
 
     bool fix = false;                       // validate: write what OnValidate paints into the files
     int jobs = 1;                           // check-levels: levels played at once

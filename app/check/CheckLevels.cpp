@@ -18,9 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "app/Outputs.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "flow/GameManager.h"
@@ -54,10 +56,8 @@ public:
         if (!level_) {
             engine::Scene* scene = runtime.ActiveScene();
             if (!scene) return;
-            for (engine::SceneObject* root : scene->Roots()) {
-                if (auto* l = root->GetComponentInChildren<LevelControl>(true)) level_ = l;
-                if (auto* t = root->GetComponentInChildren<TubeBehavior>(true)) tube_ = t;
-            }
+            level_ = runtime.FirstTrackedIn<LevelControl>(scene);
+            tube_ = runtime.FirstTrackedIn<TubeBehavior>(scene);
             if (!level_) return;
             started_ = engine::Time::Seconds();
             scene_ = scene;
@@ -78,10 +78,9 @@ public:
         const TubeBehavior* t = tube_.Get();
         const CupBehavior* cup = l ? l->CupBehavior.Get() : nullptr;
         if (t && cup) run.spilled = std::max(0, ordinary_ - InTube(*t) - cup->count);
-        if (scene_)
-            for (engine::SceneObject* root : scene_->Roots())
-                for (const LiquidSplasher* s : root->GetComponentsInChildren<LiquidSplasher>(true))
-                    run.splashes += s->splashLayer;
+        if (engine::Runtime* rt = engine::Runtime::Current())
+            for (const LiquidSplasher* s : rt->Tracked<LiquidSplasher>())
+                if (s->sceneObject().GetScene() == scene_) run.splashes += s->splashLayer;
     }
     double Started() const { return started_; }
     bool Found() const { return static_cast<bool>(level_); }
@@ -140,6 +139,7 @@ AppOptions ChildOptions(const AppOptions& command, const fs::path& dir) {
     o.dataDir = dir.string();
     o.contentDir = command.contentDir;
     o.seed = command.seed.value_or(1);
+    o.watch = false;  // the checker plays what the folder holds when it starts
     return o;
 }
 
@@ -403,6 +403,13 @@ std::string CheckJson(const std::vector<LevelCheck>& levels) {
 
 int RunCheckLevels(const AppOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // Before minutes of play: a FIFO or a folder there would only fail (or hang) at the end.
+    if (options.json) {
+        if (auto fault = OutputFault({{"--json", *options.json}}, {})) {
+            std::fprintf(stderr, "fizz check-levels: %s\n", fault->c_str());
+            return 1;
+        }
+    }
     const fs::path base = fs::temp_directory_path() / ("fizz-check-levels-" + std::to_string(getpid()));
     std::vector<Job> probe{Job{-1, Player::Aim, base / "list", 0}};
     Json list;
@@ -446,10 +453,9 @@ int RunCheckLevels(const AppOptions& options) {
     int code = 0;
     for (const LevelCheck& l : levels) code = l.problems.empty() ? code : 1;
     if (options.json) {
-        std::ofstream out(*options.json, std::ios::trunc);
-        out << CheckJson(levels);
-        if (!out) {
-            std::fprintf(stderr, "fizz check-levels: cannot write %s\n", options.json->c_str());
+        std::string error;
+        if (!engine::WriteFileAtomically(*options.json, CheckJson(levels), error)) {
+            std::fprintf(stderr, "fizz check-levels: %s\n", error.c_str());
             code = 1;
         }
     }

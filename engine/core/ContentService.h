@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -24,14 +25,11 @@ public:
     ContentService(const ContentService&) = delete;
     ContentService& operator=(const ContentService&) = delete;
 
-    // The current runtime's service. With no runtime running (tools, tests of plain parsing) a
-    // service of the process answers instead, always at the default root; no runtime reads it.
+    // The current runtime's service. Throws InvalidOperationException when no runtime runs.
     static ContentService& Current();
 
-    // The root a new service (and that process-wide one) starts at: the built-in content folder
-    // unless changed.
+    // The root a runtime's service starts at unless given another: the built-in content folder.
     static std::filesystem::path DefaultRoot();
-    static void SetDefaultRoot(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return root_; }
     // Drops the whole cache: nothing loaded from the old root stays reachable.
@@ -46,11 +44,20 @@ public:
     // The path under the root, or nullopt for a path IsSafeRelativePath refuses.
     std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
 
+    // The one rule for where content may be: a path under the root whose real place (its links
+    // followed) lies outside the root is refused, by the game's reads and by every walk of the
+    // folder alike. The reason ("a link leads out of the content folder, to /"), or nullopt when
+    // `path` stays inside (or does not exist).
+    std::optional<std::string> LeavesRoot(const std::filesystem::path& path) const;
+    static std::optional<std::string> LeavesRoot(const std::filesystem::path& root, const std::filesystem::path& path);
+
     enum class FileState { File, Missing, NotAFile, Unreachable };
     // What is at a content path, following links. A path the system cannot look at (too long, a
     // loop of links, a folder that may not be searched) is Unreachable with the reason in `why`.
     FileState Stat(std::string_view relative, std::string* why = nullptr) const;
 
+    // The most a content file may hold, by its folder (see FileLimits).
+    static std::uintmax_t LimitFor(std::string_view relative);
     // The file's bytes, or nullopt with `error` ("scenes/A.json: not found in /content", "...: not a
     // path inside the content folder", "...: cannot be read (Permission denied)").
     std::optional<std::string> ReadText(std::string_view relative, std::string& error) const;
@@ -77,6 +84,17 @@ public:
     void Forget(const std::string& path) { cache_.erase(path); }
     std::size_t CachedCount() const { return cache_.size(); }
 
+    // A hash of the bytes ReadText last gave for a path, so that a file written again with the
+    // same bytes is known for unchanged; nullopt before the first read.
+    std::optional<std::size_t> LastReadHash(const std::string& path) const;
+    static std::size_t HashOf(std::string_view bytes);
+
+    // What each loaded file refers to (a scene its templates and assets, an asset the assets it
+    // names), as its last clean check found: the files a change to one of them reaches.
+    void SetUses(const std::string& file, std::set<std::string> uses);
+    // Whether `file` is `other` or refers to it, directly or through files in between.
+    bool Uses(const std::string& file, const std::string& other) const;
+
 private:
     struct Slot {
         std::type_index type = typeid(void);
@@ -85,6 +103,8 @@ private:
 
     std::filesystem::path root_;
     std::unordered_map<std::string, Slot> cache_;
+    mutable std::unordered_map<std::string, std::size_t> readHashes_;  // written by the reads
+    std::unordered_map<std::string, std::set<std::string>> uses_;
 };
 
 }  // namespace engine

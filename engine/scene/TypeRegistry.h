@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,15 +48,38 @@ class BindContext;   // writing a checked value into a created object
 
 enum class TypeKind { Component, Asset, Struct, Enum };
 
+// The values a number field (or each part of a vector field) may hold: what the code reading it
+// accepts and what plays. The loader refuses anything outside it, naming the field.
+struct NumberRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExcluded = false;  // "above min" rather than "at least min"
+    bool Holds(double v) const { return (minExcluded ? v > min : v >= min) && v <= max; }
+    std::string Describe() const;  // "from 0 to 1", "above 0 and at most 1e+06"
+};
+
+// What is wrong with a created component in its place, where its values meet its hierarchy's
+// transforms (a collider scaled to nothing): the field at fault and the problem.
+struct PlacementProblem {
+    std::string field;
+    std::string message;
+};
+using PlacementCheck = void (*)(const engine::Component& component, std::vector<PlacementProblem>& out);
+
 struct FieldInfo {
     std::string name;
     std::type_index type = typeid(void);
     void (*check)(const detail::Json&, detail::CheckContext&) = nullptr;
     // `instance` points at the registered type itself (not at a base).
     std::function<void(void* instance, const detail::Json&, detail::BindContext&)> write;
+    // Copies the field's value from one instance to another (both the registered type); empty for
+    // a value that cannot be copied. A data asset reloaded in place takes its new values this way.
+    std::function<void(void* to, const void* from)> copy;
     // Text fields that name content (a shader, a sprite, a controller): what is wrong with a value,
     // "" when nothing is. Empty for every other field.
     std::string (*problem)(const std::string& value) = nullptr;
+    // Number and vector fields: the values they may take (none: any finite float).
+    std::optional<NumberRange> range;
 };
 
 struct MethodInfo {
@@ -77,9 +101,16 @@ struct TypeInfo {
     std::function<std::pair<engine::Component*, void*>(SceneObject&)> addComponent;
     // Assets: a fresh instance and its own address.
     std::function<std::pair<std::unique_ptr<DataAsset>, void*>()> createAsset;
+    // Assets: the registered type's own address of an instance of exactly that type.
+    void* (*assetSelf)(DataAsset&) = nullptr;
     // Components and assets: the type's run-time type information, so that derivation can be
     // tested without an instance (records and enumerations have none).
     const std::type_info* rtti = nullptr;
+    // Components: checked once a scene or template is created, before anything wakes.
+    PlacementCheck placement = nullptr;
+    // Components: at most this many of the type (or types inheriting this limit) in one load,
+    // counted before anything is created. 0: no limit of its own.
+    std::size_t maxPerLoad = 0;
 
     const FieldInfo* FindField(std::string_view field) const;
     const MethodInfo* FindMethod(std::string_view method) const;
@@ -107,6 +138,23 @@ public:
     // the loader refuses a file whose value `problem` finds fault with, as it refuses a wrong type.
     TypeBuilder& Field(std::string_view name, std::string T::*member,
                        std::string (*problem)(const std::string& value));
+    // A number or vector field that takes only values within `range`.
+    template <class M>
+    TypeBuilder& Field(std::string_view name, M T::*member, NumberRange range) {
+        Field(name, member);
+        for (auto& f : info_->fields)
+            if (f.name == name) f.range = range;
+        return *this;
+    }
+    // The component's check in its place, and the most one load may hold (see TypeInfo).
+    TypeBuilder& Placed(PlacementCheck check) {
+        info_->placement = check;
+        return *this;
+    }
+    TypeBuilder& MaxPerLoad(std::size_t count) {
+        info_->maxPerLoad = count;
+        return *this;
+    }
     // A field declared in a base class of T.
     template <class B, class M>
     requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder& Field(std::string_view name,
@@ -384,6 +432,10 @@ TypeBuilder<T>& TypeBuilder<T>::AddField(std::string_view name, Access access) {
     f.write = [access](void* instance, const detail::Json& v, detail::BindContext& b) {
         detail::Codec<M>::Write(access(static_cast<T*>(instance)), v, b);
     };
+    if constexpr (std::is_copy_assignable_v<M>)
+        f.copy = [access](void* to, const void* from) {
+            access(static_cast<T*>(to)) = access(static_cast<T*>(const_cast<void*>(from)));
+        };
     for (auto& existing : info_->fields) {
         if (existing.name == f.name) {
             existing = std::move(f);
@@ -483,6 +535,10 @@ requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder<T>
         copy.write = [w = f.write](void* instance, const detail::Json& v, detail::BindContext& b) {
             w(static_cast<B*>(static_cast<T*>(instance)), v, b);
         };
+        if (f.copy)
+            copy.copy = [c = f.copy](void* to, const void* from) {
+                c(static_cast<B*>(static_cast<T*>(to)), static_cast<const B*>(static_cast<const T*>(from)));
+            };
         bool replaced = false;
         for (auto& existing : info_->fields)
             if (existing.name == copy.name) {
@@ -492,6 +548,8 @@ requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder<T>
         if (!replaced) info_->fields.push_back(std::move(copy));
     }
     for (const MethodInfo& m : base->methods) AddMethod(m);  // binders cast the target themselves
+    if (!info_->placement) info_->placement = base->placement;
+    if (!info_->maxPerLoad) info_->maxPerLoad = base->maxPerLoad;
     return *this;
 }
 
@@ -516,6 +574,7 @@ TypeBuilder<T> TypeRegistry::Asset(std::string_view name) {
     static_assert(std::is_base_of_v<DataAsset, T>, "data assets derive from engine::DataAsset");
     TypeInfo& info = Add(name, TypeKind::Asset, typeid(T));
     info.rtti = &typeid(T);
+    info.assetSelf = [](DataAsset& asset) -> void* { return static_cast<T*>(&asset); };
     if constexpr (!std::is_abstract_v<T>) {
         info.createAsset = []() -> std::pair<std::unique_ptr<DataAsset>, void*> {
             auto t = std::make_unique<T>();

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -38,9 +39,10 @@ ReportFile::ReportFile(std::filesystem::path path, FileRotation rotation)
 
 void ReportFile::Open() {
     // User data: readable by this user only.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    std::string error;
+    fd_ = OpenForAppend(path_, error);  // never a FIFO or a device: it would hold the frame up
     if (fd_ < 0) {
-        Log::Error("Cannot open the report file " + path_.string() + ": " + std::strerror(errno));
+        Log::Error("Cannot open the report file " + error);
         return;
     }
     const off_t end = ::lseek(fd_, 0, SEEK_END);
@@ -113,15 +115,20 @@ std::string ReportRecorder::Dump() const {
     return Serialize(all);
 }
 
-const std::string& ReportSessionId() {
-    static const std::string id = [] {
+namespace {
+struct ReportSession {
+    std::string id = [] {
         std::random_device device;
         std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
         return std::string(text);
     }();
-    return id;
+};
+}  // namespace
+
+const std::string& ReportSessionId() {
+    return CurrentState<ReportSession>().id;
 }
 
 std::string FormatUtcTime(std::chrono::system_clock::time_point time) {

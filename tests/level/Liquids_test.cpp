@@ -332,7 +332,8 @@ TEST_F(SplashTest, ASteadySpillPattersAtUnevenGapsAndNeverRepeatsASound) {
     audio.file = wav;
     runtime.Install<engine::AudioModule>(audio);
     for (int i = 0; i < 180; ++i) {
-        Drop(std::string("Spilt").append(std::to_string(i)), {-3 + 0.03f * static_cast<float>(i), kFloorTop + 0.15f},
+        // Apart enough that each lands on the floor itself, never on the pieces before it.
+        Drop(std::string("Spilt").append(std::to_string(i)), {-3 + 0.08f * static_cast<float>(i), kFloorTop + 0.15f},
              kRed);
         Frames(1);
     }
