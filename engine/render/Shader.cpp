@@ -449,6 +449,7 @@ ShaderFrameState& ShaderFrameState::Current() {
 bool Shader::Bind(int index, const Material* material, const Matrix4x4& objectToWorld, std::uint32_t keywords) {
     if (index < 0 || index >= PassCount() || !GraphicsDevice::Available()) return false;
     ShaderPass& p = passes_[static_cast<std::size_t>(index)];
+    if (material) keywords |= material->KeywordBits();
     keywords &= p.keywordMask;
     ShaderPass::Variant* v = nullptr;
     for (auto& candidate : p.variants)

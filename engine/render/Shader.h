@@ -101,7 +101,8 @@ public:
     int FindPass(const std::vector<ShaderTagId>& tags) const;
 
     // Makes pass `index` current with `material`'s properties (nullptr: defaults and globals only),
-    // in the variant of the `keywords` bits the pass declares (others are ignored). False when the
+    // in the variant of the `keywords` bits and the material's that the pass declares (others are
+    // ignored). False when the
     // program cannot be built.
     bool Bind(int index, const Material* material, const Matrix4x4& objectToWorld, std::uint32_t keywords = 0);
 
