@@ -102,11 +102,11 @@ void Material::EnableKeyword(std::string_view name) {
 }
 void Material::DisableKeyword(std::string_view name) {
     ApplyAuthored();
-    keywordBits_ &= ~Shader::KeywordBit(name);
+    keywordBits_ &= ~Shader::KnownKeywordBit(name);
     own_.keywords = true;
 }
 bool Material::IsKeywordEnabled(std::string_view name) const {
-    const std::uint32_t bit = Shader::KeywordBit(name);
+    const std::uint32_t bit = Shader::KnownKeywordBit(name);
     return bit && (KeywordBits() & bit);
 }
 std::uint32_t Material::KeywordBits() const {

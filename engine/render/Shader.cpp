@@ -415,10 +415,16 @@ Shader::~Shader() {
             if (v.program && v.generation == GraphicsDevice::Generation()) glDeleteProgram(v.program);
 }
 
-std::uint32_t Shader::KeywordBit(std::string_view name) {
-    auto& k = Keywords().names;
+std::uint32_t Shader::KnownKeywordBit(std::string_view name) {
+    const auto& k = Keywords().names;
     for (std::size_t i = 0; i < k.size(); ++i)
         if (k[i] == name) return 1u << i;
+    return 0;
+}
+
+std::uint32_t Shader::KeywordBit(std::string_view name) {
+    if (const std::uint32_t known = KnownKeywordBit(name)) return known;
+    auto& k = Keywords().names;
     if (k.size() >= 32) {
         Log::Error("Shader keyword " + std::string(name) + ": no bit left (32 keywords are in use)");
         return 0;

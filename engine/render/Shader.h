@@ -109,6 +109,8 @@ public:
     // The bit of a keyword name, the same in every shader (at most 32 names in a program); 0 once
     // the names are used up (logged).
     static std::uint32_t KeywordBit(std::string_view name);
+    // The bit of a keyword name already given one, else 0 (a question that takes no bit).
+    static std::uint32_t KnownKeywordBit(std::string_view name);
     // Programs compiled so far for pass `index` (statistics for tests).
     int VariantCount(int index) const;
 

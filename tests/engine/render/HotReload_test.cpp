@@ -173,6 +173,10 @@ TEST_F(HotReloadDrawing, ValidatingAMaterialNamesAKeywordItsShaderDoesNotDeclare
     log_->Clear();
     m.OnValidate();
     EXPECT_TRUE(log_->Lines().empty());
+    // Asking about, or turning off, a keyword no shader has named takes none of the 32 bits.
+    m.DisableKeyword("NEVER_DECLARED");
+    EXPECT_FALSE(m.IsKeywordEnabled("NEVER_DECLARED"));
+    EXPECT_EQ(Shader::KnownKeywordBit("NEVER_DECLARED"), 0u);
 }
 
 // The reloader's errors as a window shows them: a red banner along the bottom, gone once the file loads.
