@@ -2,8 +2,9 @@
 // two layers. The back layer, behind the liquid, is the faint body, denser toward the sides as a
 // curved glass looks; the front layer (keyword FRONT), in front of it, is the walls with a bright
 // outer edge, the rim at the mouth and the highlights. The layers are variants, not a branch on a
-// uniform: a software rasteriser runs both sides of every branch for every pixel. Sizes are metres: the quad is the
-// glass's outer box with _Margin round it (room for the rim's _Lip on either side).
+// uniform: a software rasteriser runs both sides of every branch for every pixel. Sizes are
+// metres: the quad is the glass's outer box with _Margin round it (room for the rim's _Lip on
+// either side).
 @queue 3000
 @pass Glass
 @tags Unlit
