@@ -25,14 +25,22 @@
 namespace fizz_test {
 
 inline const std::filesystem::path& ContentCopy() {
-    static const std::filesystem::path root = [] {
-        namespace fs = std::filesystem;
-        fs::path r = fs::temp_directory_path() / ("fizz-liquid-" + std::to_string(::getpid()));
-        fs::remove_all(r);
-        fs::copy(FIZZ_CONTENT_DIR, r, fs::copy_options::recursive);
-        return r;
-    }();
-    return root;
+    namespace fs = std::filesystem;
+    // Gone when the program ends: every test runs in a program of its own, and a copy left behind by
+    // each would fill the temporary folder.
+    struct Copy {
+        fs::path root = fs::temp_directory_path() / ("fizz-liquid-" + std::to_string(::getpid()));
+        Copy() {
+            fs::remove_all(root);
+            fs::copy(FIZZ_CONTENT_DIR, root, fs::copy_options::recursive);
+        }
+        ~Copy() {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    };
+    static const Copy copy;
+    return copy.root;
 }
 
 // A sprite object as the level files write it.
