@@ -29,11 +29,14 @@ constexpr float kFirstGoal = 105;       // degrees the tube is first turned
 constexpr float kGoalStep = 20;         // further, each time the fill bar stalls
 constexpr float kLastGoal = 175;
 constexpr float kStallSeconds = 1.0f;     // no rise of the fill bar for this long: turn further
+constexpr float kGiveUpSeconds = 3.0f;    // nor for this long, however turned: start again
 constexpr float kMaxStepDegrees = 3.5f;   // pointer travel per frame about the tube
 constexpr float kLookAhead = 0.12f;       // seconds the tube is expected to keep turning
 constexpr float kInPlaceSeconds = 0.15f;  // the tube kept still this long has arrived
 constexpr float kStillPixels = 0.5f;
 constexpr float kLeftPixels = 25;  // the tube this far from where it poured is leaving
+constexpr float kCirclingSpeed = 180;   // degrees per second of the round-and-round circler: a turn in 2 s
+constexpr float kMinTapInterval = 0.06f;  // no finger taps faster
 
 TovaniButton* Usable(const engine::Ref<TovaniButton>& button) {
     TovaniButton* b = button.Get();
@@ -115,13 +118,22 @@ TubeBehavior* AutoplayModule::Tube(engine::Runtime& runtime) {
             tube_ = t;
             poured_ = pouring_ = false;
             tubeStillFor_ = 0;
+            pourIn_ = -1;
+            tapWait_ = -1;
             return t;
         }
     return nullptr;
 }
 
+float AutoplayModule::WaitBefore(bool outcome) {
+    // The card ignores presses at first: looking at it for less would lose the tap.
+    if (outcome) return std::max(kCardGuardSeconds + 0.1f, dice_.Draw(profile_.lookAtOutcome));
+    return dice_.Draw(profile_.reaction);
+}
+
 void AutoplayModule::Run(engine::Runtime& runtime) {
     const float dt = engine::Time::DeltaTime();
+    clock_ += dt;
     // A tap is a press on one frame and a release on the next, where the press was.
     if (pressed_ && !holding_) {
         Release(pressedAt_);
@@ -142,13 +154,13 @@ void AutoplayModule::Run(engine::Runtime& runtime) {
     if (target != seen_) {
         seen_ = target;
         seenFor_ = 0;
+        const GameState state = GameStateMachine::CurrentState();
+        waitFor_ = WaitBefore(state == GameState::Succeeded || state == GameState::Failed);
         return;
     }
     if (!target) return;
     seenFor_ += dt;
-    const GameState state = GameStateMachine::CurrentState();
-    const bool outcome = state == GameState::Succeeded || state == GameState::Failed;
-    if (seenFor_ < (outcome ? kOutcomeSeconds : kReactionSeconds)) return;
+    if (seenFor_ < waitFor_) return;
     auto* rect = dynamic_cast<engine::RectTransform*>(&target->sceneObject().transform());
     if (!rect) return;
     Press(rect->ScreenRect().Center());
@@ -176,16 +188,27 @@ void AutoplayModule::PlayLevel(float dt) {
     if (poured_) return;
     const bool still = TubeInPlace(dt);
     if (!pouring_) {
-        if (!still) return;
-        // Press beside the tube and circle it from there.
+        if (!still) {
+            pourIn_ = -1;
+            return;
+        }
+        // The tube has come to rest: the player takes it in, then puts the finger down beside it.
+        if (pourIn_ < 0) pourIn_ = dice_.Draw(profile_.takeInTube);
+        if (pourIn_ > 0) {
+            pourIn_ = std::max(0.0f, pourIn_ - dt);
+            if (pourIn_ > 0) return;
+        }
         const engine::Camera* camera = engine::Camera::Main();
         pour_ = Pour{};
         pour_.centre = tubeSeenAt_;
         pour_.radius = kCircleRadius * static_cast<float>(camera->PixelWidth());
-        pour_.angle = 0;
-        pour_.goal = style_ == AutoplayStyle::Aim ? -kFirstGoal : kFirstGoal;
+        pour_.goal = style_ == AutoplayStyle::Spill ? kFirstGoal : -kFirstGoal;
+        pour_.misjudged = dice_.Normal(profile_.aimNoise);
+        pour_.gain = std::max(0.3f, 1 + dice_.Normal(profile_.turnGainSd));
         pour_.bestFill = hud ? Shown(hud->_fillProgressBar) : 0;
-        pour_.lastTilt = Tilt(*tube_.Get());
+        pour_.roseAt = clock_;
+        pour_.nextCorrection = clock_;
+        sights_.clear();
         pouring_ = holding_ = true;
         Press(PointerOnCircle());
         return;
@@ -202,28 +225,66 @@ void AutoplayModule::PlayLevel(float dt) {
 }
 
 void AutoplayModule::Circle(float dt) {
-    const TubeBehavior& tube = *tube_.Get();
     GamePlayView* hud = Hud();
-    const float fill = hud ? Shown(hud->_fillProgressBar) : 0;
-    if (fill > pour_.bestFill + 0.005f) {
-        pour_.bestFill = fill;
-        pour_.sinceRise = 0;
-    } else {
-        pour_.sinceRise += dt;
+    sights_.push_back({clock_, Tilt(*tube_.Get()), hud ? Shown(hud->_fillProgressBar) : 0});
+    while (sights_.size() > 2 && sights_[1].time < clock_ - profile_.seeingDelay - 0.5f) sights_.pop_front();
+    if (style_ == AutoplayStyle::Circle) {
+        pour_.angle -= kCirclingSpeed * dt;
+        MoveTo(PointerOnCircle());
+        return;
     }
-    const float tilt = Tilt(tube);
-    const float turning = dt > 0 ? engine::Mathf::DeltaAngle(pour_.lastTilt, tilt) / dt : 0;
-    pour_.lastTilt = tilt;
-    const float expected = tilt + turning * kLookAhead;
-    const float error = pour_.goal - expected;
-    // Nothing more comes out at this angle: tip it further, as a person would.
-    if (std::fabs(error) < 5 && pour_.sinceRise > kStallSeconds && std::fabs(pour_.goal) < kLastGoal) {
-        pour_.goal += pour_.goal < 0 ? -kGoalStep : kGoalStep;
-        pour_.goal = std::clamp(pour_.goal, -kLastGoal, kLastGoal);
-        pour_.sinceRise = 0;
+    if (clock_ < pour_.pausedUntil) {
+        MoveTo(PointerOnCircle());
+        return;
     }
-    if (std::fabs(error) > 2) pour_.angle += std::clamp(error * 0.3f, -kMaxStepDegrees, kMaxStepDegrees);
+    if (dice_.Chance(profile_.hesitationsPerSecond * dt)) {
+        pour_.pausedUntil = clock_ + dice_.Draw(profile_.hesitation);
+        MoveTo(PointerOnCircle());
+        return;
+    }
+    if (clock_ >= pour_.nextCorrection) {
+        pour_.nextCorrection = clock_ + dice_.Draw(profile_.correctionEvery);
+        Correct();
+    }
+    const float remaining = pour_.target - pour_.angle;
+    const float most = profile_.circlingSpeed * dt;
+    pour_.angle += std::clamp(remaining * profile_.followShare, -most, most);
     MoveTo(PointerOnCircle());
+}
+
+const AutoplayModule::Sight& AutoplayModule::SeenAt(float time, const Sight** before) const {
+    std::size_t i = sights_.size() - 1;
+    while (i > 0 && sights_[i].time > time + 1e-4f) --i;
+    *before = i > 0 ? &sights_[i - 1] : nullptr;
+    return sights_[i];
+}
+
+// One correction of the turn, on what the player saw a moment ago.
+void AutoplayModule::Correct() {
+    const Sight* before = nullptr;
+    const Sight& seen = SeenAt(clock_ - profile_.seeingDelay, &before);
+    if (seen.fill > pour_.bestFill + 0.005f) {
+        pour_.bestFill = seen.fill;
+        pour_.roseAt = seen.time;
+    }
+    const float span = before ? seen.time - before->time : 0;
+    const float turning = span > 0 ? engine::Mathf::DeltaAngle(before->tilt, seen.tilt) / span : 0;
+    const float expected = seen.tilt + turning * profile_.lookAhead;
+    const float error = engine::Mathf::DeltaAngle(expected, pour_.goal + pour_.misjudged);
+    const float stalled = seen.time - pour_.roseAt;
+    // Nothing more comes out at this angle: tip it further, as a person would; a tube that will not
+    // go further (at its limit, or fully over) is brought back and tipped again.
+    if (stalled > kStallSeconds && (std::fabs(error) < 5 || stalled > kGiveUpSeconds)) {
+        if (std::fabs(error) < 5 && std::fabs(pour_.goal) < kLastGoal)
+            pour_.goal = std::clamp(pour_.goal + (pour_.goal < 0 ? -kGoalStep : kGoalStep), -kLastGoal, kLastGoal);
+        else
+            pour_.goal = pour_.goal < 0 ? -kFirstGoal : kFirstGoal;
+        pour_.misjudged = dice_.Normal(profile_.aimNoise);
+        pour_.roseAt = seen.time;
+    }
+    pour_.target = pour_.angle;
+    if (std::fabs(error) > profile_.deadZone)
+        pour_.target += error * pour_.gain * std::max(0.2f, 1 + dice_.Normal(profile_.moveNoise));
 }
 
 engine::Vector2 AutoplayModule::PointerOnCircle() const {
@@ -237,9 +298,11 @@ void AutoplayModule::TapCup(float dt) {
         Release(pressedAt_);
         return;
     }
+    if (tapWait_ < 0) tapWait_ = dice_.Draw(profile_.tapInterval, kMinTapInterval);
     sinceTap_ += dt;
-    if (sinceTap_ < kTapInterval) return;
+    if (sinceTap_ < tapWait_) return;
     sinceTap_ = 0;
+    tapWait_ = -1;
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera) return;
     Press({static_cast<float>(camera->PixelWidth()) / 2, static_cast<float>(camera->PixelHeight()) / 2});

@@ -13,7 +13,6 @@
 namespace engine {
 
 namespace {
-const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Next code point of UTF-8 text; malformed bytes read as '?'.
 unsigned NextCodepoint(std::string_view s, std::size_t& i) {
@@ -37,7 +36,7 @@ FontAtlas* FontAtlas::Default() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        atlas = Load(kDefaultFont);
+        atlas = Load(kDefaultFontFile);
     }
     return atlas.get();
 }

@@ -14,6 +14,7 @@ class Texture;
 // A glyph atlas of one TrueType face (DejaVu Sans by default) baked once, Latin-1 range.
 class FontAtlas {
 public:
+    static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     // The default face; nullptr (logged) if the font file is missing.
     static FontAtlas* Default();
     static std::unique_ptr<FontAtlas> Load(const std::string& path, float bakedPixels = 48);

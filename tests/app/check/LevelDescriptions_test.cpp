@@ -53,6 +53,7 @@ TEST(LevelDescriptions, EachHandEditThatDriftsIsNamed) {
     Json& cup = Named(scene["objects"], "Cup");
     cup["components"][1]["fields"]["reactions"] = {"ReactionRise"};
     Named(cup["children"], "CupWalls")["components"][0]["fields"]["points"] = {{-0.4, 2.3}, {-0.4, 0}, {0.4, 0}, {0.4, 2.3}};
+    Named(scene["objects"], "LevelControl")["components"][0]["fields"]["maxTilt"] = 45;
     Write(content / "scenes/Level3.json", scene);
 
     std::filesystem::remove(content / "assets/Balance/Level4.json");
@@ -71,11 +72,12 @@ TEST(LevelDescriptions, EachHandEditThatDriftsIsNamed) {
              "scenes/Level3.json: Cup reactions is [\"ReactionRise\"] but levels/descriptions.json says "
              "[\"ReactionBurst\"]",
              "scenes/Level3.json: Cup inner size is [0.8,2.3] but levels/descriptions.json says [2.3,2.3]",
+             "scenes/Level3.json: LevelControl maxTilt is 45 but levels/descriptions.json says 0",
              "assets/Balance/Level4.json: missing, though levels/descriptions.json describes it",
              "levels/main.json: levelScenes is [\"scenes/Level2.json\",\"scenes/Level1.json\",",
          })
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(drifts, 8) << text;
+    EXPECT_EQ(drifts, 9) << text;
     EXPECT_NE(text.find("run python3 tools/authoring/levels.py"), std::string::npos);
 }
 
