@@ -10,6 +10,7 @@
 #include "app/play/Autoplay.h"
 #include "app/check/CheckLevels.h"
 #include "app/GameTypes.h"
+#include "app/KeptWindow.h"
 #include "app/LevelList.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
@@ -106,7 +107,16 @@ void Game::Start() {
         display.headless = options_.headless;
         display.pace = !options_.headless;
         display.vsync = !options_.headless;
-        if (options_.window) std::tie(display.width, display.height) = *options_.window;
+        if (options_.window) {
+            std::tie(display.width, display.height) = *options_.window;
+        } else if (KeepsWindow()) {
+            if (auto kept = KeptWindow::Read(*engine::PlayerStore::Get())) {
+                display.width = kept->width;
+                display.height = kept->height;
+                display.x = kept->x;
+                display.y = kept->y;
+            }
+        }
         if (replay_ && options_.headless) {
             // The picture of the recorded screen, whatever size the recording window had.
             display.width = replay_->Header().screenWidth;
@@ -125,6 +135,11 @@ void Game::Start() {
     LoadMainScene();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
+}
+
+bool Game::KeepsWindow() const {
+    // The player's own window: not a headless picture, not a replay's, not one --window sized.
+    return !options_.headless && !replay_ && !options_.window && engine::PlayerStore::Get();
 }
 
 void Game::OpenReplay() {
@@ -418,6 +433,8 @@ void Game::Shutdown() {
                                           engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
     if (recorded_) recorded_->Detach();
     if (replay_) replay_->Detach();
+    // Where the player left the window is where it opens next time.
+    if (display_ && KeepsWindow()) KeptWindow::Write(*engine::PlayerStore::Get(), display_->Place());
     runtime_.reset();
     recorded_.reset();
     replay_.reset();

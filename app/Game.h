@@ -81,6 +81,7 @@ public:
 
 private:
     void InstallModules();
+    bool KeepsWindow() const;
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();

@@ -211,6 +211,12 @@ void GameStateMachine::GoToLevel(int level) {
 }
 
 void GameStateMachine::OnApplicationPause(bool pauseStatus) {
+    // Going away and coming back leave the level as it was: the HUD stays as the level set it.
+    struct Handover {
+        bool& flag;
+        explicit Handover(bool& f) : flag(f) { flag = true; }
+        ~Handover() { flag = false; }
+    } handover(_pauseHandover);
     if (pauseStatus) {
         if (_fsm.CanTransitionTo(GameState::Paused)) ChangeState(GameState::Paused);
     } else if (_fsm.CurrentState() == GameState::Paused) {
@@ -260,21 +266,30 @@ void GameStateMachine::ExitStarting() {
 
 void GameStateMachine::EnterPlaying() {
     if (!_gameplayView) throw engine::NullReferenceException("GameStateMachine: no GamePlayView to play in");
-    _gameplayView->HideHint();
+    // Back from a pause the hint is already away, and hiding it again would take the tap message.
+    if (!_pauseHandover) _gameplayView->HideHint();
     engine::Log::Info("Playing");
 }
 
 void GameStateMachine::ExitPlaying() {
-    if (_gameplayView) _gameplayView->Hide();
+    if (_pauseHandover) return;  // the HUD stays for the level to come back to
+    HideGameplayView();
 }
 
 void GameStateMachine::EnterPaused() {
     _timeScaleBeforePause = engine::Time::TimeScale();
+    engine::Log::Info("Paused");
     SaveLoadSystem::Save();
 }
 
 void GameStateMachine::ExitPaused() {
     engine::Time::SetTimeScale(_timeScaleBeforePause);
+    // Leaving the pause for anything but play ends the level the HUD was kept for.
+    if (!_pauseHandover) HideGameplayView();
+}
+
+void GameStateMachine::HideGameplayView() {
+    if (_gameplayView) _gameplayView->Hide();
 }
 
 void GameStateMachine::EnterFailed() {
@@ -295,6 +310,8 @@ void GameStateMachine::EnterSucceeded() {
     TovaniSDK::Tracking::TrackLevelComplete(CurrentLevel(), "", "");
     if (!_levelSystem)
         throw engine::NullReferenceException("GameStateMachine: no LevelSystem for the outcome");
+    // The level won, numbered as the HUD showed it.
+    if (_levelCompleteView) _levelCompleteView->SetLevel(CurrentLevel() + 1);
     SetCurrentLevel(_levelSystem->Win());
     SaveLoadSystem::Save();
     if (_gameplayView) {

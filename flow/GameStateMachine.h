@@ -53,6 +53,7 @@ private:
     void BindViews();
     void RaiseEventOf(GameState state);
     void SetMainCameraActive(bool active);
+    void HideGameplayView();
 
     void EnterInitial();
     void EnterLoading();
@@ -72,6 +73,7 @@ private:
 
     Tovani::Utils::FSM<GameState> _fsm;
     float _timeScaleBeforePause = 1;
+    bool _pauseHandover = false;  // the change under way is the application's pause or resume
     engine::Ref<LevelSystem> _levelSystem;
     engine::Ref<engine::SceneObject> _mainCamera;
     engine::Ref<UISystem> _uiSystem;

@@ -12,11 +12,13 @@
 #include "engine/services/Haptics.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
+#include "level/LevelFraming.h"
 #include "level/LevelSounds.h"
 #include "toolkit/CoroutineExtension.h"
 #include "toolkit/Pointer.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
+#include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
 
 using engine::HapticPreset;
@@ -25,7 +27,6 @@ using engine::Time;
 
 namespace {
 constexpr float kTapMessageAfter = 1;       // seconds without a tap before the message comes back
-constexpr float kHideFillAfter = 1;         // seconds into tapping
 constexpr std::int32_t kTopUpPerStep = 10;  // pieces the reaction adds per physics step
 constexpr float kWinDelay = 2;
 constexpr float kLoseDelay = 0.25f;
@@ -84,6 +85,7 @@ void LevelControl::OnEnable() {
         engine::Log::Error("LevelControl on '" + sceneObject().Name() +
                            "': the tube has no liquid group, so no star can be earned");
     Cup().StageLiquidCount = Balance()._minAmoutPerTube * static_cast<float>(groups);
+    _turnPivot = Tube().transform().Position();  // where the finger circles, as the motion takes it
     EnableMotion();
 }
 
@@ -103,6 +105,11 @@ void LevelControl::Start() {
         } catch (const engine::KeyNotFoundException& e) {
             engine::Log::Error(e.what());
         }
+        try {
+            _levelFailView = ui->Get<LevelFailView>();
+        } catch (const engine::KeyNotFoundException& e) {
+            engine::Log::Error(e.what());
+        }
         if (GamePlayView* hud = _gamePlayView.Get()) {
             const BalanceData& balance = Balance();
             hud->SetFirstStarThreshold(balance._firstStarThreshold);
@@ -110,6 +117,8 @@ void LevelControl::Start() {
             hud->SetThirdStarThreshold(balance._thirdStarThreshold);
         }
     }
+    // The level is seen whole on any screen (after the HUD is known: its bars are kept clear).
+    if (!GetComponent<LevelFraming>()) sceneObject().AddComponent<LevelFraming>();
     Cup().RequiredLiquidCount =
         Balance()._minAmoutPerTube * static_cast<float>(Tube().NumberOfLiquidGroups());
     Cup().LiquidEntered = [this] { LiquidEntered(); };
@@ -130,6 +139,21 @@ void LevelControl::Start() {
 void LevelControl::FixedUpdate() {
     _fsm.Update();
     CountStars();
+    ShowFill();
+}
+
+bool LevelControl::TeachesTheTurn() {
+    return GameStateMachine::CurrentLevel() == 0;
+}
+
+void LevelControl::TeachTheTurn() {
+    GamePlayView* hud = _gamePlayView.Get();
+    if (!hud || !TeachesTheTurn()) return;
+    // From the player's start of play until the first piece lands in the cup: the lesson is learnt.
+    if (_stageLiquidCount == 0 && GameStateMachine::CurrentState() != GameState::Starting)
+        hud->ShowTurnHint(_turnPivot);
+    else
+        hud->HideTurnHint();
 }
 
 void LevelControl::Update() {
@@ -164,13 +188,16 @@ void LevelControl::IntroUpdate() {
     IntroMotion(t);
 }
 
+void LevelControl::ActiveExit() {
+    if (GamePlayView* hud = _gamePlayView.Get()) hud->HideTurnHint();
+}
+
 void LevelControl::ActiveUpdate() {
+    TeachTheTurn();
     const float level = LiquidLevel();
     const TubeBehavior& tube = Tube();
     const auto remaining = static_cast<float>(tube.CurrentAmountOfLiquid());
     const float stage = Cup().StageLiquidCount;
-    GamePlayView* hud = _gamePlayView.Get();
-    if (hud) hud->FillProgress(Cup().Fill());
 
     const BalanceData& balance = Balance();
     // Even if every piece left in the tube reached the cup, would the first star come?
@@ -180,8 +207,9 @@ void LevelControl::ActiveUpdate() {
             TiltStep();
             return;
         }
-        if (LiquidLevel() >= balance._thirdStarThreshold && hud) hud->FillProgress(1);
     }
+    // Told on the fail card if no star comes before the outro ends.
+    _failReason = tube.IsEmpty() ? LevelFailReason::TubeEmpty : LevelFailReason::FirstStarOutOfReach;
     _initialTime = Time::Seconds();
     _fsm.ChangeState(LevelState::Outro);
 }
@@ -202,9 +230,7 @@ void LevelControl::TappingEnter() {
     RequireCamera(firstCamera, "firstCamera").sceneObject().SetActive(false);
     Cup().ShakeDerecese = Balance()._tappingDicreaseFactor;
     engine::Log::Info("Enter Tapping");
-    Tovani::Coroutines::Extension::WaitSecondsToExecute(*this, kHideFillAfter, [this] {
-        if (GamePlayView* hud = _gamePlayView.Get()) hud->HideFillProgress();
-    });
+    // The fill bar stays: pieces still falling may yet light a star on it.
     Cup().EnableTapping();
     if (GamePlayView* hud = _gamePlayView.Get()) {
         hud->ShowTapMessage();
@@ -253,6 +279,12 @@ void LevelControl::CountStars() {
         _stageStarsCount = 1;
 }
 
+void LevelControl::ShowFill() {
+    GamePlayView* hud = _gamePlayView.Get();
+    if (!hud) return;
+    hud->FillProgress(LiquidLevel() >= Balance()._thirdStarThreshold ? 1 : LiquidLevel());
+}
+
 // Outcomes.
 
 void LevelControl::Win() {
@@ -277,6 +309,7 @@ engine::Routine LevelControl::ShowLevelComplete() {
 engine::Routine LevelControl::ShowLevelFail() {
     co_await engine::WaitForSeconds(kLoseDelay);
     Haptics::Play(HapticPreset::Warning);
+    if (LevelFailView* view = _levelFailView.Get()) view->SetReason(_failReason);
     engine::Log::Info("Level Failed");
     GameStateMachine::ChangeState(GameState::Failed);
 }

@@ -15,15 +15,20 @@
 #include "level/LevelState.h"
 #include "level/TubeBehavior.h"
 #include "toolkit/FSM.h"
+#include "ui/LevelFailReason.h"
 
 class UISystem;
 class GamePlayView;
 class LevelCompleteView;
+class LevelFailView;
 
 // Plays one level of its scene, once and forward only: the tube slides in (Intro), the finger tips
 // it to pour (Active), it slides away with its mouth closed (Outro), taps shake the cup (Tapping),
 // the cup is topped up and reacts (Reaction). It counts the pieces that reach the cup, turns them
 // into the fill fraction and stars, keeps the HUD told, and asks the game flow for the outcome.
+//
+// The HUD's bar shows the level's own count in every step up to the outcome, so pieces that land
+// after the pour still move it and light their star mark: what the bar shows, the card shows.
 //
 // Decisions run in physics steps; the finger's turns arrive per frame; transforms it moves reach
 // the physics engine when it pushes them (automatic syncing is off while a level plays).
@@ -54,9 +59,12 @@ public:
     engine::Ref<UISystem> _uiSystem;
     engine::Ref<GamePlayView> _gamePlayView;
     engine::Ref<LevelCompleteView> _levelCompleteView;
+    engine::Ref<LevelFailView> _levelFailView;
     float _lastTap = 0;
     float _stageLiquidCount = 0;  // pieces that reached the cup
     float _stageStarsCount = 0;   // 0 to 3, only rises
+    // Why the pour ended, for the fail card if it ended short of a star.
+    LevelFailReason _failReason = LevelFailReason::None;
 
     float LevelStars() const { return _stageStarsCount; }
     // The cup's callback: one more piece reached it.
@@ -89,13 +97,19 @@ private:
     void IntroUpdate();
     void ActiveEnter() {}
     void ActiveUpdate();
-    void ActiveExit() {}
+    void ActiveExit();
     void OutroUpdate();
     void TappingEnter();
     void TappingUpdate();
     void ReactEnter();
     engine::Routine DoReaction();
     void CountStars();
+    // The fill bar follows the count; full once the third star is reached.
+    void ShowFill();
+    // Whether this level teaches the turn: the first of the list does.
+    static bool TeachesTheTurn();
+    // Shows or hides the turning lesson, in each step of the pour.
+    void TeachTheTurn();
 
     // Outcomes.
     void Win();
@@ -125,4 +139,5 @@ private:
     engine::Delegate<void(float)>::Id _fingerListener = 0;
     std::int64_t _pressSeenFrame = -1;  // the last frame whose press was taken in
     std::int32_t _queuedTaps = 0;       // presses taken in and not yet counted
+    engine::Vector3 _turnPivot;         // the tube's place when enabled, which the finger circles
 };

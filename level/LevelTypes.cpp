@@ -5,6 +5,7 @@
 #include "level/ColorTable.h"
 #include "level/CupBehavior.h"
 #include "level/LevelControl.h"
+#include "level/LevelFraming.h"
 #include "level/LevelSounds.h"
 #include "level/LevelState.h"
 #include "level/LiquidBehavior.h"
@@ -58,6 +59,7 @@ void RegisterLevelTypes() {
         .Method("Tap", &CupBehavior::Tap)
         .Method("React", &CupBehavior::React);
     r.Component<LevelSounds>("LevelSounds");
+    r.Component<LevelFraming>("LevelFraming");
     r.Component<TubeBehavior>("TubeBehavior")
         .Field("_liquids", &TubeBehavior::_liquids)
         .Field("_unparent", &TubeBehavior::_unparent)

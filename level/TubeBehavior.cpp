@@ -28,7 +28,9 @@ std::int32_t TubeBehavior::CurrentAmountOfLiquid() const {
 }
 
 bool TubeBehavior::IsEmpty() const {
-    return _initalAmountOfLiquid == Mouth().Count();
+    // At or past: a piece that bounced back in through the mouth is counted again, and the tube is
+    // no less empty for it.
+    return Mouth().Count() >= _initalAmountOfLiquid;
 }
 
 void TubeBehavior::BlockLiquid() {

@@ -49,13 +49,27 @@ void FingerDisplacement::Press(const Camera& camera) {
     _lastFramePosition = p;
     FingerDown();
     // After FingerDown, so that a listener may move the pivot for this drag.
-    Vector3 pivot = camera.WorldToViewportPoint(Pivot);
+    _pivotWorld = Pivot;
+    _view = camera.PixelRect();
+    FollowPivot(camera);
+}
+
+void FingerDisplacement::FollowPivot(const Camera& camera) {
+    // The pivot is the place sampled at the press; where it shows follows the view, so that a
+    // resize, a turn of the phone or a new framing keeps the finger circling the same thing.
+    Vector3 pivot = camera.WorldToViewportPoint(_pivotWorld);
     pivot.z = 0;
     _currentPivot = pivot;
 }
 
 void FingerDisplacement::Drag(const Camera& camera) {
     const Vector3 p = camera.ScreenToViewportPoint(Pointer::Position());
+    if (const engine::Rect view = camera.PixelRect(); view != _view) {
+        // The screen changed shape: this frame's move is measured in two different views.
+        _view = view;
+        _lastFramePosition = p;
+    }
+    FollowPivot(camera);
     _currentPosition = p;
     viewport = {p.x, p.y};
     delta = {p.x - _downPosition.x, p.y - _downPosition.y};

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Object.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
@@ -36,11 +37,14 @@ public:
 private:
     void Press(const engine::Camera& camera);
     void Drag(const engine::Camera& camera);
+    void FollowPivot(const engine::Camera& camera);
 
     engine::Vector3 _downPosition;       // viewport, where the press began
     engine::Vector3 _currentPosition;    // viewport, this frame
     engine::Vector3 _lastFramePosition;  // viewport, at the last radial update
-    engine::Vector3 _currentPivot;       // viewport, sampled when the press began; z = 0
+    engine::Vector3 _currentPivot;       // viewport, of the pivot sampled when the press began; z = 0
+    engine::Vector3 _pivotWorld;         // world, the pivot sampled when the press began
+    engine::Rect _view;                  // screen pixels of the camera at the last drag
     engine::Ref<engine::Camera> _currentCamera;
     bool _reportedNoCamera = false;  // one error per stretch without a main camera
 };

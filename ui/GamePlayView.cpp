@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/core/NumberText.h"
+#include "ui/StarMark.h"
 #include "ui/ViewRefs.h"
 
 using ui_detail::Require;
@@ -45,12 +46,18 @@ void GamePlayView::SetThirdStarThreshold(float value) {
 void GamePlayView::ShowHint() {
     Require(_buttonStart, kView, "_buttonStart").sceneObject().SetActive(true);
     Require(_startHint, kView, "_startHint").SetActive(true);
+    // The game introduces itself once a run, on the first screen the player sees.
+    if (engine::SceneObject* title = _title.Get(); title && !_titleShown) {
+        title->SetActive(true);
+        _titleShown = true;
+    }
 }
 
 void GamePlayView::HideHint() {
     Require(_buttonStart, kView, "_buttonStart").sceneObject().SetActive(false);
     Require(_startHint, kView, "_startHint").SetActive(false);
     Require(_tapMessage, kView, "_tapMessage").SetActive(false);
+    if (engine::SceneObject* title = _title.Get()) title->SetActive(false);
 }
 
 void GamePlayView::SetLevel(std::int32_t level) {
@@ -88,8 +95,32 @@ void GamePlayView::HideTapProgress() {
     Hidden.Invoke();
 }
 
-void GamePlayView::ShowFillProgress() {
+void GamePlayView::ReArmStars() {
     _firstStartTriggered = _secondStartTriggered = _thirdStartTriggered = false;
+    for (const auto* mark : {&_firstStart, &_secondStart, &_thirdStart})
+        if (engine::SceneObject* o = mark->Get())
+            if (auto* m = o->GetComponent<StarMark>()) m->Unlight();
+}
+
+void GamePlayView::ReachStar(bool& latch, engine::AuthoredEvent<>& event,
+                             const engine::Ref<engine::SceneObject>& mark, const char* line) {
+    event.Invoke();
+    latch = true;
+    if (engine::SceneObject* o = mark.Get())
+        if (auto* m = o->GetComponent<StarMark>()) m->Light();
+    engine::Log::Info(line);
+}
+
+void GamePlayView::ShowTurnHint(engine::Vector3 worldPivot) {
+    if (TurnHint* hint = _turnHint.Get()) hint->Show(worldPivot);
+}
+
+void GamePlayView::HideTurnHint() {
+    if (TurnHint* hint = _turnHint.Get()) hint->Hide();
+}
+
+void GamePlayView::ShowFillProgress() {
+    ReArmStars();
     auto& bar = Require(_fillProgressBar, kView, "_fillProgressBar");
     bar.sceneObject().SetActive(true);
     engine::Ref<GamePlayView> self(this);
@@ -112,24 +143,15 @@ void GamePlayView::HideFillProgress() {
 
 void GamePlayView::OnProgress(float) {
     const float progress = Require(_fillProgressBar, kView, "_fillProgressBar").Progress();
-    if (progress >= _firstStartProgress && !_firstStartTriggered) {
-        FirstStarTriggered.Invoke();
-        _firstStartTriggered = true;
-        engine::Log::Info("Reached First Start!");
-    }
-    if (progress >= _secondStartProgress && !_secondStartTriggered) {
-        SecondStarTriggered.Invoke();
-        _secondStartTriggered = true;
-        engine::Log::Info("Reached Second Start!");
-    }
-    if (progress >= _thirdStartProgress && !_thirdStartTriggered) {
-        ThirdStarTriggered.Invoke();
-        _thirdStartTriggered = true;
-        engine::Log::Info("Reached Third Start!");
-    }
+    if (progress >= _firstStartProgress && !_firstStartTriggered)
+        ReachStar(_firstStartTriggered, FirstStarTriggered, _firstStart, "Reached First Start!");
+    if (progress >= _secondStartProgress && !_secondStartTriggered)
+        ReachStar(_secondStartTriggered, SecondStarTriggered, _secondStart, "Reached Second Start!");
+    if (progress >= _thirdStartProgress && !_thirdStartTriggered)
+        ReachStar(_thirdStartTriggered, ThirdStarTriggered, _thirdStart, "Reached Third Start!");
 }
 
 void GamePlayView::OnEnable() {
     Require(_tapProgressBar, kView, "_tapProgressBar").SetProgress(0);
-    _firstStartTriggered = _secondStartTriggered = _thirdStartTriggered = false;
+    ReArmStars();
 }

@@ -4,13 +4,16 @@
 #include "engine/core/AuthoredEvent.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/Vector3.h"
 #include "engine/ui/TextLabel.h"
 #include "toolkit/TovaniButton.h"
 #include "ui/AbstractView.h"
 #include "ui/FillProgressBar.h"
+#include "ui/TurnHint.h"
 
 // The HUD while a level plays: start button and hint, level number, tap message, the fill bar with
-// its three star marks, and the tap bar. It decides nothing; the game flow and the level drive it.
+// its three star marks, and the tap bar; the game's title on the run's first start screen, and the
+// turning lesson of the first level. It decides nothing; the game flow and the level drive it.
 class GamePlayView : public AbstractView {
 public:
     engine::Ref<TovaniButton> _buttonStart;
@@ -34,6 +37,10 @@ public:
     bool _firstStartTriggered = false;
     bool _secondStartTriggered = false;
     bool _thirdStartTriggered = false;
+    // Optional parts: each call on a missing one does nothing.
+    engine::Ref<engine::SceneObject> _title;  // shown with the start hint, the first time only
+    engine::Ref<TurnHint> _turnHint;
+    bool _titleShown = false;
 
     // The start button's pointer-down event.
     engine::AuthoredEvent<>& onTap() const;
@@ -53,6 +60,9 @@ public:
     void ShowFillProgress();
     void FillProgress(float fill);
     void HideFillProgress();
+    // The finger that shows how to turn the tube about `worldPivot`.
+    void ShowTurnHint(engine::Vector3 worldPivot);
+    void HideTurnHint();
 
     void OnEnable() override;
 
@@ -60,4 +70,9 @@ private:
     void OnProgress(float value);
     float CalculateStarPosition(float threshold) const;
     void PlaceStar(const engine::Ref<engine::SceneObject>& star, const char* field, float threshold);
+    // Clears the latches and puts every mark back to unreached.
+    void ReArmStars();
+    // Latches a reached star: its event, its mark lit, its log line.
+    void ReachStar(bool& latch, engine::AuthoredEvent<>& event, const engine::Ref<engine::SceneObject>& mark,
+                   const char* line);
 };

@@ -1,5 +1,6 @@
 #include "ui/LevelCompleteView.h"
 
+#include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 #include "ui/ViewRefs.h"
 
@@ -7,6 +8,11 @@ using ui_detail::Require;
 
 engine::AuthoredEvent<>& LevelCompleteView::onTap() const {
     return Require(BackgroundButton, "LevelCompleteView", "BackgroundButton").onPointerDown;
+}
+
+void LevelCompleteView::SetLevel(std::int32_t level) {
+    if (engine::TextLabel* label = _levelText.Get())
+        label->SetText(engine::Format(_levelFormat, engine::ToText(level)));
 }
 
 void LevelCompleteView::OnEnable() {

@@ -9,8 +9,30 @@ engine::AuthoredEvent<>& LevelFailView::onTap() const {
     return Require(BackgroundButton, "LevelFailView", "BackgroundButton").onPointerDown;
 }
 
+const std::string& LevelFailView::ReasonText() const {
+    switch (_reason) {
+        case LevelFailReason::FirstStarOutOfReach:
+            return _outOfReachText;
+        case LevelFailReason::TubeEmpty:
+            return _tubeEmptyText;
+        case LevelFailReason::None:
+            break;
+    }
+    return _noReasonText;
+}
+
+void LevelFailView::SetReason(LevelFailReason reason) {
+    _reason = reason;
+    if (engine::TextLabel* label = _reasonText.Get()) label->SetText(ReasonText());
+}
+
 void LevelFailView::OnEnable() {
+    if (engine::TextLabel* label = _reasonText.Get()) label->SetText(ReasonText());
     Require(BackgroundButton, "LevelFailView", "BackgroundButton").sceneObject().SetActive(true);
+}
+
+void LevelFailView::OnDisable() {
+    _reason = LevelFailReason::None;
 }
 
 void LevelFailView::Start() {

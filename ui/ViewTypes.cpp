@@ -10,6 +10,8 @@
 #include "ui/LevelTopView.h"
 #include "ui/ProgressBarBehavior.h"
 #include "ui/RadialDisplay.h"
+#include "ui/StarMark.h"
+#include "ui/TurnHint.h"
 #include "ui/UISystem.h"
 
 namespace {
@@ -50,6 +52,8 @@ void RegisterViewTypes() {
         .Field("FirstStarTriggered", &GamePlayView::FirstStarTriggered)
         .Field("SecondStarTriggered", &GamePlayView::SecondStarTriggered)
         .Field("ThirdStarTriggered", &GamePlayView::ThirdStarTriggered)
+        .Field("_title", &GamePlayView::_title)
+        .Field("_turnHint", &GamePlayView::_turnHint)
         .Method("SetFirstStarThreshold", &GamePlayView::SetFirstStarThreshold)
         .Method("SetSecondStarThreshold", &GamePlayView::SetSecondStarThreshold)
         .Method("SetThirdStarThreshold", &GamePlayView::SetThirdStarThreshold)
@@ -64,14 +68,23 @@ void RegisterViewTypes() {
         .Method("HideTapProgress", &GamePlayView::HideTapProgress)
         .Method("ShowFillProgress", &GamePlayView::ShowFillProgress)
         .Method("FillProgress", &GamePlayView::FillProgress)
-        .Method("HideFillProgress", &GamePlayView::HideFillProgress);
+        .Method("HideFillProgress", &GamePlayView::HideFillProgress)
+        .Method("HideTurnHint", &GamePlayView::HideTurnHint);
 
     auto win = r.Component<LevelCompleteView>("LevelCompleteView");
     AddViewFields(win)
         .Field("BackgroundButton", &LevelCompleteView::BackgroundButton)
-        .Method("SetStars", &LevelCompleteView::SetStars);
+        .Field("_levelText", &LevelCompleteView::_levelText)
+        .Field("_levelFormat", &LevelCompleteView::_levelFormat)
+        .Method("SetStars", &LevelCompleteView::SetStars)
+        .Method("SetLevel", &LevelCompleteView::SetLevel);
     auto fail = r.Component<LevelFailView>("LevelFailView");
-    AddViewFields(fail).Field("BackgroundButton", &LevelFailView::BackgroundButton);
+    AddViewFields(fail)
+        .Field("BackgroundButton", &LevelFailView::BackgroundButton)
+        .Field("_reasonText", &LevelFailView::_reasonText)
+        .Field("_outOfReachText", &LevelFailView::_outOfReachText)
+        .Field("_tubeEmptyText", &LevelFailView::_tubeEmptyText)
+        .Field("_noReasonText", &LevelFailView::_noReasonText);
     auto top = r.Component<LevelTopView>("LevelTopView");
     AddViewFields(top).Field("_level", &LevelTopView::_level).Method("SetLevel", &LevelTopView::SetLevel);
     auto cover = r.Component<CoverView>("CoverView");
@@ -101,6 +114,24 @@ void RegisterViewTypes() {
         .Field("_borderSize", &ProgressBarBehavior::_borderSize)
         .Method("ChangeColor", &ProgressBarBehavior::ChangeColor)
         .Method("ForceUpdate", &ProgressBarBehavior::ForceUpdate);
+    r.Component<StarMark>("StarMark")
+        .Field("_image", &StarMark::_image)
+        .Field("_unlitSprite", &StarMark::_unlitSprite)
+        .Field("_litSprite", &StarMark::_litSprite)
+        .Field("_sparkle", &StarMark::_sparkle)
+        .Field("_sparkleTime", &StarMark::_sparkleTime)
+        .Field("_sparkleScale", &StarMark::_sparkleScale)
+        .Method("Light", &StarMark::Light)
+        .Method("Unlight", &StarMark::Unlight);
+    r.Component<TurnHint>("TurnHint")
+        .Field("_finger", &TurnHint::_finger)
+        .Field("_radius", &TurnHint::_radius)
+        .Field("_startAngle", &TurnHint::_startAngle)
+        .Field("_sweep", &TurnHint::_sweep)
+        .Field("_traceTime", &TurnHint::_traceTime)
+        .Field("_holdTime", &TurnHint::_holdTime)
+        .Field("_restTime", &TurnHint::_restTime)
+        .Method("Hide", &TurnHint::Hide);
     r.Component<RadialDisplay>("RadialDisplay")
         .Field("on", &RadialDisplay::on)
         .Field("_onImage", &RadialDisplay::_onImage);

@@ -511,7 +511,11 @@ void Runtime::Step(float realSeconds) {
     ++clock.frameCount;
     clock.unscaledDeltaTime = realSeconds;
     clock.unscaledTime += realSeconds;
-    float delta = std::min(realSeconds * clock.timeScale, clock.maximumDeltaTime);
+    // A paused application's game stands still, as the platform would stop it: its frames still
+    // read input, load and draw, but no game time passes and no component or routine steps, not
+    // even what moves by a fixed amount a frame.
+    const bool still = paused_;
+    float delta = still ? 0.0f : std::min(realSeconds * clock.timeScale, clock.maximumDeltaTime);
     clock.deltaTime = delta;
     clock.smoothDeltaTime += (delta - clock.smoothDeltaTime) * 0.2f;
     clock.time += delta;
@@ -521,12 +525,15 @@ void Runtime::Step(float realSeconds) {
     RunPhase(Phase::PointerRouting);
     RunFixedSteps(delta);
 
-    DispatchFrameHook(Component::kUpdateHook, "Update", [](Component* c) { c->Update(); });
-    ResumeRoutines(false);
+    if (!still) {
+        DispatchFrameHook(Component::kUpdateHook, "Update", [](Component* c) { c->Update(); });
+        ResumeRoutines(false);
+    }
 
     RunPhase(Phase::SceneLoading);
     RunPhase(Phase::Animation);
-    DispatchFrameHook(Component::kLateUpdateHook, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+    if (!still)
+        DispatchFrameHook(Component::kLateUpdateHook, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     RunPhase(Phase::Rendering);
     RunPhase(Phase::Gui);
     ProcessDestroys();

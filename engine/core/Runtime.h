@@ -88,6 +88,7 @@ public:
     }
 
     // Delivers the application's pause (true) or resume (false) to active, enabled components.
+    // Frames that begin paused advance no game time and run no Update, LateUpdate or routine.
     void SetApplicationPaused(bool paused);
     bool ApplicationPaused() const { return paused_; }
 

@@ -126,28 +126,59 @@ void InputModule::Run(Runtime& runtime) {
             case Pending::Kind::MouseMove:
                 state_.mousePosition = p.position;
                 break;
-            case Pending::Kind::Touch: {
-                auto it = std::find_if(state_.touches.begin(), state_.touches.end(),
-                                       [&](const Touch& t) { return t.fingerId == p.code; });
-                if (it == state_.touches.end()) {
-                    state_.touches.push_back({p.code, TouchPhase::Began, p.position, {}});
-                } else {
-                    it->deltaPosition += p.position - it->position;
-                    it->position = p.position;
-                    // A touch that began this frame keeps saying so until the next frame.
-                    if (it->phase != TouchPhase::Began || p.phase == TouchPhase::Ended ||
-                        p.phase == TouchPhase::Canceled)
-                        it->phase = p.phase;
-                }
+            case Pending::Kind::Touch:
+                ApplyTouch(p);
                 break;
-            }
             case Pending::Kind::Pause:
+                if (p.down) ReleaseEverything();
                 pauses.push_back(p.down);
                 break;
         }
     }
     // After the frame's state is built, so that pause callbacks read this frame's input.
     for (bool paused : pauses) runtime.SetApplicationPaused(paused);
+}
+
+void InputModule::ApplyTouch(const Pending& p) {
+    const bool lifts = p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled;
+    if (auto v = std::find(voidedFingers_.begin(), voidedFingers_.end(), p.code); v != voidedFingers_.end()) {
+        // A finger held through a pause plays no part until it lifts; touching again is a new press.
+        if (p.phase != TouchPhase::Began) {
+            if (lifts) voidedFingers_.erase(v);
+            return;
+        }
+        voidedFingers_.erase(v);
+    }
+    auto it = std::find_if(state_.touches.begin(), state_.touches.end(),
+                           [&](const Touch& t) { return t.fingerId == p.code; });
+    if (it == state_.touches.end()) {
+        state_.touches.push_back({p.code, TouchPhase::Began, p.position, {}});
+        return;
+    }
+    it->deltaPosition += p.position - it->position;
+    it->position = p.position;
+    // A touch that began this frame keeps saying so until the next frame.
+    if (it->phase != TouchPhase::Began || lifts) it->phase = p.phase;
+}
+
+void InputModule::ReleaseEverything() {
+    for (std::size_t i = 0; i < state_.held.size(); ++i)
+        if (state_.held[i]) state_.up[i] = true;
+    state_.held.reset();
+    for (std::size_t b = 0; b < state_.mouseHeld.size(); ++b)
+        if (state_.mouseHeld[b]) state_.mouseUp[b] = true;
+    state_.mouseHeld = {};
+    for (std::size_t b = 0; b < state_.padHeld.size(); ++b)
+        if (state_.padHeld[b]) state_.padUp[b] = true;
+    state_.padHeld.reset();
+    state_.padAxes = {};
+    for (Touch& t : state_.touches) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        t.phase = TouchPhase::Canceled;
+        voidedFingers_.push_back(t.fingerId);
+    }
+    // The mouse playing finger 0 lets go too: the next press begins a new finger.
+    mouseFinger_ = false;
 }
 
 InputModule* Input::Find() {

@@ -54,6 +54,8 @@ public:
     void QueueTouch(int fingerId, TouchPhase phase, Vector2 position);
     // The application going to the background (true) or coming back: delivered to the runtime
     // (Runtime::SetApplicationPaused) in the next input phase, in order with the other events.
+    // Going away lets go of everything held: the mouse buttons, the keys, the pad, and every finger
+    // (cancelled, and deaf until it lifts), so that no press carries across a pause.
     void QueuePause(bool paused);
     void QueueEvent(const InputEvent& event) { pending_.push_back(event); }
 
@@ -86,12 +88,18 @@ public:
 
 private:
     using Pending = InputEvent;
+    void ReleaseEverything();
+    void ApplyTouch(const Pending& p);
+    void FollowResize(const Display& display);
+
     std::vector<Pending> pending_;
+    std::vector<int> voidedFingers_;  // cancelled by a pause while down: ignored until they lift
     InputTap* tap_ = nullptr;
     FrameState state_;
     bool touchMode_ = false;
     bool mouseFinger_ = false;  // touch mode without a touch device: finger 0 held by the mouse
     bool touchDevicesChecked_ = false;
+    Vector2 drawableSize_{};  // the display's, as the positions queued so far have it
 };
 
 class Input {

@@ -24,6 +24,18 @@ namespace {
 Display* g_current = nullptr;
 
 std::uint32_t g_generation = 1;
+
+// A window placed there shows at least its title's corner on one of the screens.
+bool OnSomeScreen(const WindowPlace& place) {
+    constexpr int kVisible = 48;  // points of the window that must be on a screen, each way
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+        const int right = std::min(place.x + place.width, b.x + b.w), bottom = std::min(place.y + place.height, b.y + b.h);
+        if (right - std::max(place.x, b.x) >= kVisible && bottom - std::max(place.y, b.y) >= kVisible) return true;
+    }
+    return false;
+}
 }  // namespace
 
 Display* Display::Current() {
@@ -71,8 +83,18 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.headless) flags |= SDL_WINDOW_HIDDEN;
-    d->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, options.width), std::max(1, options.height), flags);
+    const int width = std::max(1, options.width), height = std::max(1, options.height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.x && options.y && !options.headless) {
+        if (OnSomeScreen({*options.x, *options.y, width, height})) {
+            x = *options.x;
+            y = *options.y;
+        } else {
+            Log::Info("Display: the window's place " + std::to_string(*options.x) + "," + std::to_string(*options.y) +
+                      " is off every screen; it opens centred");
+        }
+    }
+    d->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!d->window_) {
         Log::Error(std::string("Display: cannot open the window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -91,6 +113,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
     if (!d->vsyncOn_) SDL_GL_SetSwapInterval(0);
 
     d->RefreshDrawableSize();
+    d->NotePlace();
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
 
@@ -162,41 +185,62 @@ void Display::HandleEvent(Runtime& runtime, const SDL_Event& e) {
             quit_ = true;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            SetPaused(runtime, true);
-            break;
         case SDL_APP_DIDENTERFOREGROUND:
-            SetPaused(runtime, false);
+            background_ = e.type == SDL_APP_WILLENTERBACKGROUND;
+            SetPaused(runtime, Unwatched());
             break;
         case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    RefreshDrawableSize();
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    minimised_ = true;
-                    SetPaused(runtime, true);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    SetPaused(runtime, true);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    minimised_ = false;
-                    SetPaused(runtime, false);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!minimised_) SetPaused(runtime, false);
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    quit_ = true;
-                    break;
-                default:
-                    break;
-            }
+            HandleWindowEvent(runtime, e.window.event);
             break;
         default:
             break;
     }
+}
+
+void Display::HandleWindowEvent(Runtime& runtime, std::uint8_t event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            RefreshDrawableSize();
+            NotePlace();
+            return;
+        case SDL_WINDOWEVENT_MOVED:
+            NotePlace();
+            return;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            unfocused_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            unfocused_ = false;
+            break;
+        default:
+            return;
+    }
+    SetPaused(runtime, Unwatched());
+}
+
+void Display::NotePlace() {
+    if (!window_ || options_.headless) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    SDL_GetWindowPosition(window_, &place_.x, &place_.y);
+    SDL_GetWindowSize(window_, &place_.width, &place_.height);
 }
 
 void Display::WaitForPreviousFrame() {

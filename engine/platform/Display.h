@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,9 +17,17 @@ namespace engine {
 class Runtime;
 class PlatformEventListener;
 
+// Where a window is and how large, in desktop points (its inside, without the frame).
+struct WindowPlace {
+    std::int32_t x = 0, y = 0;
+    std::int32_t width = 0, height = 0;
+};
+
 struct DisplayOptions {
     int width = 540;  // window size in points (portrait phone by default)
     int height = 960;
+    // The window's top left on the desktop; centred when unset or when it would be off every screen.
+    std::optional<int> x, y;
     bool headless = false;  // SDL's "offscreen" driver: a real GL context, no window on screen
     bool vsync = true;
     bool pace = true;  // sleep to Application::TargetFrameRate in Present()
@@ -44,9 +53,10 @@ public:
     // what they made in it.
     void OnClose(std::function<void()> beforeContextGoes);
 
-    // Reads the platform's events. The display handles its own (focus and minimise as pause and
-    // resume of `runtime`, resizes into engine::Screen, close as a quit request); every event then
-    // goes to the listeners in order, each seeing what the earlier ones claimed.
+    // Reads the platform's events. The display handles its own (losing the focus, being minimised
+    // or hidden as the pause of `runtime`, and the resume once none of them holds; resizes into
+    // engine::Screen, close as a quit request); every event then goes to the listeners in order,
+    // each seeing what the earlier ones claimed.
     void PumpEvents(Runtime& runtime, std::span<PlatformEventListener* const> listeners);
     bool QuitRequested() const { return quit_; }
     void RequestQuit() { quit_ = true; }
@@ -70,6 +80,9 @@ public:
     // Window points (origin top left) to drawable pixels (origin bottom left, as input reports).
     Vector2 PointsToPixels(float x, float y) const;
     bool Headless() const { return options_.headless; }
+    // The window's last place while it was shown as a plain window (not minimised, maximised or
+    // full screen): what to open at the next start.
+    WindowPlace Place() const { return place_; }
     SDL_Window* Window() const { return window_; }
     void* GlContext() const { return context_; }
     const DisplayOptions& Options() const { return options_; }
@@ -79,6 +92,8 @@ private:
     void RefreshDrawableSize();
     void HandleEvent(Runtime& runtime, const SDL_Event& e);
     void SetPaused(Runtime& runtime, bool paused);
+    void HandleWindowEvent(Runtime& runtime, std::uint8_t event);
+    void NotePlace();
     void WaitForPreviousFrame();
 
     DisplayOptions options_;
@@ -88,7 +103,13 @@ private:
     int windowW_ = 0, windowH_ = 0;
     bool quit_ = false;
     bool paused_ = false;
+    // Pause reasons: the application runs on while it has the focus and is shown.
+    bool unfocused_ = false;
     bool minimised_ = false;
+    bool hidden_ = false;
+    bool background_ = false;  // a phone's application sent away
+    bool Unwatched() const { return unfocused_ || minimised_ || hidden_ || background_; }
+    WindowPlace place_;
     bool vsyncOn_ = false;
     void* frameFence_ = nullptr;  // the last presented frame's GL fence
     std::uint64_t lastPresent_ = 0;

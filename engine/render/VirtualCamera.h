@@ -1,15 +1,41 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
 #include "engine/core/TrackedComponent.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
 class Camera;
+
+// What a view must show whatever the screen's shape: world boxes, each kept inside its part of
+// the viewport, with a margin all round.
+struct ViewFraming {
+    struct Part {
+        Bounds subject;         // world
+        Rect area{0, 0, 1, 1};  // viewport part the subject stays inside (clear of a HUD's bars)
+    };
+    std::vector<Part> parts;
+    float margin = 0.04f;  // kept clear around each subject, in parts of the view's shorter side
+    // The authored view's shape (width over height), 0 for none: its width, at the authored lens,
+    // stays in every view, so that a narrower screen shows all that the design's screen shows and
+    // a screen of the design's shape shows the authored view itself (when the parts allow).
+    float designAspect = 0;
+};
+
+// A camera placement with its lens.
+struct CameraLens {
+    Vector3 position;
+    Quaternion rotation;
+    float orthographicSize = 5, fieldOfView = 60;
+    float zoom = 1;  // the lens over the authored one: what the camera's own children grow by
+};
 
 // A camera placement the real camera can take: its own transform's pose and a lens. The live one
 // is the enabled virtual camera of an active object with the highest priority (at equal priority,
@@ -24,7 +50,28 @@ public:
 
     static VirtualCamera* Live();
     bool IsLive() const { return Live() == this; }
+
+    // Framing, set at run time by whoever knows what the view is for; while none is set, the
+    // authored pose and lens are the view on every screen.
+    void SetFraming(const ViewFraming& framing) { framing_ = framing; }
+    void ClearFraming() { framing_.reset(); }
+    const std::optional<ViewFraming>& Framing() const { return framing_; }
+
+    // The view this camera gives `camera` (its aspect, its kind). A framed orthographic view
+    // keeps the authored direction and stays as close to the authored place as the parts allow,
+    // showing them as large as the screen's shape allows: on a tall screen the width decides, on a
+    // wide one the height. Perspective cameras, and no camera, get the authored lens.
+    CameraLens LensFor(const Camera* camera) const;
+
+private:
+    std::optional<ViewFraming> framing_;
 };
+
+// Where an orthographic view of `aspect` must sit, with what half height, for `framing` to hold,
+// looking along `rotation` from the authored `position` and half height `designSize` (the view
+// moves only across its own axes).
+CameraLens FrameOrthographic(const ViewFraming& framing, Vector3 position, Quaternion rotation, float designSize,
+                             float aspect);
 
 enum class CameraBlendStyle : std::int32_t { Cut = 0, EaseInOut = 1, Linear = 2 };
 
@@ -44,11 +91,7 @@ public:
     void LateUpdate() override;
 
 private:
-    struct Pose {
-        Vector3 position;
-        Quaternion rotation;
-        float orthographicSize = 5, fieldOfView = 60;
-    };
+    using Pose = CameraLens;
     void Apply(const Pose& p);
     Pose PoseOf(const VirtualCamera& v) const;
     Ref<VirtualCamera> current_;

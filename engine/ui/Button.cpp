@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -71,7 +72,13 @@ void Button::Awake() {
 }
 
 void Button::OnEnable() {
+    shownFrame_ = Time::FrameCount();
+    shownAt_ = Time::Seconds();
     ApplyLook();
+}
+
+bool Button::TakesPresses() const {
+    return Time::FrameCount() - shownFrame_ >= 2 && Time::Seconds() - shownAt_ >= pressDelay;
 }
 
 void Button::OnDisable() {

@@ -38,6 +38,12 @@ public:
     Ref<Graphic> targetGraphic;
     AuthoredEvent<> onClick;
     std::string clickSound = "ButtonPress";  // played on each click, from content/sounds/; empty for none
+    float pressDelay = 0;                    // game seconds after it appears during which it takes no press
+
+    // Whether a press routed now may reach it. A press read in the frame it appeared, or in the
+    // next (read before the player could have seen it drawn), began before it was there; so did
+    // any press that came within pressDelay of its appearing.
+    bool TakesPresses() const;
 
     // Interactable, and no canvas group above forbids it.
     bool IsInteractable() const;
@@ -69,6 +75,8 @@ protected:
 private:
     bool isPointerDown_ = false;
     bool pressSounded_ = false;
+    std::int64_t shownFrame_ = 0;  // the frame it last appeared in
+    float shownAt_ = 0;            // and the game time then
 };
 
 }  // namespace engine

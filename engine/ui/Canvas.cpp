@@ -20,8 +20,17 @@ float Canvas::ScaleFactor() const {
         return constantScaleFactor > 0 ? constantScaleFactor : 1;
     float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
     if (sw <= 0 || sh <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    const float byWidth = sw / referenceResolution.x, byHeight = sh / referenceResolution.y;
+    switch (screenMatchMode) {
+        case ScreenMatchMode::Expand:
+            return std::min(byWidth, byHeight);
+        case ScreenMatchMode::Shrink:
+            return std::max(byWidth, byHeight);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float logW = std::log2(sw / referenceResolution.x), logH = std::log2(sh / referenceResolution.y);
+    float logW = std::log2(byWidth), logH = std::log2(byHeight);
     return std::exp2(logW + (logH - logW) * m);
 }
 

@@ -16,6 +16,10 @@ namespace engine {
 class Graphic;
 
 enum class CanvasScaleMode : std::int32_t { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+// How ScaleWithScreenSize meets a screen of another shape than the reference: blending the width
+// and height ratios, or taking the smaller (Expand: the whole reference layout fits, the canvas
+// grows the other way) or the larger (Shrink: the canvas is never larger than the reference).
+enum class ScreenMatchMode : std::int32_t { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
 // One thing to draw, in screen pixels (origin bottom left), in drawing order. Everything here is
 // a copy: the list stays valid while the scene changes.
@@ -47,12 +51,14 @@ struct UiDrawItem {
 
 // Root of a screen-space UI: its rectangle covers the screen. Layout happens in canvas units; with
 // ScaleWithScreenSize a canvas unit is a pixel of the reference resolution, and the scale factor
-// blends the width and height ratios of the screen to it (logarithmically, by matchWidthOrHeight:
-// 0 follows the width, 1 the height).
+// follows the screen's width and height ratios to it as screenMatchMode says (blended
+// logarithmically by matchWidthOrHeight, 0 following the width and 1 the height, or the smaller or
+// the larger of the two).
 class Canvas : public TrackedComponent<Canvas> {
 public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};  // portrait
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     float constantScaleFactor = 1;  // for ConstantPixelSize
     std::int32_t sortingOrder = 0;  // higher draws on top and takes presses first

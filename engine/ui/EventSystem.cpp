@@ -92,6 +92,14 @@ template <typename Handler>
 Component* AsComponent(Handler* h) {
     return dynamic_cast<Component*>(h);
 }
+
+// Every live button on the object takes presses now (see Button::TakesPresses).
+bool TakesPresses(const SceneObject* object) {
+    if (!object) return true;
+    for (const Button* b : object->GetComponents<Button>())
+        if (b->IsActiveAndEnabled() && !b->TakesPresses()) return false;
+    return true;
+}
 }  // namespace
 
 void EventSystem::SetSelectedGameObject(SceneObject* object) {
@@ -155,6 +163,12 @@ void EventSystem::Press(Runtime& rt, int pointerId, Vector2 position) {
     auto [clickObject, click] = FindHandler<IPointerClickHandler>(over);
     (void)click;
     SceneObject* pressed = downObject ? downObject : clickObject;
+    if (!TakesPresses(pressed)) {
+        // It was not there when the press began: the press reaches nothing, nor does its release.
+        pressed = nullptr;
+        down = nullptr;
+        clickObject = nullptr;
+    }
     ev.pointerPress = pressed;
     PointerState& st = pointers_[pointerId];
     st.press = pressed;
@@ -212,6 +226,7 @@ Button* EventSystem::FocusedButton(Runtime& rt) const {
 void EventSystem::SubmitTo(Runtime& rt, Button& button) {
     lastHover_.valid = false;
     SceneObject& object = button.sceneObject();
+    if (!TakesPresses(&object)) return;  // a key press is no way past the guard either
     PointerEventData ev;
     ev.pointerId = kSubmitPointerId;
     if (auto* rect = dynamic_cast<RectTransform*>(&object.transform())) ev.position = rect->ScreenRect().Center();

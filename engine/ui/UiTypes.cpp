@@ -15,6 +15,9 @@ void RegisterUiTypes() {
     r.Enum<CanvasScaleMode>("CanvasScaleMode",
                             {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                              {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+    r.Enum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                {"Expand", ScreenMatchMode::Expand},
+                                                {"Shrink", ScreenMatchMode::Shrink}});
     r.Enum<ImageShape>("ImageShape", {{"Rectangle", ImageShape::Rectangle},
                                       {"RoundedRectangle", ImageShape::RoundedRectangle}});
     r.Enum<ImageType>("ImageType", {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
@@ -42,6 +45,7 @@ void RegisterUiTypes() {
     r.Component<Canvas>("Canvas")
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("constantScaleFactor", &Canvas::constantScaleFactor)
         .Field("sortingOrder", &Canvas::sortingOrder);

@@ -28,6 +28,7 @@ TypeBuilder<T>& AddButtonFields(TypeBuilder<T>& b) {
         .Field("targetGraphic", &Button::targetGraphic)
         .Field("onClick", &Button::onClick)
         .Field("clickSound", &Button::clickSound)
+        .Field("pressDelay", &Button::pressDelay)
         .Method("Select", &Button::Select);
     return b;
 }

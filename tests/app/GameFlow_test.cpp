@@ -210,17 +210,29 @@ TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
     EXPECT_EQ(Saved(), "");
 }
 
-TEST_F(GameFlow, ResumingRestoresTheTimeScaleAndReentersPlaying) {
+TEST_F(GameFlow, ResumingRestoresTheTimeScaleAndReentersPlayingWithTheHudAsItWas) {
     Boot();
     GameStateMachine::ChangeState(GameState::Playing);
+    hud_->ShowTapMessage();
     Time::SetTimeScale(0.5f);
     runtime_->SetApplicationPaused(true);
+    EXPECT_TRUE(log_->Contains("Paused"));
     Time::SetTimeScale(0);
     log_->Clear();
     runtime_->SetApplicationPaused(false);
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
     EXPECT_TRUE(log_->Contains("Playing"));
+    EXPECT_TRUE(hud_->IsShown());
+    EXPECT_TRUE(hud_->_tapMessage->ActiveSelf()) << "the message the level showed is still there";
+}
+
+TEST_F(GameFlow, LeavingAPauseForAnotherLevelHidesTheHud) {
+    Boot();
+    GameStateMachine::ChangeState(GameState::Playing);
+    runtime_->SetApplicationPaused(true);
+    GameStateMachine::GoToLevel(1);
+    EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Loading);
     EXPECT_FALSE(hud_->IsShown());
 }
 
@@ -279,16 +291,34 @@ TEST_F(GameFlow, ALevelControllerReachesItsOutcomeThreeQuartersOfASecondAfterLoa
 TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
     Screen::SetSize(540, 960);
     Boot();
-    PlayToOutcome(GameState::Succeeded);
+    auto& input = Input::Module();
+    auto tap = [&] {
+        input.QueueMouseButton(0, true, {270, 480});
+        Frames(1);
+        input.QueueMouseButton(0, false, {270, 480});
+        Frames(1);
+    };
+    input.QueueMouseMove({270, 900});
+    input.QueueMouseButton(0, true, {270, 900});  // held from before the card, above the start button
     Frames(1);
+    PlayToOutcome(GameState::Succeeded);
     auto* view = FindInLoadedScenes<LevelCompleteView>();
     ASSERT_TRUE(view->IsShown());
-    auto& input = Input::Module();
-    input.QueueMouseMove({270, 480});
-    input.QueueMouseButton(0, true, {270, 480});
+    Seconds(0.9f);
+    input.QueueMouseButton(0, false, {270, 900});  // released over it
     Frames(1);
-    input.QueueMouseButton(0, false, {270, 480});
-    Frames(1);
+    EXPECT_FALSE(log_->Contains("Continue")) << "a press from before the card never presses it";
+
+    // Taps kept up from the cup: the card takes none while its stars pop in.
+    GameStateMachine::ChangeState(GameState::Loading);
+    Seconds(0.2f);
+    PlayToOutcome(GameState::Succeeded);
+    const float againAt = Time::Seconds();
+    while (Time::Seconds() < againAt + 0.75f) tap();
+    EXPECT_FALSE(log_->Contains("Continue")) << "tapped " << Time::Seconds() - againAt << " s in";
+    EXPECT_TRUE(view->BackgroundButton->sceneObject().ActiveSelf());
+    while (Time::Seconds() < againAt + 0.8f) Frames(1);
+    tap();
     EXPECT_TRUE(log_->Contains("Continue"));
     EXPECT_TRUE(FindInLoadedScenes<CoverView>()->IsShown());
     EXPECT_TRUE(view->IsShown()) << "the view vanished at the tap";

@@ -4,6 +4,8 @@
 #include "toolkit/Easing.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
+#include "ui/LevelFailView.h"
+#include "ui/TurnHint.h"
 
 using namespace fizz::test;
 using engine::HapticPreset;
@@ -111,6 +113,22 @@ TEST_F(LevelTest, ATubeTooSmallForTheFirstStarFailsAQuarterSecondAfterTheOutro) 
     EXPECT_TRUE(first->sceneObject().ActiveSelf()) << "a lost level leaves the cameras as they are";
     EXPECT_TRUE(Played(*haptics, HapticPreset::Warning));
     EXPECT_FALSE(Played(*haptics, HapticPreset::Failure));
+    EXPECT_EQ(views->fail->Reason(), LevelFailReason::FirstStarOutOfReach) << "the fail card says why";
+    EXPECT_EQ(views->failReason->text, views->fail->_outOfReachText);
+}
+
+TEST_F(LevelTest, ATubePouredBesideTheCupIsLostAsEmptyWithoutTheFirstStar) {
+    balance._firstStarThreshold = 0.05f;  // a single piece in the cup would do
+    Build({10});
+    cup->transform().SetPosition({8, -3.9f, 0});  // far off: every piece misses
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    Circle(-150, 30);
+    ASSERT_TRUE(RunUntil(LevelState::Outro, 10));
+    Release();
+    EXPECT_TRUE(tube->IsEmpty());
+    Frames(120);
+    ASSERT_TRUE(log->Contains("Level Failed")) << "at " << level->LiquidLevel();
+    EXPECT_EQ(views->fail->Reason(), LevelFailReason::TubeEmpty);
 }
 
 TEST_F(LevelTest, TapsShakeTheCupAndTheSixthStartsTheReactionThenThreeStarsAreWonTwoSecondsAfterTheTopUp) {
@@ -131,11 +149,8 @@ TEST_F(LevelTest, TapsShakeTheCupAndTheSixthStartsTheReactionThenThreeStarsAreWo
     const float tapAt = Time::Seconds();
     EXPECT_FALSE(hud._tapMessage->ActiveSelf()) << "a tap hides it at once";
     EXPECT_NEAR(hud._tapProgressBar->Progress(), cup->ShakeAmount(), 0.001f) << "the tap bar shows the shake";
-    while (Time::Seconds() < tappingAt + 0.95f) Frames(1);
-    EXPECT_TRUE(hud._fillProgressBar->sceneObject().ActiveSelf());
-    while (Time::Seconds() < tappingAt + 1.02f) Frames(1);
-    EXPECT_FALSE(hud._fillProgressBar->sceneObject().ActiveSelf())
-        << "the fill bar goes a second into tapping";
+    while (Time::Seconds() < tappingAt + 1.5f) Frames(1);
+    EXPECT_TRUE(hud._fillProgressBar->sceneObject().ActiveSelf()) << "the fill bar stays while tapping";
     while (Time::Seconds() < tapAt + 0.95f) Frames(1);
     EXPECT_FALSE(hud._tapMessage->ActiveSelf()) << "not yet a second without a tap";
     while (Time::Seconds() < tapAt + 1.05f) Frames(1);
@@ -176,6 +191,69 @@ TEST_F(LevelTest, TapsShakeTheCupAndTheSixthStartsTheReactionThenThreeStarsAreWo
     EXPECT_LE(wonAt, topUpAt + 2 + kFrame + 1e-4f);
     EXPECT_EQ(views->win->_starsCount, 3);
     EXPECT_TRUE(Played(*haptics, HapticPreset::HeavyImpact));
+    EXPECT_TRUE(hud._fillProgressBar->sceneObject().ActiveSelf()) << "up to the outcome, which hides the HUD";
+}
+
+namespace {
+// Stars a fill fraction earns against the level's thresholds.
+int StarsAt(const BalanceData& b, float level) {
+    if (level >= b._thirdStarThreshold) return 3;
+    if (level >= b._secondStarThreshold) return 2;
+    return level >= b._firstStarThreshold ? 1 : 0;
+}
+}  // namespace
+
+TEST_F(LevelTest, PiecesLandingAfterThePourMoveTheBarAndTheirStarsAndTheCardShowsTheSame) {
+    balance._firstStarThreshold = 0.2f;   // 4 pieces of a stage of 20
+    balance._secondStarThreshold = 0.4f;  // 8
+    balance._thirdStarThreshold = 0.6f;   // 12
+    Build({13});
+    views->hud->Show();  // as the game flow shows it when the level starts
+    GamePlayView& hud = *views->hud;
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    Circle(-150, 30);  // tipped over the cup: the tube empties while pieces still fall
+    ASSERT_TRUE(RunUntil(LevelState::Outro, 10));
+    Release();
+    const float pourEnd = probe->First(LevelState::Outro)->level;  // the probe's steps move as it grows
+    ASSERT_TRUE(RunUntil(LevelState::Tapping, 3));
+    for (int i = 0; i < 6 && level->_fsm.CurrentState() == LevelState::Tapping; ++i) {
+        Frames(4);
+        Tap();
+    }
+    const float tapsEnd = Time::Seconds();
+    while (!log->AnyContaining("Level Completed", engine::LogLevel::Info) && Time::Seconds() < tapsEnd + 4)
+        Frames(1);
+
+    const int stars = static_cast<int>(level->LevelStars());
+    EXPECT_GT(stars, StarsAt(balance, pourEnd))
+        << "a star came after the pour; at its end the level was " << pourEnd << ", now "
+        << level->LiquidLevel();
+    EXPECT_EQ(StarsAt(balance, level->LiquidLevel()), stars);
+    EXPECT_TRUE(log->Contains("Level Completed with " + std::to_string(stars) + " Stars"));
+    EXPECT_EQ(views->win->_starsCount, stars) << "the card";
+    const int logged = log->Count("Reached First Start!") + log->Count("Reached Second Start!") +
+                       log->Count("Reached Third Start!");
+    EXPECT_EQ(logged, stars) << "the log";
+    const bool latched[3] = {hud._firstStartTriggered, hud._secondStartTriggered, hud._thirdStartTriggered};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(latched[i], i < stars) << "the star event of star " << i + 1;
+        EXPECT_EQ(views->marks[i]->IsLit(), i < stars) << "the mark of star " << i + 1;
+    }
+    EXPECT_FLOAT_EQ(hud._fillProgressBar->Progress(), stars == 3 ? 1.0f : level->LiquidLevel()) << "the bar";
+    EXPECT_TRUE(hud._fillProgressBar->sceneObject().ActiveSelf());
+}
+
+TEST_F(LevelTest, TheFirstLevelShowsTheTurnFromThePourUntilAPieceLands) {
+    Build();
+    EXPECT_FALSE(views->hud->_turnHint->sceneObject().ActiveSelf());
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    Frames(2);
+    TurnHint& hint = *views->hud->_turnHint;
+    ASSERT_TRUE(hint.sceneObject().ActiveSelf()) << "shown while the player has not poured";
+    EXPECT_EQ(hint.Pivot(), kPour) << "about the tube, where the finger circles";
+    level->LiquidEntered();
+    Frames(2);
+    EXPECT_FALSE(hint.sceneObject().ActiveSelf()) << "the first piece in the cup ends the lesson";
 }
 
 TEST_F(LevelTest, AFullCupReactsInTheStepOfTheTapWithoutATopUp) {

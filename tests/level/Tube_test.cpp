@@ -46,7 +46,21 @@ TEST_F(TubeTest, DarkPiecesCountLikeOthersAndAnEmptyGroupIsStillAGroup) {
     Enter(dark);  // back in through the mouth
     EXPECT_EQ(mouth->Count(), 6);
     EXPECT_EQ(tube->CurrentAmountOfLiquid(), -1);
-    EXPECT_FALSE(tube->IsEmpty()) << "an equality test, passed by";
+    EXPECT_TRUE(tube->IsEmpty()) << "counted past its pieces is still empty";
+}
+
+TEST_F(TubeTest, APieceCountedTwiceAtTheMouthStillEndsThePour) {
+    balance._thirdStarThreshold = 0.9f;  // out of reach: only the empty tube ends this pour
+    Build({10});
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+    for (int i = 0; i < 5; ++i) level->LiquidEntered();  // a quarter of the stage: one star
+    std::vector<engine::SceneObject*> pieces;
+    for (std::size_t i = 0; i < tube->_liquids[0]->ChildCount(); ++i)
+        pieces.push_back(tube->_liquids[0]->Child(i));
+    for (engine::SceneObject* piece : pieces) Enter(piece);
+    Enter(pieces.front());  // bounced back in and out again
+    ASSERT_EQ(mouth->Count(), 11);
+    EXPECT_TRUE(RunUntil(LevelState::Outro, 0.1f)) << "the pour ends instead of waiting for ever";
 }
 
 TEST_F(TubeTest, AClosedMouthHoldsPiecesBackAndCountsNoMore) {

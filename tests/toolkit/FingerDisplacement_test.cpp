@@ -191,6 +191,50 @@ TEST_F(FingerFixture, RadialDisplacementTable) {
     }
 }
 
+TEST_F(FingerFixture, APauseLetsGoOfEveryPressAndOneHeldThroughItNeverTurns) {
+    auto pause = [](bool paused) { Input::Module().QueuePause(paused); };
+    Press(Px(0.7f, 0.5f));
+    pause(true);
+    EXPECT_EQ(Frame(), (Calls{"Up"})) << "the mouse button is let go";
+    pause(false);
+    radial.clear();
+    EXPECT_EQ(MoveTo(Px(0.7f, 0.6f)), kNone) << "the button still down on the device turns nothing";
+    EXPECT_EQ(Release(Px(0.7f, 0.6f)), kNone);
+    EXPECT_EQ(Press(Px(0.7f, 0.6f)), (Calls{"Down", "Linear", "Radial"})) << "a new press plays";
+    Release(Px(0.7f, 0.6f));
+
+    Input::SetTouchSupported(true);
+    Touch(0, TouchPhase::Began, Px(0.7f, 0.5f));
+    Touch(1, TouchPhase::Began, Px(0.2f, 0.2f));
+    pause(true);
+    EXPECT_EQ(Frame(), kNone);  // both fingers cancelled
+    radial.clear();
+    EXPECT_EQ(Frame(), kNone) << "nothing steps while away";
+    pause(false);
+    EXPECT_EQ(Frame(), kNone) << "the frame that comes back still stood still";
+    EXPECT_EQ(Touch(0, TouchPhase::Moved, Px(0.7f, 0.6f)), (Calls{"Up"})) << "a finger held through it is deaf";
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_EQ(Touch(0, TouchPhase::Ended, Px(0.7f, 0.6f)), (Calls{"Up"}));
+    EXPECT_EQ(Touch(0, TouchPhase::Began, Px(0.7f, 0.6f)), (Calls{"Down"})) << "until it touches again";
+    EXPECT_TRUE(radial.empty());
+}
+
+TEST_F(FingerFixture, AResizeMidDragKeepsTheFingerCirclingThePivot) {
+    // The pivot a little left of the middle; the finger to its right moving up: anticlockwise.
+    FingerDisplacement::Pivot = camera->ViewportToWorldPoint({0.4f, 0.5f, 10});
+    Press(Px(0.7f, 0.5f));
+    MoveTo(Px(0.7f, 0.52f));
+    const float before = radial.back();
+    ASSERT_GT(before, 0);
+    // The window turns landscape: the same spot of the window is now at other pixels, and the
+    // pivot shows elsewhere in the viewport.
+    Screen::SetSize(1000, 500);
+    EXPECT_EQ(MoveTo(Px(0.7f, 0.52f)), kDrag);
+    EXPECT_NEAR(radial.back(), 0, 1e-4) << "no jump from the change of shape";
+    MoveTo(Px(0.7f, 0.54f));
+    EXPECT_GT(radial.back(), 0) << "still anticlockwise about the pivot where it now shows";
+}
+
 TEST_F(FingerFixture, ANaNAngleRaisesNothingAndKeepsTheLastPosition) {
     Press(Px(0.7f, 0.5f));
     finger->rotationFactor = std::numeric_limits<float>::quiet_NaN();

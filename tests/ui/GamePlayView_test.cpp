@@ -174,3 +174,57 @@ TEST(HudAuthoring, AMissingReferenceFailsTheCallWithTheFieldNamed) {
         EXPECT_NE(std::string(e.what()).find("_uiText"), std::string::npos);
     }
 }
+
+TEST_F(HudFixture, MarksAreUnlitUntilTheirStarIsReachedThenSparkleAndComeBackUnlitForTheNextLevel) {
+    auto sprite = [this](int i) { return s.marks[i]->GetComponent<Image>()->sprite; };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(s.marks[i]->IsLit());
+        EXPECT_EQ(sprite(i), "StarMarkSlot");
+    }
+    Fill(0.3f);
+    EXPECT_TRUE(s.marks[0]->IsLit());
+    EXPECT_EQ(sprite(0), "StarMark");
+    EXPECT_TRUE(s.marks[0]->_sparkle->sceneObject().ActiveSelf()) << "it pops with a sparkle";
+    EXPECT_FALSE(s.marks[1]->IsLit());
+    EXPECT_EQ(sprite(1), "StarMarkSlot");
+    for (int i = 0; i < 45; ++i) rt.Step(kFrame);
+    EXPECT_FALSE(s.marks[0]->_sparkle->sceneObject().ActiveSelf()) << "the sparkle is brief";
+    EXPECT_TRUE(s.marks[0]->IsLit()) << "the star stays lit";
+
+    hud->HideFillProgress();
+    hud->ShowFillProgress();  // the next level's intro
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.marks[i]->IsLit());
+}
+
+TEST_F(HudFixture, TheTitleShowsOnTheRunsFirstStartScreenOnly) {
+    engine::SceneObject& title = *hud->_title;
+    hud->ShowHint();
+    EXPECT_TRUE(title.ActiveSelf());
+    hud->HideHint();
+    EXPECT_FALSE(title.ActiveSelf()) << "play begins";
+    hud->ShowHint();
+    EXPECT_FALSE(title.ActiveSelf()) << "the next level's start screen";
+}
+
+TEST_F(HudFixture, TheTurnHintTracesAClockwiseTurnHoldsItAndLifts) {
+    TurnHint& hint = *hud->_turnHint;
+    const auto start = hint.PoseAt(0), traced = hint.PoseAt(hint._traceTime);
+    const auto held = hint.PoseAt(hint._traceTime + hint._holdTime - 0.01f);
+    EXPECT_FLOAT_EQ(start.angle, hint._startAngle);
+    EXPECT_FLOAT_EQ(traced.angle, hint._startAngle - hint._sweep) << "clockwise: the angle falls";
+    EXPECT_LT(hint.PoseAt(hint._traceTime / 2).angle, start.angle);
+    EXPECT_FLOAT_EQ(held.angle, traced.angle) << "and holds";
+    EXPECT_FLOAT_EQ(held.alpha, 1);
+    EXPECT_FLOAT_EQ(hint.PoseAt(hint._traceTime + hint._holdTime + 0.2f).alpha, 0) << "lifted";
+    const float round = hint._traceTime + hint._holdTime + hint._restTime;
+    EXPECT_FLOAT_EQ(hint.PoseAt(round + 0.3f).angle, hint.PoseAt(0.3f).angle) << "over and over";
+
+    hud->ShowTurnHint({1, 2, 0});
+    ASSERT_TRUE(hint.sceneObject().ActiveSelf());
+    for (int i = 0; i < 30; ++i) rt.Step(kFrame);
+    const Vector2 fingerAt = hint._finger->AnchoredPosition();
+    hud->ShowTurnHint({1, 2, 0});  // told again while shown: the finger goes on where it was
+    EXPECT_EQ(hint._finger->AnchoredPosition(), fingerAt);
+    hud->HideTurnHint();
+    EXPECT_FALSE(hint.sceneObject().ActiveSelf());
+}

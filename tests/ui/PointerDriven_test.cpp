@@ -66,6 +66,7 @@ TEST_F(Flow, TheFillBarAndItsStarsWorkWhilePlaying) {
     s.hud->SetSecondStarThreshold(0.6f);
     s.hud->SetThirdStarThreshold(0.9f);
     s.hud->ShowFillProgress();
+    rt.Step(kFrame);  // the start button has been seen before it is pressed
     int stars = 0;
     s.hud->FirstStarTriggered.AddListener([&] { ++stars; });
     s.hud->SecondStarTriggered.AddListener([&] { ++stars; });
@@ -99,6 +100,7 @@ TEST_F(Flow, AnOutcomeViewTakesOneTapPerShowing) {
     EXPECT_EQ(taps, (std::vector<std::string>{"win", "fail"}));
     s.fail->Hide();
     s.fail->Show();
+    rt.Step(kFrame);
     pointer.Click(ScreenOf(ViewScene::kAnywhere));
     EXPECT_EQ(taps, (std::vector<std::string>{"win", "fail", "fail"}));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The main scene's UI built in code the way the authored scene lays it out: a canvas whose direct
 // children are the views, and UISystem on a separate object.
+#include <string>
+
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -14,6 +16,8 @@
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
+#include "ui/StarMark.h"
+#include "ui/TurnHint.h"
 #include "ui/UISystem.h"
 
 namespace fizz::test {
@@ -27,6 +31,9 @@ struct ViewScene {
     CoverView* cover = nullptr;
     engine::Image* fillImage = nullptr;
     engine::Image* tapImage = nullptr;
+    StarMark* marks[3] = {};
+    engine::TextLabel* winLevel = nullptr;
+    engine::TextLabel* failReason = nullptr;
 
     // Canvas units from the canvas centre of the buttons, for presses.
     static constexpr engine::Vector2 kStartButton{0, -600};
@@ -76,9 +83,24 @@ struct ViewScene {
         hud->_fillProgressBar = AddBar(h, "FillBar", {0, 700}, &fillImage);
         hud->_tapProgressBar = AddBar(h, "TapBar", {0, 600}, &tapImage);
         engine::SceneObject* fillBar = &hud->_fillProgressBar->sceneObject();
-        hud->_firstStart = &MakeImage(fillBar, "Star1", {0, 30}, {40, 40})->sceneObject();
-        hud->_secondStart = &MakeImage(fillBar, "Star2", {0, 30}, {40, 40})->sceneObject();
-        hud->_thirdStart = &MakeImage(fillBar, "Star3", {0, 30}, {40, 40})->sceneObject();
+        engine::Ref<engine::SceneObject>* starRefs[3] = {&hud->_firstStart, &hud->_secondStart,
+                                                         &hud->_thirdStart};
+        for (int i = 0; i < 3; ++i) {
+            engine::Image* mark = MakeImage(fillBar, "Star" + std::to_string(i + 1), {0, 30}, {40, 40});
+            marks[i] = mark->sceneObject().AddComponent<StarMark>();
+            marks[i]->_sparkle = MakeImage(&mark->sceneObject(), "Sparkle", {0, 0}, {40, 40});
+            marks[i]->_sparkle->sceneObject().SetActive(false);
+            *starRefs[i] = &mark->sceneObject();
+        }
+        hud->_title = &MakeRect(h, "Title", {0, 300}, {600, 200})->sceneObject();
+        hud->_title->SetActive(false);
+        engine::RectTransform* hint = MakeRect(h, "TurnHint", {0, 0}, {400, 400});
+        hint->anchorMin = hint->anchorMax = {0, 0};
+        hud->_turnHint = hint->sceneObject().AddComponent<TurnHint>();
+        engine::RectTransform* finger = MakeRect(&hint->sceneObject(), "Finger", {0, 0}, {60, 90});
+        finger->sceneObject().AddComponent<engine::Image>();
+        hud->_turnHint->_finger = finger;
+        hint->sceneObject().SetActive(false);
         hud->_initialStarPosition = -300;
         hud->_finalStarPosition = 300;
 
@@ -89,13 +111,18 @@ struct ViewScene {
             v->anchorMin = {0, 0};
             v->anchorMax = {1, 1};
             TovaniButton* bg = AddButton(&v->sceneObject(), "Background", {0, 0}, {1080, 1920});
+            auto* label = MakeRect(&v->sceneObject(), "Text", {0, 300}, {800, 200})
+                              ->sceneObject()
+                              .AddComponent<engine::TextLabel>();
             if (i == 0) {
                 v->sceneObject().AddComponent<engine::AnimationController>();
                 win = v->sceneObject().AddComponent<LevelCompleteView>();
                 win->BackgroundButton = bg;
+                win->_levelText = winLevel = label;
             } else {
                 fail = v->sceneObject().AddComponent<LevelFailView>();
                 fail->BackgroundButton = bg;
+                fail->_reasonText = failReason = label;
             }
         }
 

@@ -147,3 +147,29 @@ TEST(LevelTopViewCaption, ReadsLevelInCapitals) {
     top->SetLevel(12);
     EXPECT_EQ(top->_level->text, "LEVEL 12");
 }
+
+TEST(OutcomeCardTexts, TheWinCardNamesTheLevelAndTheFailCardSaysWhyUntilItHides) {
+    fizz::test::HeadlessRuntime rt;
+    ViewScene s;
+    s.win->SetLevel(7);
+    EXPECT_EQ(s.winLevel->text, "Level 7");
+
+    struct Case {
+        LevelFailReason reason;
+        const std::string& text;
+    } cases[] = {{LevelFailReason::FirstStarOutOfReach, s.fail->_outOfReachText},
+                 {LevelFailReason::TubeEmpty, s.fail->_tubeEmptyText},
+                 {LevelFailReason::None, s.fail->_noReasonText}};
+    for (const Case& c : cases) {
+        s.fail->SetReason(c.reason);
+        s.fail->Show();
+        EXPECT_EQ(s.failReason->text, c.text) << ToString(c.reason);
+        s.fail->Hide();
+    }
+    s.fail->SetReason(LevelFailReason::TubeEmpty);
+    s.fail->Show();
+    s.fail->Hide();
+    s.fail->Show();  // lost some other way: no stale reason
+    EXPECT_EQ(s.failReason->text, s.fail->_noReasonText);
+    EXPECT_NE(s.fail->_outOfReachText, s.fail->_tubeEmptyText);
+}

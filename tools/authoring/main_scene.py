@@ -11,9 +11,11 @@ import pathlib
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 
 
-def rect(amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
-                                                "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+def rect(amin=(0.5, 0.5), amax=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None):
+    fields = {"anchorMin": list(amin), "anchorMax": list(amax), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        fields["pivot"] = list(pivot)
+    return {"type": "RectTransform", "fields": fields}
 
 
 def full():
@@ -33,10 +35,13 @@ def text(value, size, color="#FFFFFF"):
                                             "alignment": "Center", "raycastTarget": False}}
 
 
-def button():
+def button(press_delay=0):
     # The look stays put: these buttons are whole screens or invisible areas.
-    return {"type": "TovaniButton", "fields": {"normalColor": "#FFFFFF", "pressedColor": "#FFFFFF",
-                                               "highlightedColor": "#FFFFFF", "selectedColor": "#FFFFFF"}}
+    fields = {"normalColor": "#FFFFFF", "pressedColor": "#FFFFFF", "highlightedColor": "#FFFFFF",
+              "selectedColor": "#FFFFFF"}
+    if press_delay:
+        fields["pressDelay"] = press_delay
+    return {"type": "TovaniButton", "fields": fields}
 
 
 def obj(name, components, children=None, active=True, layer="UI", **extra):
@@ -54,10 +59,14 @@ def bar(name, y, color, marks, height=56):
     children = [obj(name + "Fill", [full(), image(color, "RoundedRectangle", height // 2, type="Filled",
                                                   fillMethod="Horizontal", fillAmount=0)])]
     if marks:
-        # Star marks: the HUD moves them along x to the level's thresholds; each pops when reached.
-        children += [obj(mark, [rect(pos=(x, 0), size=(88, 88)), image("#FFFFFF", sprite="StarMark"),
+        # Star marks: the HUD moves them along x to the level's thresholds. Each is an empty socket
+        # until its star is reached, then the gold star pops in with a sparkle.
+        children += [obj(mark, [rect(pos=(x, 0), size=(88, 88)), image("#FFFFFF", sprite="StarMarkSlot"),
+                                {"type": "StarMark", "fields": {"_sparkle": mark + "Sparkle"}},
                                 {"type": "PulseBehavior", "fields": {"_object": mark, "_duration": 0.35,
-                                                                     "_scalar": 0.7}}])
+                                                                     "_scalar": 0.7}}],
+                         [obj(mark + "Sparkle", [rect(size=(88, 88)), image("#FFFFFF", sprite="Sparkle")],
+                              active=False)])
                      for mark, x in (("FirstMark", -160), ("SecondMark", 120), ("ThirdMark", 400))]
     return obj(name, [rect((0.5, 1), (0.5, 1), (0, y), (800, height)),
                       image("#00000066", "RoundedRectangle", height // 2),
@@ -70,6 +79,32 @@ def bar(name, y, color, marks, height=56):
 LABEL_Y, FILL_Y, TAP_BAR_Y, TAP_MESSAGE_Y = -150, -290, -400, -530
 
 
+# The first level's lesson: a finger circling the tube clockwise, as far as the arrow, and holding.
+TURN_RADIUS = 230
+
+
+def title():
+    # The run's first start screen: the level dimmed behind the game's name.
+    return obj("Title", [full(), image("#0B0920C0")], [
+        obj("TitleShadow", [rect((0.5, 1), (0.5, 1), (10, -722), (1000, 300)), text("FIZZ", 250, "#2B1D5A")]),
+        obj("TitleText", [rect((0.5, 1), (0.5, 1), (0, -710), (1000, 300)), text("FIZZ", 250, "#FFD23F")]),
+        obj("TitleTagline", [rect((0.5, 1), (0.5, 1), (0, -900), (1000, 100)),
+                             text("Tip the tube, fill the cup", 56, "#FFFFFFEE")]),
+    ], active=False)
+
+
+def turn_hint():
+    arrow = 2 * TURN_RADIUS / 0.86  # the picture's circle is at 0.86 of its half size
+    return obj("TurnHint", [rect((0, 0), (0, 0), (0, 0), (arrow, arrow)),
+                            {"type": "TurnHint", "fields": {"_finger": "TurnFinger", "_radius": TURN_RADIUS}}], [
+        obj("TurnArrow", [full(), image("#FFFFFFCC", sprite="TurnArrow")]),
+        obj("TurnFinger", [rect(size=(150, 225), pivot=(0.5, 0.68)), image("#FFFFFF", sprite="Finger")]),
+        obj("TurnCaption", [rect(pos=(0, -TURN_RADIUS - 110), size=(760, 150)),
+                            image("#0B0920AA", "RoundedRectangle", 40)],
+            [obj("TurnCaptionText", [full(), text("Turn the tube to the cup:\ncircle clockwise, then hold", 46)])]),
+    ], active=False)
+
+
 def hud():
     return obj("HUD", [full(), {"type": "GamePlayView", "fields": {
         "_buttonStart": "StartButton", "_startHint": "StartHint", "_uiText": "LevelText",
@@ -78,7 +113,9 @@ def hud():
         "_thirdStart": "ThirdMark", "_initialStarPosition": -400, "_finalStarPosition": 400,
         "FirstStarTriggered": [{"target": "FirstMark", "component": "PulseBehavior", "method": "Pulse"}],
         "SecondStarTriggered": [{"target": "SecondMark", "component": "PulseBehavior", "method": "Pulse"}],
-        "ThirdStarTriggered": [{"target": "ThirdMark", "component": "PulseBehavior", "method": "Pulse"}]}}], [
+        "ThirdStarTriggered": [{"target": "ThirdMark", "component": "PulseBehavior", "method": "Pulse"}],
+        "_title": "Title", "_turnHint": "TurnHint"}}], [
+        title(),
         obj("StageRoot", [rect((0.5, 1), (0.5, 1), (0, LABEL_Y), (600, 130)),
                           image("#00000055", "RoundedRectangle", 65)],
             [obj("LevelText", [full(), text("Level 1", 72)])]),
@@ -86,6 +123,7 @@ def hud():
         bar("TapBar", TAP_BAR_Y, "#FF8A3D", False, height=40),
         obj("TapMessage", [rect((0.5, 1), (0.5, 1), (0, TAP_MESSAGE_Y), (900, 160)), text("TAP!", 110, "#FFD23F")],
             active=False),
+        turn_hint(),
         # The whole lower screen starts the level; the hint shows where.
         obj("StartButton", [rect((0, 0), (1, 0.8), (0, 0), (0, 0)), image("#FFFFFF00", raycast=True), button()]),
         # On the table below the cup, clear of the glass.
@@ -94,12 +132,18 @@ def hud():
     ])
 
 
-def outcome(name, view, title, hint, ribbon, extra=(), children=()):
+# Seconds an outcome card takes no press: its stars pop in, and taps meant for the cup land on nothing.
+CARD_PRESS_DELAY = 0.8
+
+
+def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None):
     # The button is a child covering the view: a tap switches it off, not the view, which stays
     # until the cover has faded in over it. The level stays visible, dimmed, behind a card.
-    components = [full(), image("#0B0920B8"), {"type": view, "fields": {"BackgroundButton": name + "Button"}}]
+    view_fields = {"BackgroundButton": name + "Button"}
+    view_fields.update(fields or {})
+    components = [full(), image("#0B0920B8"), {"type": view, "fields": view_fields}]
     return obj(name, components + list(extra), [
-        obj(name + "Button", [full(), image("#FFFFFF00", raycast=True), button()]),
+        obj(name + "Button", [full(), image("#FFFFFF00", raycast=True), button(CARD_PRESS_DELAY)]),
         obj(name + "Card", [rect(pos=(0, 0), size=(840, 1000)), image("#2E2868", "RoundedRectangle", 70)]),
         obj(name + "Ribbon", [rect(pos=(0, 440), size=(860, 190)), image(ribbon, "RoundedRectangle", 95)]),
         obj(name + "Title", [rect(pos=(0, 440), size=(1000, 200)), text(title, 84)]),
@@ -116,11 +160,14 @@ def canvas():
              for i, x, y in places]
     stars = [obj("Star%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="Star")], active=False)
              for i, x, y in places]
+    level = obj("LevelCompleteLevel", [rect(pos=(0, 285), size=(1000, 90)), text("Level 1", 60, "#FFFFFFDD")])
     win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1BB38F",
                   extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}],
-                  children=slots + stars)
+                  children=[level] + slots + stars, fields={"_levelText": "LevelCompleteLevel"})
+    # The face says why the level was lost; "Try again!" when nobody told it.
     fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#D9534F",
-                   children=[obj("LevelFailFace", [rect(pos=(0, 40), size=(1000, 300)), text("Try again!", 90, "#FFFFFFDD")])])
+                   children=[obj("LevelFailFace", [rect(pos=(0, 40), size=(1000, 300)), text("Try again!", 64, "#FFFFFFDD")])],
+                   fields={"_reasonText": "LevelFailFace"})
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
     # Over everything, taking no press: shown while the progress could not be saved.
@@ -128,9 +175,10 @@ def canvas():
                                       image("#C0392BDD", "RoundedRectangle", 30)],
                  [obj("SaveNoticeText", [full(), text("PROGRESS NOT SAVED - RETRYING", 34)])], active=False)
     return obj("Canvas", [{"type": "RectTransform", "fields": {}},
+                          # Expand: the whole 1080 x 1920 layout fits any screen; the anchors spread it.
                           {"type": "Canvas", "fields": {"scaleMode": "ScaleWithScreenSize",
                                                         "referenceResolution": [1080, 1920],
-                                                        "matchWidthOrHeight": 1}},
+                                                        "screenMatchMode": "Expand"}},
                           {"type": "SaveNotice", "fields": {"notice": "SaveNoticeBanner"}}],
                [hud(), win, fail, cover, notice])
 

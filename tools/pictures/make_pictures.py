@@ -106,11 +106,85 @@ def star(size, filled):
     return rows
 
 
+def capsule_distance(px, py, ax, ay, bx, by, r):
+    """Signed distance to the rounded segment from (ax, ay) to (bx, by) of radius r."""
+    ex, ey = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * ex + (py - ay) * ey) / (ex * ex + ey * ey)))
+    return math.hypot(px - ax - ex * t, py - ay - ey * t) - r
+
+
+def picture(width, height, shade):
+    """Rows of `shade(x, y, pixel)` over x in [-1, 1] and y from the top, scaled to the width."""
+    pixel = 2.0 / width
+    rows = []
+    for j in range(height):
+        y = (height / width) - (j + 0.5) * pixel
+        rows.append([shade(-1 + (i + 0.5) * pixel, y, pixel) for i in range(width)])
+    return rows
+
+
+def finger(size):
+    """A fingertip pressing down, seen from above: the touch ring at the tip, which sits at the centre
+    of the picture's top half (the hint puts its pivot there)."""
+    def shade(x, y, pixel):
+        c = (0.0, 0.0, 0.0, 0.0)
+        tip_y = 0.55
+        ring = abs(math.hypot(x, y - tip_y) - 0.36) - 0.035
+        c = over((1.0, 1.0, 1.0), 0.8 * coverage(ring, pixel), c)
+        body = capsule_distance(x, y, 0.0, tip_y - 0.02, 0.18, -1.2, 0.24)
+        c = over((0.1, 0.08, 0.2), 0.5 * (1 - smoothstep(0.0, 0.1, body)), c)
+        c = over(hexrgb("#2B2D42"), coverage(body, pixel), c)
+        c = over(hexrgb("#FFFFFF"), coverage(body + 0.05, pixel), c)
+        nail = math.hypot((x - 0.01) / 0.13, (y - tip_y + 0.1) / 0.16) - 1
+        c = over(hexrgb("#F3D7E0"), coverage(nail * 0.13, pixel), c)
+        return c
+    return picture(size, size * 3 // 2, shade)
+
+
+def turn_arrow(size):
+    """A circle of dashes about the tube with an arrowhead that points clockwise: the way to turn."""
+    def shade(x, y, pixel):
+        r = math.hypot(x, y)
+        a = math.degrees(math.atan2(y, x))
+        c = (0.0, 0.0, 0.0, 0.0)
+        # The arc runs clockwise from 150 degrees to 20 degrees, as the finger goes.
+        along = (150 - a) % 360
+        if along <= 130:
+            dash = 1 if (along % 16) < 10 else 0
+            c = over((1.0, 1.0, 1.0), 0.85 * dash * coverage(abs(r - 0.86) - 0.045, pixel), c)
+        # The head at 20 degrees, pointing along the clockwise tangent.
+        t = math.radians(20)
+        hx, hy = 0.86 * math.cos(t), 0.86 * math.sin(t)
+        tx, ty = math.sin(t), -math.cos(t)
+        nx, ny = math.cos(t), math.sin(t)
+        head = [(hx + tx * 0.2, hy + ty * 0.2), (hx + nx * 0.14, hy + ny * 0.14), (hx - nx * 0.14, hy - ny * 0.14)]
+        c = over((1.0, 1.0, 1.0), 0.85 * coverage(polygon_distance(x, y, head), pixel), c)
+        return c
+    return picture(size, size, shade)
+
+
+def sparkle(size):
+    """A four-pointed glint with a warm glow: a star mark being reached."""
+    def shade(x, y, pixel):
+        c = (0.0, 0.0, 0.0, 0.0)
+        glow = math.hypot(x, y)
+        c = over(hexrgb("#FFE873"), 0.55 * (1 - smoothstep(0.0, 0.75, glow)) ** 2, c)
+        ax, ay = abs(x), abs(y)
+        # Concave rays (an astroid): thin where they reach out, full at the centre.
+        d = (math.sqrt(ax) + math.sqrt(ay) - 0.92) * 0.6
+        c = over((1.0, 1.0, 0.92), coverage(d, pixel * 1.5), c)
+        return c
+    return picture(size, size, shade)
+
+
 PICTURES = {
     "Star": lambda: star(160, True),
     "StarSlot": lambda: star(160, False),
     "StarMark": lambda: star(72, True),
     "StarMarkSlot": lambda: star(72, False),
+    "Finger": lambda: finger(96),
+    "TurnArrow": lambda: turn_arrow(256),
+    "Sparkle": lambda: sparkle(96),
 }
 
 

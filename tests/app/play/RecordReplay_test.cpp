@@ -129,8 +129,9 @@ TEST_F(RecordReplay, TwoAutoplayedLevelsPlayAgainFrameForFrameToTheSameSave) {
 
 TEST_F(RecordReplay, AMovedPointerIsReportedAtTheFirstFrameItChanges) {
     engine::Recording rec = engine::ReadRecording(Recorded());
-    // Ten frames into the autoplayer's first turn of the tube (its second press; the first starts
-    // the level): a pointer move that turns the tube further than it went.
+    // Twenty frames into the autoplayer's pour (its second press; the first starts the level; it
+    // presses as the tube comes to rest, which the intro ends soon after): a pointer move that
+    // turns the tube further than it went.
     auto isMove = [](const engine::InputEvent& e) { return e.kind == engine::InputEvent::Kind::MouseMove; };
     auto isPress = [](const engine::InputEvent& e) {
         return e.kind == engine::InputEvent::Kind::MouseButton && e.down;
@@ -139,7 +140,7 @@ TEST_F(RecordReplay, AMovedPointerIsReportedAtTheFirstFrameItChanges) {
     for (int presses = 0; changed < rec.frames.size() && presses < 2; ++changed)
         presses += static_cast<int>(
             std::count_if(rec.frames[changed].events.begin(), rec.frames[changed].events.end(), isPress));
-    changed += 9;
+    changed += 19;
     ASSERT_LT(changed, rec.frames.size());
     ASSERT_TRUE(std::any_of(rec.frames[changed].events.begin(), rec.frames[changed].events.end(), isMove));
     for (auto& e : rec.frames[changed].events)

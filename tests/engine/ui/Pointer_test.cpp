@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Content.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -257,6 +259,7 @@ TEST_F(PointerFixture, ASubmitTapsTheSelectedButtonElseTheNewestShownThatCanBePr
     EXPECT_EQ(submit(), Log{}) << "nothing can be pressed";
     b->sceneObject().SetActive(true);
     b->onClick.AddListener([b] { b->sceneObject().SetActive(false); });
+    rt.Step(1.0f / 60);  // shown: it takes presses from its second frame on
     EXPECT_EQ(submit(), (Log{"b.down", "b.up", "b.click"}));
     EXPECT_EQ(submit(), Log{}) << "the click hid it";
 }
@@ -278,4 +281,56 @@ TEST_F(PointerFixture, AButtonThatHidesItselfOnThePressGetsNoReleaseOrClickFromA
     EventSystem::Find()->Submit();
     rt.Step(1.0f / 60);
     EXPECT_EQ(log, std::vector<std::string>{"start.down"});
+}
+
+// A button takes no press that began before it was there to be seen, whether the press lands in
+// the frame it appears, is held from before and released over it, or comes from a key.
+TEST_F(PointerFixture, APressFromBeforeAButtonAppearedNeverPressesIt) {
+    RecordingButton* under = AddButton(root(), "under", {0, 0}, {800, 800});
+    RecordingButton* card = AddButton(root(), "card", {0, 0}, {400, 400});  // on top
+    card->sceneObject().SetActive(false);
+    rt.Step(0.016f);
+
+    // The press that shows it does not also press it, nor does the next frame's.
+    under->onClick.AddListener([card] { card->sceneObject().SetActive(true); });
+    pointer.Click(ScreenOf({0, 0}));
+    pointer.QuickTouch(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"under.down", "under.up", "under.click"}))
+        << "a press read before it was drawn reaches nothing, not even what is under it";
+    log.clear();
+    pointer.QuickTouch(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"card.down", "card.up", "card.click"})) << "seen, then pressed";
+
+    // Held while it appears, released over it.
+    card->sceneObject().SetActive(false);
+    log.clear();
+    pointer.TouchBegin(ScreenOf({300, 300}), 1);  // on `under` beside the card
+    card->sceneObject().SetActive(true);
+    rt.Step(0.016f);
+    engine::Input::Module().QueueTouch(1, TouchPhase::Moved, ScreenOf({0, 0}));
+    rt.Step(0.016f);
+    pointer.TouchEnd(ScreenOf({0, 0}), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"under.down", "under.up"})) << "the card hears none of it";
+}
+
+TEST_F(PointerFixture, AButtonWithAPressDelayTakesNoPressOrKeyUntilItHasPassed) {
+    AddButton(root(), "under", {0, 0}, {800, 800});
+    RecordingButton* card = AddButton(root(), "card", {0, 0}, {400, 400});
+    card->pressDelay = 0.5f;
+    card->sceneObject().SetActive(false);
+    rt.Step(0.1f);
+    card->sceneObject().SetActive(true);
+    const float shownAt = Time::Seconds();
+    while (Time::Seconds() < shownAt + 0.45f) {
+        pointer.Click(ScreenOf({0, 0}));
+        EventSystem::Find()->Submit();
+        rt.Step(0.016f);
+    }
+    EXPECT_TRUE(log.empty()) << "swallowed, not passed to what is under it";
+    while (Time::Seconds() < shownAt + 0.5f) rt.Step(0.016f);
+    EventSystem::Find()->Submit();
+    rt.Step(0.016f);
+    pointer.Click(ScreenOf({0, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"card.down", "card.up", "card.click", "card.down", "card.up",
+                                             "card.click"}));
 }
