@@ -31,20 +31,20 @@ PlayerProfile Casual() {
 PlayerProfile Skilled() {
     PlayerProfile p;
     p.name = "skilled";
-    p.reaction = {0.25f, 0.05f};
+    p.reaction = {0.22f, 0.04f};
     p.lookAtOutcome = {1.0f, 0.2f};
-    p.takeInTube = {0.3f, 0.06f};
-    p.correctionEvery = {0.2f, 0.04f};
-    p.seeingDelay = 0.18f;
-    p.lookAhead = 0.1f;
-    p.deadZone = 3;
-    p.followShare = 0.35f;
+    p.takeInTube = {0.25f, 0.05f};
+    p.correctionEvery = {0.15f, 0.03f};
+    p.seeingDelay = 0.15f;
+    p.lookAhead = 0.11f;
+    p.deadZone = 2;
+    p.followShare = 0.3f;
     p.circlingSpeed = 240;
-    p.aimNoise = 4;
-    p.turnGainSd = 0.08f;
-    p.moveNoise = 0.06f;
-    p.hesitationsPerSecond = 0.05f;
-    p.hesitation = {0.3f, 0.1f};
+    p.aimNoise = 2;
+    p.turnGainSd = 0.05f;
+    p.moveNoise = 0.04f;
+    p.hesitationsPerSecond = 0.02f;
+    p.hesitation = {0.25f, 0.08f};
     p.tapInterval = {0.17f, 0.03f};
     return p;
 }

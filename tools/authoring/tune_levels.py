@@ -39,6 +39,9 @@ CURVE = {  # the checker's rules (app/check/CheckLevels.h CurveRules), and the t
 }
 
 
+FIRST_AT_MOST = 0.6  # of the third star's pieces
+
+
 def write_descriptions(described, path=levels.DESCRIPTIONS):
     """The descriptions in their committed layout: one line per top-level entry of an object, one
     line per key of a level."""
@@ -123,6 +126,13 @@ def threshold_for_share(caught, share):
     return ordered[want - 1]
 
 
+def bounded_first(first, third):
+    """The level ends as lost as soon as the cup and what is still in the tube fall short of the first
+    star, though pieces on their way down would reach it: kept well under the third, a first star
+    is only out of reach when the pour went wrong."""
+    return max(1, min(first, round(FIRST_AT_MOST * third), third - 2))
+
+
 def fit(described, measured):
     """Third and first star in pieces, per level."""
     count = len(described["levels"])
@@ -137,8 +147,7 @@ def fit(described, measured):
         ordered = sorted(casual)
         losses = round(lost_share * len(ordered))
         first = ordered[losses] if losses < len(ordered) else ordered[-1]  # `losses` attempts stay under it
-        first = max(1, min(first, third - 2))
-        fitted[level["name"]] = [first, third]
+        fitted[level["name"]] = [bounded_first(first, third), third]
     return fitted
 
 
@@ -158,26 +167,31 @@ def apply(described, fitted):
 
 
 def nudge(described, fitted, checked):
-    """Moves the thresholds of the levels off their targets by a piece; True when one moved."""
+    """Moves the thresholds of the levels that break a rule, or come within an attempt of one, by a
+    piece or two; True when one moved."""
     count = len(described["levels"])
+    late_from = max(CURVE["easy"], count - CURVE["late"])
     moved = False
     for index, level in enumerate(merged(described)):
         c = checked[level["name"]]
         casual, skilled = c["profiles"]["casual"], c["profiles"]["skilled"]
-        three_share, lost_share = targets(index, count)
+        _, lost_share = targets(index, count)
         first, third = fitted[level["name"]]
         step = 1 / casual["attempts"]
-        if skilled["stars"][3] < 0.8 or not (c["aim"]["won"] and c["aim"]["stars"] == 3):
-            third -= 1
-        elif casual["stars"][3] > three_share + 1.5 * step and (index >= CURVE["easy"]):
+        three = casual["stars"][3]
+        if not (c["aim"]["won"] and c["aim"]["stars"] == 3) or skilled["stars"][3] < 0.8 + step / 2:
+            third -= 2 if skilled["stars"][3] < 0.7 else 1
+        elif index < CURVE["easy"] and three < 0.9 + step / 2:
+            third -= 2
+        elif index >= late_from and three > 0.6 - step / 2:
             third += 1
-        elif casual["stars"][3] < min(three_share, 0.9 if index < CURVE["easy"] else 1) - 1.5 * step:
+        elif index >= late_from and three < 0.3 + step / 2:
             third -= 1
-        if casual["lost"] > lost_share + 1.5 * step or casual["lost"] > 0.25:
+        if casual["lost"] > 0.25 - step / 2 or casual["lost"] > lost_share + 2.5 * step:
             first -= 1
-        elif casual["lost"] < lost_share - 1.5 * step and first < third - 3:
+        elif casual["lost"] < lost_share - 2.5 * step:
             first += 1
-        first = max(1, min(first, third - 2))
+        first = bounded_first(first, third)
         if [first, third] != fitted[level["name"]]:
             fitted[level["name"]] = [first, third]
             moved = True
@@ -189,11 +203,18 @@ def main(argv):
     parser.add_argument("--fizz", default=str(levels.CONTENT.parent / "build" / "release-test" / "app" / "fizz"))
     parser.add_argument("-j", "--jobs", type=int, default=4)
     parser.add_argument("--attempts", type=int, default=20)
-    parser.add_argument("--rounds", type=int, default=4)
+    parser.add_argument("--rounds", type=int, default=6)
+    parser.add_argument("--measured", help="a measurement's JSON: read it when it exists, else write it there")
     args = parser.parse_args(argv)
     described = json.loads(levels.DESCRIPTIONS.read_text())
     with tempfile.TemporaryDirectory(prefix="fizz-tune-") as folder:
-        measured = measure(args, described, pathlib.Path(folder))
+        saved = pathlib.Path(args.measured) if args.measured else None
+        if saved and saved.exists():
+            measured = json.loads(saved.read_text())
+        else:
+            measured = measure(args, described, pathlib.Path(folder))
+            if saved:
+                saved.write_text(json.dumps(measured))
         fitted = fit(described, measured)
         for round_ in range(args.rounds):
             apply(described, fitted)
