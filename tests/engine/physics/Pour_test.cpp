@@ -1,5 +1,6 @@
 // A real-sized pour: a kinematic tube of 240 liquid pieces in four groups, tipped over a cup as
-// fast as the level's pour motion can turn it, pieces released at the mouth as the level does.
+// fast as the level's pour motion can turn it, pieces released at the mouth as the level does; and
+// one of 800 in a tube as wide as it needs, where Box2D's fat boxes crowd the most.
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -12,19 +13,27 @@ using namespace engine;
 
 namespace {
 
-constexpr int kGroups = 4, kPerGroup = 60;
 constexpr float kRadius = 0.045f;
-constexpr float kInnerHalfWidth = 0.5f, kInnerHalfHeight = 1.5f, kWall = 0.1f;
+constexpr float kInnerHalfHeight = 1.5f, kWall = 0.1f;
+
+// How many pieces, in rows of how many; the tube is as wide as a row.
+struct PourSize {
+    int groups, perGroup, columns;
+    int Pieces() const { return groups * perGroup; }
+    float InnerHalfWidth() const { return 0.05f * static_cast<float>(columns); }
+};
+constexpr PourSize kShipped{4, 60, 10}, kLarge{8, 100, 27};
 const Vector2 kPivot{0, 2};
 // The cup: an open box from x = -4 to 2, bottom at y = -3, rim at y = 0.
 constexpr float kCupLeft = -4, kCupRight = 2, kCupBottom = -3, kCupRim = 0;
 
-// Frees a piece from its group when it reaches the mouth, and counts it.
+// Frees a piece from its group when it reaches the mouth, and counts it (once: a freed piece may
+// tumble back into the mouth before it falls).
 struct Release : Component {
-    int count = 0;
+    std::set<std::string> released;
     void OnTriggerEnter(Collider& other) override {
         if (other.sceneObject().Tag() != "Liquid") return;
-        ++count;
+        released.insert(other.sceneObject().Name());
         other.sceneObject().DetachFromParent();
     }
 };
@@ -50,6 +59,7 @@ struct Tilt : Component {
 };
 
 struct Pour {
+    PourSize size;
     SceneObject* tube = nullptr;
     std::vector<SceneObject*> pieces;
     Release* mouth = nullptr;
@@ -72,11 +82,12 @@ BoxCollider* Wall(SceneObject* parent, const std::string& name, Vector2 localCen
     return box;
 }
 
-Pour BuildPour() {
+Pour BuildPour(PourSize size = kShipped) {
     Pour p;
+    p.size = size;
     p.tube = Make("Tube", kPivot);
     p.tube->AddComponent<Body>()->bodyType = BodyType::Kinematic;
-    const float h = kInnerHalfHeight, w = kInnerHalfWidth;
+    const float h = kInnerHalfHeight, w = size.InnerHalfWidth();
     // The side walls end level with the mouth.
     Wall(p.tube, "Left wall", {-w - kWall / 2, -kWall / 2}, {kWall, 2 * h + kWall});
     Wall(p.tube, "Right wall", {w + kWall / 2, -kWall / 2}, {kWall, 2 * h + kWall});
@@ -85,14 +96,14 @@ Pour BuildPour() {
     mouth->isTrigger = true;
     p.mouth = mouth->sceneObject().AddComponent<Release>();
 
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; g < size.groups; ++g) {
         auto* group = SceneObject::Create("Group " + std::to_string(g), p.tube);
-        for (int i = 0; i < kPerGroup; ++i) {
-            const int n = g * kPerGroup + i, row = n / 10, column = n % 10;
+        for (int i = 0; i < size.perGroup; ++i) {
+            const int n = g * size.perGroup + i, row = n / size.columns, column = n % size.columns;
             auto* piece = SceneObject::Create("Piece " + std::to_string(n), group);
             piece->SetTag("Liquid");
             piece->SetLayer(2);
-            // Rows of ten, a little apart, from the bottom up; odd rows shifted half a place.
+            // Rows a little apart, from the bottom up; odd rows shifted a little.
             const float x = -w + 0.05f + 0.0995f * static_cast<float>(column) - (row % 2 ? 0.0f : 0.004f);
             piece->transform().SetLocalPosition({x, -h + 0.05f + 0.095f * static_cast<float>(row), 0});
             auto* body = piece->AddComponent<Body>();
@@ -134,7 +145,7 @@ public:
 
     void Check(int step) {
         const Transform& tube = pour_.tube->transform();
-        const float w = kInnerHalfWidth, h = kInnerHalfHeight;
+        const float w = pour_.size.InnerHalfWidth(), h = kInnerHalfHeight;
         for (std::size_t i = 0; i < pour_.pieces.size(); ++i) {
             const std::string& name = pour_.pieces[i]->Name();
             const Vector3 world = pour_.pieces[i]->transform().Position();
@@ -175,12 +186,14 @@ private:
     std::vector<Vector3> last_;
 };
 
-class PourTest : public fizz::test::PhysicsTest {};
+class PourTest : public fizz::test::PhysicsTest, public testing::WithParamInterface<PourSize> {};
+class PourRepeat : public fizz::test::PhysicsTest {};
 
 }  // namespace
 
-TEST_F(PourTest, NoPieceOfAFullTubeEscapesThroughAWallWhenTippedAtFullSpeed) {
-    Pour p = BuildPour();
+TEST_P(PourTest, NoPieceOfAFullTubeEscapesThroughAWallWhenTippedAtFullSpeed) {
+    Pour p = BuildPour(GetParam());
+    const int pieces = p.size.Pieces();
     Watch watch(p);
     float fastest = 0, previous = 0;
     for (int step = 0; step < 400; ++step) {  // 8 s of game time
@@ -191,16 +204,19 @@ TEST_F(PourTest, NoPieceOfAFullTubeEscapesThroughAWallWhenTippedAtFullSpeed) {
         previous = angle;
     }
     EXPECT_GT(fastest, 1000.0f) << "degrees per second at the peak: the pour motion's fastest turn";
-    EXPECT_EQ(p.mouth->count, kGroups * kPerGroup) << "every piece was released at the mouth";
-    EXPECT_EQ(p.cup->seen.size(), static_cast<std::size_t>(kGroups * kPerGroup))
-        << "and seen by the cup's trigger";
-    EXPECT_EQ(watch.InCup(), kGroups * kPerGroup) << "and lies in the cup";
-    EXPECT_EQ(world->BodyCount(), static_cast<std::size_t>(kGroups * kPerGroup + 3))
-        << "none fell out of the world";
+    EXPECT_EQ(p.mouth->released.size(), static_cast<std::size_t>(pieces)) << "every piece was released at the mouth";
+    EXPECT_EQ(p.cup->seen.size(), static_cast<std::size_t>(pieces)) << "and seen by the cup's trigger";
+    EXPECT_EQ(watch.InCup(), pieces) << "and lies in the cup";
+    EXPECT_EQ(world->BodyCount(), static_cast<std::size_t>(pieces + 3)) << "none fell out of the world";
 }
 
+INSTANTIATE_TEST_SUITE_P(Sizes, PourTest, testing::Values(kShipped, kLarge),
+                         [](const testing::TestParamInfo<PourSize>& info) {
+                             return std::to_string(info.param.Pieces()) + "Pieces";
+                         });
+
 // Replays need it: the same scene and the same inputs give the same poses, to the bit.
-TEST_F(PourTest, TheSameRunGivesBitIdenticalPoses) {
+TEST_F(PourRepeat, TheSameRunGivesBitIdenticalPoses) {
     auto run = [](std::vector<float>& poses, std::vector<std::string>& events) {
         Runtime rt;
         rt.Install<PhysicsWorld>(PhysicsSettings{});
