@@ -5,55 +5,59 @@
 
 namespace {
 
-// Someone who plays now and then, on a phone held in one hand.
-PlayerProfile Casual() {
-    PlayerProfile p;
-    p.name = "casual";
-    p.reaction = {0.45f, 0.12f};
-    p.lookAtOutcome = {1.6f, 0.4f};
-    p.takeInTube = {0.5f, 0.15f};
-    p.correctionEvery = {0.35f, 0.08f};
-    p.seeingDelay = 0.25f;
-    p.lookAhead = 0.05f;
-    p.deadZone = 6;
-    p.followShare = 0.25f;
-    p.circlingSpeed = 150;
-    p.aimNoise = 10;
-    p.turnGainSd = 0.25f;
-    p.moveNoise = 0.15f;
-    p.hesitationsPerSecond = 0.25f;
-    p.hesitation = {0.6f, 0.25f};
-    p.tapInterval = {0.3f, 0.08f};
-    return p;
-}
+// Someone who plays now and then, on a phone held in one hand. What a profile leaves out is the
+// aiming player's (PlayerProfile.h); content/levels/README.md says where each figure comes from.
+const PlayerProfile kCasual{
+    .name = "casual",
+    .reaction = {0.45f, 0.12f},
+    .lookAtOutcome = {1.6f, 0.4f},
+    .takeInTube = {0.5f, 0.15f},
+    .correctionEvery = {0.35f, 0.08f},
+    .seeingDelay = 0.25f,
+    .deadZone = 4,
+    .followShare = 0.25f,
+    .circlingSpeed = 150,
+    .approachSpeed = 60,
+    .readFrom = 1,
+    .tolerance = 1,
+    .edges = 0.5f,
+    .aimNoise = 0.03f,
+    .turnGainSd = 0.25f,
+    .moveNoise = 0.15f,
+    .stallSeconds = 1,
+    .tipStep = 12,
+    .hesitationsPerSecond = 0.25f,
+    .hesitation = {0.6f, 0.25f},
+    .tapInterval = {0.3f, 0.08f},
+};
 
 // Someone who knows the game and plays it with attention.
-PlayerProfile Skilled() {
-    PlayerProfile p;
-    p.name = "skilled";
-    p.reaction = {0.22f, 0.04f};
-    p.lookAtOutcome = {1.0f, 0.2f};
-    p.takeInTube = {0.25f, 0.05f};
-    p.correctionEvery = {0.15f, 0.03f};
-    p.seeingDelay = 0.15f;
-    p.lookAhead = 0.11f;
-    p.deadZone = 2;
-    p.followShare = 0.3f;
-    p.circlingSpeed = 240;
-    p.aimNoise = 2;
-    p.turnGainSd = 0.05f;
-    p.moveNoise = 0.04f;
-    p.hesitationsPerSecond = 0.02f;
-    p.hesitation = {0.25f, 0.08f};
-    p.tapInterval = {0.17f, 0.03f};
-    return p;
-}
+const PlayerProfile kSkilled{
+    .name = "skilled",
+    .reaction = {0.22f, 0.04f},
+    .lookAtOutcome = {1.0f, 0.2f},
+    .takeInTube = {0.25f, 0.05f},
+    .correctionEvery = {0.18f, 0.04f},
+    .seeingDelay = 0.15f,
+    .deadZone = 2,
+    .readFrom = 0.3f,
+    .tolerance = 0.6f,
+    .edges = 0.2f,
+    .aimNoise = 0.01f,
+    .turnGainSd = 0.08f,
+    .moveNoise = 0.06f,
+    .stallSeconds = 0.7f,
+    .tipStep = 6,
+    .hesitationsPerSecond = 0.02f,
+    .hesitation = {0.25f, 0.08f},
+    .tapInterval = {0.17f, 0.03f},
+};
 
 }  // namespace
 
 std::optional<PlayerProfile> PlayerProfile::Named(std::string_view name) {
-    if (name == "casual") return Casual();
-    if (name == "skilled") return Skilled();
+    if (name == "casual") return kCasual;
+    if (name == "skilled") return kSkilled;
     return std::nullopt;
 }
 

@@ -12,7 +12,7 @@ import sys
 import levels
 
 README = levels.CONTENT / "levels" / "README.md"
-FIRST_ROW = "| Level1 |"
+HEADER = "| level | groups |"  # the measured table's header; its rows run to the end of the file
 
 
 def row(level, check):
@@ -50,9 +50,11 @@ def main(argv):
             raise SystemExit("%s: not in %s; check the whole list" % (level["name"], argv[0]))
         rows.append(row(level, checked[level["name"]]))
     text = README.read_text()
-    if FIRST_ROW not in text:
-        raise SystemExit("%s: no table row starting %r to replace" % (README, FIRST_ROW))
-    README.write_text(text[:text.index(FIRST_ROW)] + "\n".join(rows) + "\n")
+    if HEADER not in text:
+        raise SystemExit("%s: no table headed %r to fill" % (README, HEADER))
+    header = text.index(HEADER)
+    rows_start = text.index("\n", text.index("\n", header) + 1) + 1  # past the header and its rule
+    README.write_text(text[:rows_start] + "\n".join(rows) + "\n")
     return 0
 
 

@@ -417,6 +417,11 @@ def stand_of(level):
     stand = dict(level["splash"]["stand"])
     stand.setdefault("width", level["cup"]["inner"][0] + 0.8)
     stand.setdefault("x", level["cup"]["position"][0])
+    cx, half = level["cup"]["position"][0], level["cup"]["inner"][0] / 2 + 0.1
+    if cx - half < stand["x"] - stand["width"] / 2 or cx + half > stand["x"] + stand["width"] / 2:
+        raise SystemExit("%s: the cup (x %g to %g) is not on its stand (x %g to %g); move splash.stand.x or"
+                         " widen it" % (level["name"], cx - half, cx + half, stand["x"] - stand["width"] / 2,
+                                        stand["x"] + stand["width"] / 2))
     return stand
 
 

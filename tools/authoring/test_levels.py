@@ -64,6 +64,9 @@ class Refusals(unittest.TestCase):
             ("empty table", lambda d: d["colourTables"].update(Bright=[]), "colourTables.Bright"),
             ("tilt limit under the arrival angle", lambda d: first(d).update(tube={"angle": 30, "maxTilt": 20}),
              "Level1: tube.maxTilt 20 must be above 0, below 180 and at least the tube's angle 30"),
+            ("cup off its stand", lambda d: first(d).update(cup={"position": [1.7, -3.9], "inner": [2.3, 2.3]},
+                                                            splash={"stand": {"height": 0.6, "x": -1.5, "width": 2}}),
+             "Level1: the cup (x 0.45 to 2.95) is not on its stand (x -2.5 to -0.5)"),
             ("tilt limit of a full half turn", lambda d: first(d).update(tube={"maxTilt": 180}), "tube.maxTilt 180"),
         ]
         for what, change, message in cases:

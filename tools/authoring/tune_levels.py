@@ -24,6 +24,7 @@ import copy
 import json
 import math
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -40,6 +41,13 @@ CURVE = {  # the checker's rules (app/check/CheckLevels.h CurveRules), and the t
 
 
 FIRST_AT_MOST = 0.6  # of the third star's pieces
+# In the first levels, where nobody is meant to lose, lower still: a newcomer who circles as the hint
+# shows throws a gush out at once, and the level must not be lost while it is in the air.
+FIRST_AT_MOST_EASY = 0.4
+# The aiming player proves a level can be won with three stars, in a fresh game and in one long run
+# through the list, where its pour goes a little differently: the third star stays this far under
+# what it got.
+AIM_MARGIN, AIM_MARGIN_PIECES = 0.03, 2
 
 
 def write_descriptions(described, path=levels.DESCRIPTIONS):
@@ -78,30 +86,102 @@ def merged(described):
     return [levels.merge(described["defaults"], entry) for entry in described["levels"]]
 
 
-def run_checker(args, content, out_json):
-    cmd = [args.fizz, "check-levels", "-j", str(args.jobs), "--players", "casual,skilled",
-           "--attempts", str(args.attempts), "--json", str(out_json)]
+def run_checker(args, content, out_json, players=True):
+    cmd = [args.fizz, "check-levels", "-j", str(args.jobs), "--json", str(out_json)]
+    if players:
+        cmd += ["--players", "casual,skilled", "--attempts", str(args.attempts)]
     if content:
         cmd += ["--content", str(content)]
     code = subprocess.call(cmd, stdout=subprocess.DEVNULL)
     return code, json.loads(pathlib.Path(out_json).read_text())
 
 
+def unreachable(entry, level):
+    """The level's balance with thresholds no pour reaches: every attempt pours its tube empty."""
+    n = coloured(level)
+    return dict(entry.get("balance", {}), minPerGroup=n / len(level["groups"]), stars=[0.001, 0.002, 1.0])
+
+
+def content_copy(described, folder):
+    """A copy of the content with these descriptions generated into it, its main scene listing them."""
+    content = folder / "content"
+    if content.exists():
+        shutil.rmtree(content)
+    shutil.copytree(levels.CONTENT, content)
+    write_descriptions(described, content / "levels" / "descriptions.json")
+    for rel, text in levels.outputs(content / "levels" / "descriptions.json").items():
+        (content / rel).parent.mkdir(parents=True, exist_ok=True)
+        (content / rel).write_bytes(text if isinstance(text, bytes) else text.encode())
+    import main_scene
+    played = json.loads((content / "levels" / "main.json").read_text())
+    (content / "scenes" / "Main.json").write_text(json.dumps(main_scene.main_scene(played), indent=2) + "\n")
+    return content
+
+
 def measure(args, described, folder):
     """Every level played with a third star no attempt reaches: the pieces each attempt gets in."""
     probe = copy.deepcopy(described)
     for entry, level in zip(probe["levels"], merged(described)):
-        n = coloured(level)
-        entry["balance"] = dict(entry.get("balance", {}), minPerGroup=n / len(level["groups"]),
-                                stars=[0.001, 0.002, 1.0])
-    content = folder / "content"
-    shutil.copytree(levels.CONTENT, content)
-    write_descriptions(probe, content / "levels" / "descriptions.json")
-    for rel, text in levels.outputs(content / "levels" / "descriptions.json").items():
-        (content / rel).parent.mkdir(parents=True, exist_ok=True)
-        (content / rel).write_bytes(text if isinstance(text, bytes) else text.encode())
-    _, result = run_checker(args, content, folder / "measure.json")
+        entry["balance"] = unreachable(entry, level)
+    _, result = run_checker(args, content_copy(probe, folder), folder / "measure.json")
     return {entry["scene"].split("/")[-1]: entry for entry in result["levels"]}
+
+
+# Where a cup may stand from the tube, metres to the right of it: from under the tube's mouth to as
+# far as a strong pour throws.
+CUP_OFFSETS = [round(1.8 + 0.1 * i, 1) for i in range(14)]
+PLATEAU = 0.9  # of the best catch: the offsets a careful pour does about as well at
+
+
+def place(args, described, folder):
+    """Stands each cup where a careful pour lands: every level is played by the aiming player with
+    its cup at each offset from the tube that the view allows, and the cup goes to the middle of the
+    widest run of offsets where the aim gets nearly as much into it as anywhere. A cup there can be
+    filled by watching the stream, not by knowing one angle in advance."""
+    probe = copy.deepcopy(described)
+    probe["levels"], tried = [], []
+    for entry, level in zip(described["levels"], merged(described)):
+        for k, offset in enumerate(CUP_OFFSETS):
+            variant = copy.deepcopy(entry)
+            variant["name"] = "%s_%d" % (level["name"], k)
+            variant["cup"] = dict(entry.get("cup", {}),
+                                  position=[round(level["tube"]["position"][0] + offset, 2), level["cup"]["position"][1]])
+            variant["balance"] = unreachable(entry, level)
+            stand = variant.get("splash", {}).get("stand", {})
+            if "x" in stand:
+                variant["splash"]["stand"] = dict(stand, x=variant["cup"]["position"][0], width=max(stand["width"], 2))
+            try:
+                levels.check_view(levels.merge(described["defaults"], variant))
+            except SystemExit:
+                continue
+            probe["levels"].append(variant)
+            tried.append((level["name"], offset, coloured(level)))
+    probe["list"] = dict(probe["list"], loopBackIndex=0)
+    _, result = run_checker(args, content_copy(probe, folder), folder / "place.json", players=False)
+    caught = {}
+    for (name, offset, n), checked in zip(tried, result["levels"]):
+        caught.setdefault(name, []).append((offset, checked["aim"]["caught"] / n))
+    for entry, level in zip(described["levels"], merged(described)):
+        rows = caught[level["name"]]
+        best = max(c for _, c in rows)
+        runs, run = [], []
+        for offset, c in rows:
+            if c >= PLATEAU * best:
+                run.append(offset)
+            else:
+                runs, run = runs + [run], []
+        runs.append(run)
+        widest = max(runs, key=len)
+        offset = widest[(len(widest) - 1) // 2]
+        x = round(level["tube"]["position"][0] + offset, 2)
+        entry["cup"] = dict(entry.get("cup", {}), position=[x, level["cup"]["position"][1]])
+        stand = entry.get("splash", {}).get("stand", {})
+        if "x" in stand:  # a stand placed by hand still carries the cup
+            left = min(stand["x"] - stand["width"] / 2, x - level["cup"]["inner"][0] / 2 - 0.4)
+            right = max(stand["x"] + stand["width"] / 2, x + level["cup"]["inner"][0] / 2 + 0.4)
+            entry["splash"]["stand"] = dict(stand, x=round((left + right) / 2, 2), width=round(right - left, 2))
+        print("%s: cup %g m from the tube (the aim gets %s)" % (level["name"], offset,
+              " ".join("%g:%d%%" % (o, round(100 * c)) for o, c in rows)))
 
 
 def targets(index, count):
@@ -126,11 +206,12 @@ def threshold_for_share(caught, share):
     return ordered[want - 1]
 
 
-def bounded_first(first, third):
+def bounded_first(first, third, index):
     """The level ends as lost as soon as the cup and what is still in the tube fall short of the first
     star, though pieces on their way down would reach it: kept well under the third, a first star
     is only out of reach when the pour went wrong."""
-    return max(1, min(first, round(FIRST_AT_MOST * third), third - 2))
+    most = FIRST_AT_MOST_EASY if index < CURVE["easy"] else FIRST_AT_MOST
+    return max(1, min(first, round(most * third), third - 2))
 
 
 def fit(described, measured):
@@ -143,11 +224,13 @@ def fit(described, measured):
         skilled = [c for c in m["profiles"]["skilled"]["caught"] if c >= 0]
         three_share, lost_share = targets(index, count)
         third = threshold_for_share(casual, three_share)
-        third = min(third, threshold_for_share(skilled, CURVE["skilledAtLeast"]), m["aim"]["caught"])
+        n = coloured(level)
+        third = min(third, threshold_for_share(skilled, CURVE["skilledAtLeast"]),
+                    m["aim"]["caught"] - max(AIM_MARGIN_PIECES, round(AIM_MARGIN * n)))
         ordered = sorted(casual)
         losses = round(lost_share * len(ordered))
         first = ordered[losses] if losses < len(ordered) else ordered[-1]  # `losses` attempts stay under it
-        fitted[level["name"]] = [bounded_first(first, third), third]
+        fitted[level["name"]] = [bounded_first(first, third, index), third]
     return fitted
 
 
@@ -191,11 +274,20 @@ def nudge(described, fitted, checked):
             first -= 1
         elif casual["lost"] < lost_share - 2.5 * step:
             first += 1
-        first = bounded_first(first, third)
+        first = bounded_first(first, third, index)
         if [first, third] != fitted[level["name"]]:
             fitted[level["name"]] = [first, third]
             moved = True
     return moved
+
+
+def aim_through_the_list(args):
+    """The stars the aiming player gets in each level, played one after the other in one game."""
+    with tempfile.TemporaryDirectory(prefix="fizz-run-") as data:
+        out = subprocess.run([args.fizz, "--headless", "--mute", "--autoplay", "--seed", "1", "--data-dir", data,
+                              "--levels", str(len(json.loads(levels.DESCRIPTIONS.read_text())["levels"]))],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    return [int(m) for m in re.findall(r"Level Completed with (\d) Stars", out)]
 
 
 def main(argv):
@@ -205,9 +297,13 @@ def main(argv):
     parser.add_argument("--attempts", type=int, default=20)
     parser.add_argument("--rounds", type=int, default=6)
     parser.add_argument("--measured", help="a measurement's JSON: read it when it exists, else write it there")
+    parser.add_argument("--place", action="store_true", help="first stand each cup where a careful pour lands")
     args = parser.parse_args(argv)
     described = json.loads(levels.DESCRIPTIONS.read_text())
     with tempfile.TemporaryDirectory(prefix="fizz-tune-") as folder:
+        if args.place:
+            place(args, described, pathlib.Path(folder))
+            write_descriptions(described)
         saved = pathlib.Path(args.measured) if args.measured else None
         if saved and saved.exists():
             measured = json.loads(saved.read_text())
@@ -225,7 +321,18 @@ def main(argv):
             failing = [e["scene"] for e in result["levels"] if not e["pass"]]
             print("round %d: %s" % (round_ + 1, "the curve holds" if code == 0 else "%d levels off: %s"
                                     % (len(failing), ", ".join(failing))))
-            if code == 0 or not nudge(described, fitted, checked):
+            if code == 0:
+                # In one game through the whole list, the way the played run goes.
+                stars = aim_through_the_list(args)
+                short = [level["name"] for level, s in zip(merged(described), stars) if s < 3]
+                if not short and len(stars) == len(described["levels"]):
+                    break
+                print("  the aiming player in one run through the list: fewer than three stars in %s"
+                      % ", ".join(short or ["(the run ended early)"]))
+                for name in short:
+                    fitted[name][1] -= 1
+                continue
+            if not nudge(described, fitted, checked):
                 break
     return 0
 
