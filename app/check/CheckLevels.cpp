@@ -390,7 +390,12 @@ void ProfileTable(std::ostream& out, const std::vector<LevelCheck>& levels) {
 }  // namespace
 
 void ProfileShares::Add(const LevelRun& run, int attempt) {
-    if (attempt >= static_cast<int>(caught.size())) caught.resize(static_cast<std::size_t>(attempt) + 1, -1);
+    const auto at = static_cast<std::size_t>(attempt);
+    if (at >= caught.size()) {
+        caught.resize(at + 1, -1);
+        seconds_.resize(at + 1, -1);
+        spilled_.resize(at + 1, 0);
+    }
     if (!run.error.empty() || !run.ended) {
         if (firstError.empty()) firstError = run.error.empty() ? "no outcome within the game-time limit" : run.error;
         ++errors;
@@ -399,9 +404,9 @@ void ProfileShares::Add(const LevelRun& run, int attempt) {
     ++attempts;
     stars[static_cast<std::size_t>(std::clamp(run.stars, 0, 3))] += 1;
     lost += run.won ? 0 : 1;
-    gameSeconds += run.gameSeconds;
-    spilled += run.spilled;
-    caught[static_cast<std::size_t>(attempt)] = run.caught;
+    caught[at] = run.caught;
+    seconds_[at] = run.gameSeconds;
+    spilled_[at] = run.spilled;
 }
 
 void ProfileShares::Finish() {
@@ -409,6 +414,13 @@ void ProfileShares::Finish() {
     const double n = attempts;
     for (double& s : stars) s /= n;
     lost /= n;
+    // Summed in the attempts' order, not the order the runs ended in: the same seed, the same figures.
+    gameSeconds = spilled = 0;
+    for (std::size_t i = 0; i < seconds_.size(); ++i)
+        if (seconds_[i] >= 0) {
+            gameSeconds += seconds_[i];
+            spilled += spilled_[i];
+        }
     gameSeconds /= n;
     spilled /= n;
 }

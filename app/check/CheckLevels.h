@@ -39,6 +39,10 @@ struct ProfileShares {
 
     void Add(const LevelRun& run, int attempt);  // counts one attempt; Finish() turns the counts into shares
     void Finish();
+
+private:
+    std::vector<double> seconds_;  // per attempt, by its number (-1: not played)
+    std::vector<int> spilled_;
 };
 
 struct LevelCheck {

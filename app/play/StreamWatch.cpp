@@ -38,6 +38,7 @@ void StreamWatch::Clear(float readFrom) {
     gaps_.clear();
     foresights_.clear();
     landings_.clear();
+    walls_.Reset();
     seesCup_ = false;
 }
 
@@ -55,8 +56,8 @@ void StreamWatch::Look(engine::Runtime& runtime, const engine::Camera& camera, c
     ++looks_;
     // The cup's opening: the tops of the walls that are drawn, where its edge runs highest.
     seesCup_ = false;
-    if (const auto* walls = cup.sceneObject().GetComponentInChildren<engine::EdgeCollider>();
-        walls && !walls->points.empty()) {
+    if (!walls_) walls_ = cup.sceneObject().GetComponentInChildren<engine::EdgeCollider>();
+    if (const engine::EdgeCollider* walls = walls_.Get(); walls && !walls->points.empty()) {
         float top = -std::numeric_limits<float>::max();
         for (const auto& p : walls->points) top = std::max(top, p.y);
         float lo = std::numeric_limits<float>::max(), hi = -lo;

@@ -5,8 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 namespace engine {
 class Camera;
+class EdgeCollider;
 class Runtime;
 }  // namespace engine
 class CupBehavior;
@@ -79,6 +82,7 @@ private:
     std::deque<Landing> landings_;
     std::deque<std::pair<float, float>> gaps_;  // (time, gap)
     std::deque<Foresight> foresights_;
+    engine::Ref<engine::EdgeCollider> walls_;  // the cup's, found once
     Rim rim_;
     bool seesCup_ = false;
     std::uint32_t looks_ = 0;

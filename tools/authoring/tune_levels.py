@@ -4,20 +4,27 @@ them to, from what the player profiles do: a loop of descriptions -> generator -
 hand edits of the figures.
 
   python3 tools/authoring/tune_levels.py [--fizz build/release-test/app/fizz] [-j 4] [--attempts 20]
+                                         [--place] [--measured FILE]
 
+0. Place (with --place): every level is played by the aiming player with its cup at each offset
+   from the tube the view allows, and the cup goes where a careful pour does about as well as
+   anywhere (the middle of the widest such run of offsets); cup.position is written into the
+   descriptions. A cup there is filled by watching the stream, not by knowing one angle.
 1. Measure: every level is played, in a copy of the content, with thresholds no pour reaches (the
    third star needs every coloured piece), so that each attempt pours until its tube is empty and
    shows how many pieces it gets into the cup. The same seeds play the same attempts later.
 2. Fit: per level, the third star goes where the casual profile's share of three stars meets its
    target (nearly every attempt in the first levels, falling to about half in the last ten), but never
-   above what the aiming player or most of the skilled profile's attempts get; the first star goes
-   where casual's share of losses meets its target, rising along the list. The level's stage
-   (`minPerGroup`) and fractions are written into content/levels/descriptions.json.
+   above what most of the skilled profile's attempts get, nor close to what the aiming player gets;
+   the first star goes where casual's share of losses meets its target, rising along the list. The
+   level's stage (`minPerGroup`) and fractions are written into content/levels/descriptions.json.
 3. Check: the generator writes the levels and the checker plays them as shipped; a level off its
-   target by an attempt or two is nudged by a piece and checked again, a few rounds at most.
+   target by an attempt or two is nudged by a piece and checked again, a few rounds at most. Once the
+   checker passes, the aiming player plays the whole list in one game (as the played-run test does)
+   and a level it misses there gets its third star a piece lower.
 
-The level mechanics (cups, tubes, groups, tilt limits) stay as described: they are what makes a level
-hard; the thresholds only place its stars.
+The level mechanics (cups, tubes, groups, tilt limits) stay as described unless --place moves the
+cups: they are what makes a level hard; the thresholds only place its stars.
 """
 import argparse
 import copy
