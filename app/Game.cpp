@@ -1,20 +1,20 @@
 #include "app/Game.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <tuple>
 
-#include "app/play/Autoplay.h"
-#include "app/check/CheckLevels.h"
+#include "app/ContentWatch.h"
 #include "app/GameTypes.h"
 #include "app/KeptWindow.h"
 #include "app/LevelList.h"
+#include "app/play/Autoplay.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
+#include "debug/WatchOptions.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioException.h"
 #include "engine/audio/AudioModule.h"
@@ -26,6 +26,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
+#include "engine/debug/DebugOptionsPanel.h"
+#include "engine/debug/PhysicsDebugView.h"
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
@@ -33,7 +35,6 @@
 #include "engine/platform/Display.h"
 #include "engine/platform/Gamepads.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderObjects.h"
 #include "engine/replay/ReplayError.h"
@@ -73,6 +74,10 @@ Game::~Game() {
 }
 
 void Game::Start() {
+    RegisterAllTypes();
+    // First: the content root, the store, the saved record, the reports, the generator and the
+    // clock of this run are all its runtime's, and go with it.
+    runtime_ = std::make_unique<engine::Runtime>();
     if (options_.contentDir) {
         std::error_code ec;
         const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
@@ -88,14 +93,12 @@ void Game::Start() {
         OpenStore();
         if (options_.startLevel) {
             // The flow plays the saved level: this run's is the one asked for.
-            SaveLoadSystem::gameData = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
+            SaveLoadSystem::gameData() = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
             if (!SaveLoadSystem::Save()) throw StartupError("cannot save the level to start at: " + SaveLoadSystem::SaveError());
         }
         engine::Services::UseDesktopReports(dataDir_);
     }
     SeedRandom();
-    RegisterAllTypes();
-    runtime_ = std::make_unique<engine::Runtime>();
     InstallDebugOptions();
 
     if (!options_.headless && !HasDisplay()) {
@@ -105,7 +108,7 @@ void Game::Start() {
     if (!options_.headless || options_.screenshot) {
         engine::DisplayOptions display;
         display.headless = options_.headless;
-        display.pace = !options_.headless;
+        display.pace = !options_.headless || options_.paced;
         display.vsync = !options_.headless;
         if (options_.window) {
             std::tie(display.width, display.height) = *options_.window;
@@ -133,6 +136,7 @@ void Game::Start() {
     if (display_) engine::PhysicsDebugView::Create();
     StartRecording();
     LoadMainScene();
+    AttachContentWatch();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
 }
@@ -140,6 +144,21 @@ void Game::Start() {
 bool Game::KeepsWindow() const {
     // The player's own window: not a headless picture, not a replay's, not one --window sized.
     return !options_.headless && !replay_ && !options_.window && engine::PlayerStore::Get();
+}
+
+bool Game::WatchesContent() const {
+    // A reload would not happen again when the session is replayed: recorded and replayed runs
+    // play the content they started with.
+    if (options_.record && options_.watch)
+        engine::Log::Info("Fizz: content changes are not taken in while recording (a replay would not see them)");
+    return options_.watch && !replay_ && !options_.record;
+}
+
+void Game::AttachContentWatch() {
+    if (!reloader_) return;
+    ContentWatch::Attach(*reloader_, !options_.scene);
+    watchOptions_ = std::make_unique<WatchOptions>();
+    engine::DebugOptionsPanel::AddOptionsContainer(watchOptions_.get());
 }
 
 void Game::OpenReplay() {
@@ -216,6 +235,7 @@ void Game::InstallModules() {
     rt.Install<Tovani::ControllerPointer>();  // the stick, the arrows and the tap keys play as a finger
     rt.Install<EventSystem>();
     rt.Install<PhysicsWorld>();
+    if (WatchesContent()) reloader_ = ContentWatch::Install(rt);  // before the scene loads it serves
     rt.Install<SceneModule>();
     rt.Install<AnimationModule>();
     if (display_) {
@@ -225,6 +245,7 @@ void Game::InstallModules() {
         else
             rt.Install<RenderModule>();
         auto& gui = rt.Install<GuiModule>();
+        gui.AddOverlay(DebugOptionsPanel::Draw);
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
         pump->Listen(rt.Install<Gamepads>());
         pump->Listen(input);
@@ -435,70 +456,20 @@ void Game::Shutdown() {
     if (replay_) replay_->Detach();
     // Where the player left the window is where it opens next time.
     if (display_ && KeepsWindow()) KeptWindow::Write(*engine::PlayerStore::Get(), display_->Place());
+    // The store, the reports, the clock and the haptics back end (with its controllers, before the
+    // display quits SDL) go with the runtime.
     runtime_.reset();
     recorded_.reset();
     replay_.reset();
-    engine::Haptics::Shutdown();
     display_.reset();
-    engine::Services::Reset();
-    engine::WallClock::SetSource({});
     if (logFile_) {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();
     }
-    engine::PlayerStore::Set(nullptr);
     folderLock_.reset();  // last: nothing of this run writes to the folder any more
 }
 
 int Game::ExitCode() const {
     if (replayStatus_ != 0) return replayStatus_;
     return unsavedProgress_ || screenshotFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
-}
-
-namespace {
-
-Game* g_running = nullptr;
-
-extern "C" void OnStopSignal(int) {
-    if (g_running) g_running->Stop();
-}
-
-}  // namespace
-
-int FizzMain(int argc, char** argv) {
-    AppOptions options;
-    try {
-        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "fizz: %s\nTry 'fizz --help'.\n", e.what());
-        return 2;
-    }
-    if (options.command == AppOptions::Command::Help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.command == AppOptions::Command::Validate) return RunValidate(options);
-    if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
-
-    Game game(options);
-    try {
-        game.Start();
-    } catch (const StartupError& e) {
-        std::fprintf(stderr, "fizz: %s\n", e.what());
-        return 1;
-    }
-    g_running = &game;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    game.RunFrames();
-    g_running = nullptr;
-    game.Shutdown();
-    if (game.UnsavedProgress())
-        std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
-    if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
-    if (game.RunFailed()) std::fprintf(stderr, "fizz: %s\n", game.RunError().c_str());
-    if (game.ScreenshotFailed())
-        std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
-                     options.screenshot->c_str());
-    return game.ExitCode();
 }

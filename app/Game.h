@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Options.h"
-#include "app/check/Validate.h"
 
 namespace engine {
+class ContentReloader;
 class Runtime;
 class Display;
 class FileLogSink;
@@ -16,6 +16,7 @@ class FolderLock;
 }
 }  // namespace engine
 class AutoplayModule;
+class WatchOptions;
 class RecordedRun;
 class ReplayedRun;
 
@@ -82,6 +83,8 @@ public:
 private:
     void InstallModules();
     bool KeepsWindow() const;
+    bool WatchesContent() const;
+    void AttachContentWatch();
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();
@@ -103,6 +106,8 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::Display> display_;
     AutoplayModule* autoplay_ = nullptr;
+    engine::ContentReloader* reloader_ = nullptr;
+    std::unique_ptr<WatchOptions> watchOptions_;
     std::unique_ptr<RecordedRun> recorded_;
     std::unique_ptr<ReplayedRun> replay_;
     std::int32_t seed_ = 0;
@@ -118,8 +123,3 @@ private:
     std::string runError_;
     int replayStatus_ = 0;
 };
-
-// The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure:
-// progress left unsaved, a screenshot or a recording not written, a recording refused, a level
-// scene found faulty; 2 usage error; a replay's verdict, see ReplayedRun).
-int FizzMain(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "flow/FlowTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "flow/BackgroundMusic.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/demo/LevelController.h"
@@ -29,4 +30,9 @@ void RegisterFlowTypes() {
         .Field("LevelFailed", &GameStateMachine::LevelFailed);
     registry.Component<LevelController>("LevelController");
     registry.Component<SaveNotice>("SaveNotice").Field("notice", &SaveNotice::notice);
+    registry.Component<BackgroundMusic>("BackgroundMusic")
+        .Field("sound", &BackgroundMusic::sound)
+        .Field("volume", &BackgroundMusic::volume)
+        .Field("fadeInSeconds", &BackgroundMusic::fadeInSeconds)
+        .Field("fadeOutSeconds", &BackgroundMusic::fadeOutSeconds);
 }

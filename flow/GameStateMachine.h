@@ -3,8 +3,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TrackedComponent.h"
 #include "flow/GameState.h"
 #include "toolkit/FSM.h"
+
+namespace engine {
+class Scene;
+struct SceneReload;
+}  // namespace engine
 
 class LevelSystem;
 class UISystem;
@@ -15,7 +21,7 @@ class CoverView;
 
 // The game's main loop: loads the saved level, starts it on the player's touch, takes its outcome,
 // reports and saves it, and moves on to the next level behind the cover.
-class GameStateMachine : public engine::Component {
+class GameStateMachine : public engine::TrackedComponent<GameStateMachine> {
 public:
     GameStateMachine();
     ~GameStateMachine() override;
@@ -39,13 +45,19 @@ public:
     static void ChangeState(GameState state);
     static void Continue();
     static void GoToLevel(int level);
+    // Hot reload, for a scene whose files changed: the level being started or played restarts
+    // from its intro with the new data, the flow staying in its state (nothing is reported or
+    // saved, the HUD starts the level again); a level that has ended is left to the next load.
+    // Other scenes are not the flow's to remake.
+    static engine::SceneReload RestartLevel(engine::Scene& scene);
 
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnApplicationPause(bool pauseStatus) override;
 
-    // The one instance, or nullptr before it exists and once it is destroyed.
+    // The one instance, or nullptr before it exists and once it is destroyed: the first one
+    // enabled in the current runtime.
     static GameStateMachine* Live();
 
 private:
@@ -54,6 +66,9 @@ private:
     void RaiseEventOf(GameState state);
     void SetMainCameraActive(bool active);
     void HideGameplayView();
+    // The HUD as a level's start shows it; RestartHud also takes down what a level put up later.
+    void ShowLevelStartHud();
+    void RestartHud();
 
     void EnterInitial();
     void EnterLoading();
@@ -69,11 +84,10 @@ private:
     void EnterSucceeded();
     void ExitSucceeded();
 
-    static engine::Ref<GameStateMachine> Instance;
-
     Tovani::Utils::FSM<GameState> _fsm;
     float _timeScaleBeforePause = 1;
     bool _pauseHandover = false;  // the change under way is the application's pause or resume
+    bool _restarting = false;     // the level scene is being made again, the flow staying put
     engine::Ref<LevelSystem> _levelSystem;
     engine::Ref<engine::SceneObject> _mainCamera;
     engine::Ref<UISystem> _uiSystem;

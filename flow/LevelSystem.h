@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/SceneReference.h"
 
@@ -22,7 +23,7 @@ using ProgressDelegate = engine::Delegate<void(std::int32_t)>;
 // list, loads it beside the main scene, makes it active once loaded and tells the listeners. Past
 // the end of the list the scenes from loopBackIndex on repeat, each pass in an order that depends
 // only on the pass number, so a level number always maps to the same scene, across runs too.
-class LevelSystem : public engine::Component {
+class LevelSystem : public engine::TrackedComponent<LevelSystem> {
 public:
     LevelDelegate OnLevelLoaded;
     ProgressDelegate OnProgressed;
@@ -53,6 +54,10 @@ public:
     std::int32_t Lose();
     // Time scale back to 1, then the same level again once the old scene has gone.
     void Reload();
+    // Hot reload: the current level scene made again from its files at once, and the level-loaded
+    // listeners told as after a load. False (the old scene kept, the errors logged) when there is
+    // no level scene or its files do not load. Only in the scene-loading step of a frame.
+    bool RestartCurrentLevel();
 
     // Replaces the authored list (the app's --demo-levels), before anything has asked for a level.
     void UseLevelList(std::vector<SceneReference> list, bool loopList, std::int32_t loopBack,

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
@@ -32,7 +33,7 @@ class LevelFailView;
 //
 // Decisions run in physics steps; the finger's turns arrive per frame; transforms it moves reach
 // the physics engine when it pushes them (automatic syncing is off while a level plays).
-class LevelControl : public engine::Component {
+class LevelControl : public engine::TrackedComponent<LevelControl> {
 public:
     LevelControl() = default;
     ~LevelControl() override;
@@ -122,6 +123,9 @@ private:
     void IntroMotion(float t);
     void TiltStep();
     void OutroMotion(float t);
+    // Where the outro takes the tube from `from`: along the way to FinalPoint, as far as it takes
+    // to leave every view of the level.
+    engine::Vector3 TubeExit(engine::Vector3 from) const;
 
     // Takes in this frame's press, once however many steps the frame has.
     void NotePress();

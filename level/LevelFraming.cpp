@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -18,11 +19,15 @@
 #include "ui/GamePlayView.h"
 
 using engine::Bounds;
+using engine::Quaternion;
 using engine::Rect;
 using engine::SceneObject;
 using engine::Vector3;
 
 namespace {
+
+constexpr float kExitSlack = 0.15f;   // metres the tube stays clear of a view's edge (its glass glints)
+constexpr float kExitSearch = 200.0f;  // metres past its authored end at most
 
 // An axis-aligned world box that starts empty.
 struct Box {
@@ -177,6 +182,7 @@ void LevelFraming::MeasureScene(const LevelControl& level) {
         float reach = 0;
         for (int i = 0; i < 4; ++i)
             reach = std::max(reach, std::hypot(i & 1 ? local.hi.x : local.lo.x, i & 2 ? local.hi.y : local.lo.y));
+        tubeReach_ = std::hypot(reach, std::max(std::fabs(local.lo.z), std::fabs(local.hi.z)));
         const Box turning{{-reach, -reach, local.lo.z}, {reach, reach, local.hi.z}};
         if (const engine::Transform* p = level.ActivePosition.Get()) pouring.Add(turning.Moved(p->Position()));
     }
@@ -237,4 +243,48 @@ void LevelFraming::Frame(const LevelControl& level) const {
     const Rect tapping = TappingArea(hud);
     for (engine::VirtualCamera* camera : {level.secondCamera.Get(), level.thirdCamera.Get()})
         if (camera) camera->SetFraming({{{cup_, tapping}}, kMargin, kDesignAspect});
+}
+
+Vector3 LevelFraming::TubeExit(const LevelControl& level, Vector3 from, Vector3 towards) const {
+    const engine::Camera* camera = level.mainCamera.Get();
+    if (!measured_ || !camera) return towards;
+    // Every view as a rectangle across the first one's axes: a blend between two views stays
+    // inside the box of both (the views share their direction).
+    std::optional<Quaternion> axes;
+    Box views;
+    for (const engine::VirtualCamera* v : {level.firstCamera.Get(), level.secondCamera.Get(), level.thirdCamera.Get()}) {
+        if (!v) continue;
+        const engine::CameraLens lens = v->LensFor(camera);
+        if (!axes) axes = lens.rotation;
+        const Quaternion toView = axes->Inverse();
+        const float h = lens.orthographicSize, w = h * camera->Aspect();
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 corner = lens.position + lens.rotation * Vector3{i & 1 ? w : -w, i & 2 ? h : -h, 0};
+            views.Add(toView * corner);
+        }
+    }
+    if (views.Empty()) return towards;
+    const Quaternion toView = axes->Inverse();
+    const float reach = tubeReach_ + kExitSlack;
+    auto out = [&](Vector3 at) {
+        const Vector3 v = toView * at;
+        return v.x + reach < views.lo.x || v.x - reach > views.hi.x || v.y + reach < views.lo.y ||
+               v.y - reach > views.hi.y;
+    };
+    const Vector3 way = towards - from;
+    const float length = way.Magnitude();
+    if (out(towards) || !(length > 0)) return towards;
+    // Along a line a view's box is left once and for all: step out until it is, then halve back.
+    const Vector3 dir = way / length;
+    float inside = length, outside = length;
+    for (float step = std::max(reach, 0.5f); !out(from + dir * outside);) {
+        inside = outside;
+        outside += step;
+        if (outside > length + kExitSearch) return from + dir * outside;  // a view without end: go far
+    }
+    for (int i = 0; i < 24; ++i) {
+        const float mid = (inside + outside) / 2;
+        (out(from + dir * mid) ? outside : inside) = mid;
+    }
+    return from + dir * outside;
 }

@@ -28,6 +28,12 @@ public:
     static engine::Rect PouringArea(const GamePlayView* hud);
     static engine::Rect TappingArea(const GamePlayView* hud);
 
+    // Where the tube leaving along `from` -> `towards` is out of every view of the level (pouring,
+    // tapping, reaction, and the blends between them) turned any way: `towards` itself if it is
+    // out already, otherwise the first point beyond it on that line that is. The level files only
+    // say which way the tube leaves; how far is this screen's business.
+    engine::Vector3 TubeExit(const LevelControl& level, engine::Vector3 from, engine::Vector3 towards) const;
+
     void Start() override;
     // The HUD's bars take another share of a screen of another shape.
     void Update() override;
@@ -37,5 +43,6 @@ private:
     void Frame(const LevelControl& level) const;
 
     engine::Bounds pour_, cup_;
+    float tubeReach_ = 0;  // metres from the tube's position to the farthest thing it draws, turned any way
     bool measured_ = false;
 };

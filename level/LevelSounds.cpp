@@ -16,7 +16,6 @@ using engine::Audio;
 namespace {
 constexpr float kDropVolume = 0.4f;
 constexpr float kTapVolume = 0.7f;
-constexpr float kFizzVolume = 0.8f;
 constexpr float kChimeVolume = 0.6f;
 constexpr float kStingVolume = 0.8f;
 constexpr float kTrickleFadeIn = 0.05f;
@@ -114,8 +113,7 @@ void LevelSounds::Taps() {
     if (shake > shakeSeen_ + CupBehavior::shakePower / 2)
         Audio::Play("TapShake", kTapVolume, 0.95f + 0.25f * std::clamp(shake, 0.0f, 1.0f));
     shakeSeen_ = shake;
-    if (cup->hasReacted() && !reactedSeen_) Audio::Play("ReactionFizz", kFizzVolume);
-    reactedSeen_ = cup->hasReacted();
+
 }
 
 void LevelSounds::Stars(float now) {

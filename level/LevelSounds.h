@@ -12,7 +12,8 @@ class LevelControl;
 // - the pour's trickle, a loop whose loudness follows the pieces leaving the tube's mouth per
 //   second (silence once they stop);
 // - a soft drop for a piece landing in the cup, at most one per cup pulse, higher as it fills;
-// - the shake of each tap, the fizz when the cup reacts, a chime for each star mark reached;
+// - the shake of each tap and a chime for each star mark reached (the reaction's sound is its
+//   effect's own, ReactionEffect);
 // - the win or fail sting when the game shows the outcome.
 // The level adds it beside itself; it needs the level's tube (with its mouth) and cup.
 class LevelSounds : public engine::Component {
@@ -49,7 +50,6 @@ private:
     std::int32_t mouthSeen_ = 0;
     std::int32_t cupSeen_ = 0;
     float shakeSeen_ = 0;
-    bool reactedSeen_ = false;
     int chimesPlayed_ = 0;
     float nextChime_ = 0;
     float flow_ = 0;

@@ -4,6 +4,7 @@
 #include "level/BalanceData.h"
 #include "level/ColorTable.h"
 #include "level/CupBehavior.h"
+#include "level/CupTint.h"
 #include "level/LevelControl.h"
 #include "level/LevelFraming.h"
 #include "level/LevelSounds.h"
@@ -12,6 +13,7 @@
 #include "level/LiquidSplasher.h"
 #include "level/MaterialCopier.h"
 #include "level/PulseBehavior.h"
+#include "level/ReactionEffect.h"
 #include "level/ReactionStarter.h"
 #include "level/ReactionTargetRandomizer.h"
 #include "level/SplashAnimation.h"
@@ -59,6 +61,15 @@ void RegisterLevelTypes() {
         .Method("Tap", &CupBehavior::Tap)
         .Method("React", &CupBehavior::React);
     r.Component<LevelSounds>("LevelSounds");
+    r.Component<CupTint>("CupTint").Field("toWhite", &CupTint::toWhite);
+    r.Component<ReactionEffect>("ReactionEffect")
+        .Field("referenceWidth", &ReactionEffect::referenceWidth)
+        .Field("referenceHeight", &ReactionEffect::referenceHeight)
+        .Field("sound", &ReactionEffect::sound)
+        .Field("volume", &ReactionEffect::volume)
+        .Field("shake", &ReactionEffect::shake)
+        .Field("shakeSeconds", &ReactionEffect::shakeSeconds)
+        .Field("lifetime", &ReactionEffect::lifetime);
     r.Component<LevelFraming>("LevelFraming");
     r.Component<TubeBehavior>("TubeBehavior")
         .Field("_liquids", &TubeBehavior::_liquids)

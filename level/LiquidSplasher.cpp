@@ -22,7 +22,8 @@ namespace {
 
 // One rate for the whole run: a burst of pieces over several surfaces still sounds as a few drops.
 struct SplashSounds {
-    float last = -std::numeric_limits<float>::infinity();
+    float next = -std::numeric_limits<float>::infinity();  // game time the next splash may sound
+    int last = -1;                                           // the sound it played, not played twice running
 };
 
 std::string Where(const LiquidSplasher& s) {
@@ -101,11 +102,20 @@ void LiquidSplasher::PlaySound(float impactSpeed) const {
     if (!rt) return;
     SplashSounds& sounds = rt->State<SplashSounds>();
     const float now = engine::Time::Seconds();
-    if (now - sounds.last < kSoundInterval) return;
-    sounds.last = now;
-    // Harder hits sound louder; each drop a little higher or lower than the last.
-    const float volume = std::clamp(impactSpeed / 10.0f, 0.2f, 0.7f);
-    engine::Audio::Play(kSound, volume, engine::Random::Range(0.85f, 1.2f));
+    if (now < sounds.next) return;
+    sounds.next = now + engine::Random::Range(kSoundGapMin, kSoundGapMax);
+    // Another of the splashes than the last, a little higher or lower, a little late or not: no two
+    // in a row alike, and none locked to the physics step.
+    const int count = static_cast<int>(std::size(kSounds));
+    int pick = engine::Random::Range(0, sounds.last < 0 ? count : count - 1);
+    if (sounds.last >= 0 && pick >= sounds.last) ++pick;
+    sounds.last = pick;
+    engine::VoiceParams params;
+    // Harder hits sound louder.
+    params.volume = std::clamp(impactSpeed / 10.0f, 0.2f, 0.7f) * engine::Random::Range(0.8f, 1.0f);
+    params.pitch = engine::Random::Range(0.8f, 1.25f);
+    params.delaySeconds = engine::Random::Range(0.0f, kSoundLateMax);
+    engine::Audio::Play(kSounds[pick], params);
 }
 
 void LiquidSplasher::OnValidate() {

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "level/LevelControl.h"
+#include "level/LevelFraming.h"
 #include "toolkit/Easing.h"
 #include "toolkit/FingerDisplacement.h"
 
@@ -55,14 +56,14 @@ void LevelControl::radialDisplacement(float angle) {
 
 void LevelControl::EnableMotion() {
     engine::Physics::SetAutoSyncTransforms(false);
-    Tovani::FingerDisplacement::Pivot = Tube().transform().Position();
-    Tovani::FingerDisplacement::RadialDispacement.Remove(_fingerListener);
+    Tovani::FingerDisplacement::Pivot() = Tube().transform().Position();
+    Tovani::FingerDisplacement::RadialDispacement().Remove(_fingerListener);
     _fingerListener =
-        Tovani::FingerDisplacement::RadialDispacement.Add([this](float a) { radialDisplacement(a); });
+        Tovani::FingerDisplacement::RadialDispacement().Add([this](float a) { radialDisplacement(a); });
 }
 
 void LevelControl::OnDisable() {
-    Tovani::FingerDisplacement::RadialDispacement.Remove(_fingerListener);
+    Tovani::FingerDisplacement::RadialDispacement().Remove(_fingerListener);
     _fingerListener = 0;
 }
 
@@ -98,7 +99,18 @@ void LevelControl::OutroMotion(float t) {
     tube.SetRotation(
         SmoothDampQuaternion(tube.Rotation(), Quaternion::Identity(), _rotationVelocity, kOutroSmoothTime));
     const float e = Tovani::Curves::Easing::Exponential::Out(t);
-    tube.SetPosition(Interpolate(Point(ActivePosition, "ActivePosition").Position(),
-                                 Point(FinalPoint, "FinalPoint").Position(), e));
+    const Vector3 from = Point(ActivePosition, "ActivePosition").Position();
+    const Vector3 end = Point(FinalPoint, "FinalPoint").Position();
+    // The authored slide, and the way on out of view added gently: the tube leaves its pouring
+    // place no faster than authored, so it does not sweep away the last pieces falling from it.
+    const float on = t * t * (3 - 2 * t);
+    tube.SetPosition(Interpolate(from, end, e) + (TubeExit(from) - end) * on);
     engine::Physics::SyncTransforms();
+}
+
+Vector3 LevelControl::TubeExit(Vector3 from) const {
+    const Vector3 end = Point(FinalPoint, "FinalPoint").Position();
+    // Off the screen, whatever its shape, before the taps: the level names only the way out.
+    const LevelFraming* framing = GetComponent<LevelFraming>();
+    return framing ? framing->TubeExit(*this, from, end) : end;
 }

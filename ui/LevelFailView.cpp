@@ -1,5 +1,6 @@
 #include "ui/LevelFailView.h"
 
+#include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 #include "ui/ViewRefs.h"
 
@@ -19,6 +20,11 @@ const std::string& LevelFailView::ReasonText() const {
             break;
     }
     return _noReasonText;
+}
+
+void LevelFailView::SetLevel(std::int32_t level) {
+    if (engine::TextLabel* label = _levelText.Get())
+        label->SetText(engine::Format(_levelFormat, engine::ToText(level)));
 }
 
 void LevelFailView::SetReason(LevelFailReason reason) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/AuthoredEvent.h"
@@ -13,6 +14,8 @@ class LevelFailView : public AbstractView {
 public:
     engine::Ref<TovaniButton> BackgroundButton;
     engine::Ref<engine::TextLabel> _reasonText;  // may be empty
+    engine::Ref<engine::TextLabel> _levelText;   // may be empty
+    std::string _levelFormat = "Level {0}";
     std::string _outOfReachText = "Too much was spilled:\nthe first star is out of reach";
     std::string _tubeEmptyText = "The tube ran empty\nbefore the first star";
     std::string _noReasonText = "Try again!";
@@ -23,6 +26,8 @@ public:
     void SetReason(LevelFailReason reason);
     LevelFailReason Reason() const { return _reason; }
     const std::string& ReasonText() const;
+    // The lost level's number as the player knows it (1-based), shown on the card.
+    void SetLevel(std::int32_t level);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -82,6 +82,9 @@ void RegisterViewTypes() {
     AddViewFields(fail)
         .Field("BackgroundButton", &LevelFailView::BackgroundButton)
         .Field("_reasonText", &LevelFailView::_reasonText)
+        .Field("_levelText", &LevelFailView::_levelText)
+        .Field("_levelFormat", &LevelFailView::_levelFormat)
+        .Method("SetLevel", &LevelFailView::SetLevel)
         .Field("_outOfReachText", &LevelFailView::_outOfReachText)
         .Field("_tubeEmptyText", &LevelFailView::_tubeEmptyText)
         .Field("_noReasonText", &LevelFailView::_noReasonText);

@@ -15,6 +15,7 @@
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "level/CupBehavior.h"
+#include "level/LevelControl.h"
 #include "level/TubeBehavior.h"
 #include "toolkit/TovaniButton.h"
 #include "ui/FillProgressBar.h"
@@ -124,20 +125,17 @@ TubeBehavior* AutoplayModule::Tube(engine::Runtime& runtime) {
     cup_.Reset();
     // The level being played is the active scene; the one before may still be unloading.
     engine::Scene* level = runtime.ActiveScene();
-    if (!level) return nullptr;
-    TubeBehavior* found = nullptr;
-    for (engine::SceneObject* root : level->Roots()) {
-        if (!found) found = root->GetComponentInChildren<TubeBehavior>(true);
-        if (!cup_) cup_ = root->GetComponentInChildren<CupBehavior>(true);
-    }
-    if (!found) return nullptr;
-    tube_ = found;
+    TubeBehavior* t = runtime.FirstTrackedIn<TubeBehavior>(level);
+    if (!t) return nullptr;
+    // The cup the level pours into, which the player looks at.
+    if (const LevelControl* control = runtime.FirstTrackedIn<LevelControl>(level)) cup_ = control->CupBehavior;
+    tube_ = t;
     poured_ = pouring_ = false;
     tubeStillFor_ = 0;
     pourIn_ = -1;
     tapWait_ = -1;
     watch_.Clear();
-    return found;
+    return t;
 }
 
 float AutoplayModule::WaitBefore(bool outcome) {

@@ -53,4 +53,13 @@ bool Audio::IsMuted() {
     return audio && audio->IsMuted();
 }
 
+void Audio::SetMusicMuted(bool muted) {
+    if (AudioModule* audio = Module()) audio->SetMusicMuted(muted);
+}
+
+bool Audio::IsMusicMuted() {
+    AudioModule* audio = Module();
+    return audio && audio->IsMusicMuted();
+}
+
 }  // namespace engine

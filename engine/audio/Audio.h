@@ -26,6 +26,8 @@ public:
     static float MasterVolume();
     static void SetMuted(bool muted);
     static bool IsMuted();
+    static void SetMusicMuted(bool muted);
+    static bool IsMusicMuted();
 
     // The running runtime's audio, or null.
     static AudioModule* Module();

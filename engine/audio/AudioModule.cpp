@@ -33,6 +33,8 @@ AudioModule::AudioModule(AudioOptions options)
     LoadSettings();
     mixer_.SetMasterVolume(settings_.volume);
     mixer_.SetMuted(settings_.muted || options_.startMuted);
+    mixer_.SetMusicVolume(settings_.music);
+    mixer_.SetMusicMuted(settings_.musicMuted);
     bank_.LoadAll();
     switch (options_.output) {
         case AudioOptions::Output::File:
@@ -57,18 +59,27 @@ void AudioModule::LoadSettings() {
     try {
         if (!options_.store->HasKey(AudioSettings::kStoreKey)) return;
         text = options_.store->GetString(AudioSettings::kStoreKey);
-        settings_ = RecordFromJson<AudioSettings>(text);
     } catch (const std::exception& e) {
-        settings_ = AudioSettings{};
-        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" (" +
-                     text + ") cannot be read: " + e.what() + "; playing at full volume until it is changed");
+        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey +
+                     "\" cannot be read: " + e.what() + "; playing at full volume until it is changed");
         return;
     }
-    if (!(settings_.volume >= 0.0f && settings_.volume <= 1.0f)) {
-        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey +
-                     "\" has volume " + ToText(settings_.volume) + ", outside 0..1");
-        settings_.volume = std::clamp(settings_.volume, 0.0f, 1.0f);
-    }
+    // What cannot be read is left at its default and said; the rest of the setting is kept.
+    std::vector<JsonRecordException> dropped;
+    settings_ = RecordFromJsonKeepingTheRest<AudioSettings>(text, dropped);
+    for (const JsonRecordException& e : dropped)
+        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" (" + text +
+                     ") cannot be read: " + e.what() + "; " +
+                     (e.Member().empty() ? "playing at full volume" : "\"" + e.Member() + "\" keeps its default") +
+                     " until it is changed");
+    auto inRange = [&](float& volume, const char* member) {
+        if (volume >= 0.0f && volume <= 1.0f) return;
+        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" has " + member +
+                     " " + ToText(volume) + ", outside 0..1");
+        volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    };
+    inRange(settings_.volume, "volume");
+    inRange(settings_.music, "music");
 }
 
 void AudioModule::SaveSettings() {
@@ -93,6 +104,21 @@ void AudioModule::SetMuted(bool muted) {
     mixer_.SetMuted(muted);
     settings_.muted = muted;
     if (changed) SaveSettings();
+}
+
+void AudioModule::SetMusicVolume(float volume) {
+    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (volume == settings_.music) return;
+    settings_.music = volume;
+    mixer_.SetMusicVolume(volume);
+    SaveSettings();
+}
+
+void AudioModule::SetMusicMuted(bool muted) {
+    mixer_.SetMusicMuted(muted);
+    if (muted == settings_.musicMuted) return;
+    settings_.musicMuted = muted;
+    SaveSettings();
 }
 
 Voice AudioModule::Play(std::string_view sound, const VoiceParams& params) {

@@ -69,6 +69,11 @@ public:
     void SetMuted(bool muted);
     bool IsMuted() const { return mixer_.Muted(); }
     void ToggleMute() { SetMuted(!IsMuted()); }
+    // The music's own volume and switch (voices played on AudioBus::Music), kept with the rest.
+    void SetMusicVolume(float volume);
+    float MusicVolume() const { return settings_.music; }
+    void SetMusicMuted(bool muted);
+    bool IsMusicMuted() const { return settings_.musicMuted; }
 
     // A file run: renders what the last frame asked for and the ring-out, and completes the file.
     // Later frames are not rendered. Safe to call twice.

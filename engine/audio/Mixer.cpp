@@ -57,6 +57,8 @@ VoiceId Mixer::Play(const Sound& sound, const VoiceParams& params) {
     c.pitch = ClampPitch(params.pitch);
     c.loop = params.loop;
     c.seconds = ClampSeconds(params.fadeInSeconds);
+    c.delay = std::min(ClampSeconds(params.delaySeconds), kMaxDelaySeconds);
+    c.bus = params.bus;
     if (!Send(c)) return 0;
     if (++nextId_ == 0) nextId_ = 1;
     return c.voice;
@@ -125,6 +127,10 @@ void Mixer::SetMasterVolume(float volume) {
     masterVolume_.store(ClampVolume(volume), std::memory_order_relaxed);
 }
 
+void Mixer::SetMusicVolume(float volume) {
+    musicVolume_.store(ClampVolume(volume), std::memory_order_relaxed);
+}
+
 // --- audio thread ---
 
 int Mixer::Slot(VoiceId voice) const {
@@ -177,6 +183,8 @@ void Mixer::StartVoice(const Command& c) {
         v.length = static_cast<std::int64_t>(c.sound->Samples().size());
         v.step = static_cast<double>(c.pitch) * c.sound->SampleRate() / sampleRate_;
         v.loop = c.loop;
+        v.bus = c.bus;
+        v.waitLeft = static_cast<std::int64_t>(std::llround(static_cast<double>(c.delay) * sampleRate_));
         v.order = ++playOrder_;
         v.gain = 0;
         Ramp(v, c.volume, c.seconds);
@@ -223,7 +231,13 @@ void Mixer::MixVoice(int slot, float* out, int frames) {
     const float* s = v.samples;
     const std::int64_t n = v.length;
     const double length = static_cast<double>(n);
-    for (int i = 0; i < frames; ++i) {
+    int i = 0;
+    if (v.waitLeft > 0) {
+        const auto wait = static_cast<int>(std::min<std::int64_t>(v.waitLeft, frames));
+        v.waitLeft -= wait;
+        i = wait;
+    }
+    for (; i < frames; ++i) {
         if (v.position >= length) {
             if (!v.loop) {
                 Free(slot);
@@ -253,28 +267,45 @@ void Mixer::MixVoice(int slot, float* out, int frames) {
     }
 }
 
+void Mixer::Glide(float& gain, float target, float step) {
+    if (gain != target) gain = gain < target ? std::min(target, gain + step) : std::max(target, gain - step);
+}
+
 void Mixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     Command c;
     while (commands_.Pop(c)) Apply(c);
+    for (int done = 0; done < frames; done += kBlock) RenderBlock(out + done, std::min(kBlock, frames - done));
+    duckShown_.store(duck_, std::memory_order_relaxed);
+}
 
+void Mixer::RenderBlock(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
+    std::fill(music_.begin(), music_.begin() + frames, 0.0f);
     for (int i = 0; i < kVoices; ++i)
-        if (voices_[i].id != 0) MixVoice(i, out, frames);
+        if (voices_[i].id != 0) MixVoice(i, voices_[i].bus == AudioBus::Music ? music_.data() : out, frames);
 
     const float target =
         muted_.load(std::memory_order_relaxed) ? 0.0f : masterVolume_.load(std::memory_order_relaxed);
+    const float musicTarget =
+        musicMuted_.load(std::memory_order_relaxed) ? 0.0f : musicVolume_.load(std::memory_order_relaxed);
     if (!rendered_) {
         masterGain_ = target;  // nothing was heard yet, so nothing to glide from
+        musicGain_ = musicTarget;
         rendered_ = true;
     }
-    const float glide = 1.0f / (kMasterRampSeconds * static_cast<float>(sampleRate_));
+    const float rate = static_cast<float>(sampleRate_);
+    const float glide = 1.0f / (kMasterRampSeconds * rate);
+    const float levelFall = std::exp(-1.0f / (kLevelReleaseSeconds * rate));
+    const float duckDown = 1.0f / (kDuckAttackSeconds * rate), duckUp = 1.0f / (kDuckReleaseSeconds * rate);
     for (int i = 0; i < frames; ++i) {
-        if (masterGain_ != target) {
-            masterGain_ = masterGain_ < target ? std::min(target, masterGain_ + glide)
-                                               : std::max(target, masterGain_ - glide);
-        }
-        out[i] = std::clamp(out[i] * masterGain_, -1.0f, 1.0f);
+        Glide(masterGain_, target, glide);
+        Glide(musicGain_, musicTarget, glide);
+        // The effects' peak, held a moment: a drop's gap between waves does not let the music up.
+        effectsLevel_ = std::max(std::fabs(out[i]), effectsLevel_ * levelFall);
+        const float duckTarget = 1.0f - kDuckDepth * std::min(1.0f, effectsLevel_ / kDuckFullAt);
+        duck_ = duckTarget < duck_ ? std::max(duckTarget, duck_ - duckDown) : std::min(duckTarget, duck_ + duckUp);
+        out[i] = std::clamp((out[i] + music_[static_cast<std::size_t>(i)] * musicGain_ * duck_) * masterGain_, -1.0f, 1.0f);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "engine/core/ContentService.h"
 
+#include <functional>
 #include <system_error>
+#include <vector>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TextFile.h"
@@ -14,41 +17,21 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path& DefaultRootSlot() {
-    static fs::path root = FIZZ_CONTENT_DIR;
-    return root;
-}
-
-}  // namespace
-
 ContentService::ContentService(fs::path root) : root_(std::move(root)) {}
 
 ContentService::~ContentService() {
     ClearCache();
 }
 
-namespace {
-// Answers when no runtime runs; it always has the default root.
-ContentService& Detached() {
-    static ContentService detached;
-    return detached;
-}
-}  // namespace
-
 ContentService& ContentService::Current() {
     if (Runtime* rt = Runtime::Current()) return rt->Content();
-    return Detached();
+    // A cache outside every run would carry one run's content into the next.
+    throw InvalidOperationException(
+        "No runtime is running: content is read through a runtime's content service (engine::Runtime)");
 }
 
 fs::path ContentService::DefaultRoot() {
-    return DefaultRootSlot();
-}
-
-void ContentService::SetDefaultRoot(fs::path root) {
-    DefaultRootSlot() = root;
-    if (Detached().Root() != root) Detached().SetRoot(std::move(root));
+    return FIZZ_CONTENT_DIR;
 }
 
 void ContentService::SetRoot(fs::path root) {
@@ -61,6 +44,37 @@ void ContentService::ClearCache() {
     auto old = std::move(cache_);
     cache_.clear();
     old.clear();
+    readHashes_.clear();
+    uses_.clear();
+}
+
+std::size_t ContentService::HashOf(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+std::optional<std::size_t> ContentService::LastReadHash(const std::string& path) const {
+    auto it = readHashes_.find(path);
+    if (it == readHashes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void ContentService::SetUses(const std::string& file, std::set<std::string> uses) {
+    uses_[file] = std::move(uses);
+}
+
+bool ContentService::Uses(const std::string& file, const std::string& other) const {
+    std::vector<const std::string*> todo{&file};
+    std::set<std::string> seen{file};
+    while (!todo.empty()) {
+        const std::string& at = *todo.back();
+        todo.pop_back();
+        if (at == other) return true;
+        auto it = uses_.find(at);
+        if (it == uses_.end()) continue;
+        for (const std::string& next : it->second)
+            if (seen.insert(next).second) todo.push_back(&next);
+    }
+    return false;
 }
 
 bool ContentService::IsSafeRelativePath(std::string_view relative) {
@@ -139,6 +153,7 @@ std::optional<std::string> ContentService::ReadText(std::string_view relative, s
     }
     std::optional<std::string> text = ReadTextFile(*Resolve(relative));
     if (!text) error = rel + ": cannot be read";
+    if (text) readHashes_[rel] = HashOf(*text);
     return text;
 }
 

@@ -221,4 +221,33 @@ R RecordFromJson(std::string_view text) {
     return record;
 }
 
+// For kept preferences: reads what it can. A member that does not fit is left at the default and
+// its error added to `dropped`; the others are read. Only text that is not a JSON object at all
+// (an error naming no member) leaves the whole record at its defaults.
+template <JsonRecord R>
+R RecordFromJsonKeepingTheRest(std::string_view text, std::vector<JsonRecordException>& dropped) {
+    JsonTextError error;
+    std::optional<nlohmann::json> json = ParseJsonText(text, error);
+    for (int tries = 0; json && json->is_object() && tries <= static_cast<int>(json->size()); ++tries) {
+        R record{};
+        try {
+            json_record_detail::ReadRecord(*json, record, "");
+            return record;
+        } catch (const JsonRecordException& e) {
+            dropped.push_back(e);
+            // A top-level member is dropped and the rest read again; deeper faults drop their member.
+            const std::string top = e.Member().substr(0, e.Member().find_first_of(".["));
+            if (top.empty() || !json->contains(top)) return R{};
+            json->erase(top);
+        }
+    }
+    try {
+        return RecordFromJson<R>(text);  // not an object: the error says what it is
+    } catch (const JsonRecordException& e) {
+        dropped.push_back(e);
+    }
+    return R{};
+}
+
 }  // namespace engine
+

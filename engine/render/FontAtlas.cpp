@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -13,6 +14,8 @@
 namespace engine {
 
 namespace {
+// Installed by tools/setup.sh (fonts-comfortaa): round, friendly and legible at a glance.
+const char* kDisplayFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
 // Next code point of UTF-8 text; malformed bytes read as '?'.
 unsigned NextCodepoint(std::string_view s, std::size_t& i) {
@@ -41,49 +44,70 @@ FontAtlas* FontAtlas::Default() {
     return atlas.get();
 }
 
-std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, float bakedPixels) {
+FontAtlas* FontAtlas::Named(std::string_view face) {
+    if (face.empty()) return Default();
+    static std::unique_ptr<FontAtlas> display;
+    static bool triedDisplay = false;
+    if (face == kDisplayFace) {
+        if (!triedDisplay) {
+            triedDisplay = true;
+            // Drawn large (a title is 250 units high): a distance field keeps its edge crisp at any size.
+            display = Load(kDisplayFont, 64, true);
+            if (!display) Log::Warning("Font: the display face is missing; titles draw in the default face");
+        }
+        return display ? display.get() : Default();
+    }
+    static std::string warned;
+    if (warned != face) {
+        warned = std::string(face);
+        Log::Warning("Font: no face named \"" + warned + "\"; the text draws in the default face");
+    }
+    return Default();
+}
+
+namespace {
+
+std::optional<std::vector<unsigned char>> ReadFontFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         Log::Error("Font not found: " + path);
+        return std::nullopt;
+    }
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Distance-field glyphs: the edge sits at this value, and a pixel of the baked size is this much.
+constexpr int kSdfPadding = 8;
+constexpr unsigned char kSdfEdge = 128;
+constexpr float kSdfPerPixel = 128.0f / kSdfPadding;
+
+}  // namespace
+
+std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, float bakedPixels, bool distanceField) {
+    const auto ttf = ReadFontFile(path);
+    if (!ttf) return nullptr;
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, ttf->data(), stbtt_GetFontOffsetForIndex(ttf->data(), 0))) {
+        Log::Error("Font cannot be read: " + path);
         return nullptr;
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::unique_ptr<FontAtlas> a(new FontAtlas());
     a->baked_ = bakedPixels;
     a->width_ = 1024;
     a->height_ = 1024;
+    a->distanceField_ = distanceField;
     std::vector<unsigned char> pixels(static_cast<std::size_t>(a->width_ * a->height_));
-    std::vector<stbtt_bakedchar> chars(224);
-    int rows = stbtt_BakeFontBitmap(ttf.data(), 0, bakedPixels, pixels.data(), a->width_, a->height_, 32, 224,
-                                    chars.data());
-    if (rows == 0) {
+    const bool baked = distanceField ? a->BakeDistanceField(info, pixels) : a->BakeCoverage(*ttf, pixels);
+    if (!baked) {
         Log::Error("Font cannot be baked: " + path);
         return nullptr;
     }
-    stbtt_fontinfo info;
-    if (stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        int asc = 0, desc = 0, gap = 0;
-        stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-        float scale = stbtt_ScaleForPixelHeight(&info, bakedPixels);
-        a->ascent_ = static_cast<float>(asc) * scale;
-        a->descent_ = static_cast<float>(desc) * scale;
-        a->lineGap_ = static_cast<float>(gap) * scale;
-    } else {
-        a->ascent_ = bakedPixels * 0.8f;
-        a->descent_ = -bakedPixels * 0.2f;
-    }
-    a->glyphs_.resize(256);
-    for (int c = 32; c < 256; ++c) {
-        const stbtt_bakedchar& b = chars[static_cast<std::size_t>(c - 32)];
-        a->glyphs_[static_cast<std::size_t>(c)] = {static_cast<float>(b.x0),
-                                                   static_cast<float>(b.y0),
-                                                   static_cast<float>(b.x1),
-                                                   static_cast<float>(b.y1),
-                                                   b.xoff,
-                                                   b.yoff,
-                                                   b.xadvance,
-                                                   true};
-    }
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info, bakedPixels);
+    a->ascent_ = static_cast<float>(asc) * scale;
+    a->descent_ = static_cast<float>(desc) * scale;
+    a->lineGap_ = static_cast<float>(gap) * scale;
     // The atlas rows run top-down; textures are read bottom-up, so flip while copying.
     std::vector<std::uint8_t> flipped(pixels.size());
     for (int y = 0; y < a->height_; ++y)
@@ -92,6 +116,59 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, float bakedP
     a->texture_ = Texture::FromAlpha(a->width_, a->height_, std::move(flipped));
     a->texture_->SetName("Font " + path);
     return a;
+}
+
+bool FontAtlas::BakeCoverage(const std::vector<unsigned char>& ttf, std::vector<unsigned char>& pixels) {
+    std::vector<stbtt_bakedchar> chars(224);
+    if (stbtt_BakeFontBitmap(ttf.data(), 0, baked_, pixels.data(), width_, height_, 32, 224, chars.data()) == 0)
+        return false;
+    glyphs_.resize(256);
+    for (int c = 32; c < 256; ++c) {
+        const stbtt_bakedchar& b = chars[static_cast<std::size_t>(c - 32)];
+        glyphs_[static_cast<std::size_t>(c)] = {static_cast<float>(b.x0),
+                                                static_cast<float>(b.y0),
+                                                static_cast<float>(b.x1),
+                                                static_cast<float>(b.y1),
+                                                b.xoff,
+                                                b.yoff,
+                                                b.xadvance,
+                                                true};
+    }
+    return true;
+}
+
+bool FontAtlas::BakeDistanceField(const stbtt_fontinfo& info, std::vector<unsigned char>& pixels) {
+    const float scale = stbtt_ScaleForPixelHeight(&info, baked_);
+    glyphs_.resize(256);
+    int x = 1, y = 1, rowHeight = 0;
+    for (int c = 32; c < 256; ++c) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, c, &advance, &bearing);
+        Glyph& g = glyphs_[static_cast<std::size_t>(c)];
+        g = {0, 0, 0, 0, 0, 0, static_cast<float>(advance) * scale, true};
+        int w = 0, h = 0, xoff = 0, yoff = 0;
+        unsigned char* sdf =
+            stbtt_GetCodepointSDF(&info, scale, c, kSdfPadding, kSdfEdge, kSdfPerPixel, &w, &h, &xoff, &yoff);
+        if (!sdf) continue;  // a blank glyph (the space) only advances
+        if (x + w + 1 > width_) {
+            x = 1;
+            y += rowHeight + 1;
+            rowHeight = 0;
+        }
+        if (y + h + 1 > height_) {
+            stbtt_FreeSDF(sdf, nullptr);
+            return false;
+        }
+        for (int row = 0; row < h; ++row)
+            std::copy_n(sdf + row * w, w, pixels.begin() + (y + row) * width_ + x);
+        stbtt_FreeSDF(sdf, nullptr);
+        g = {static_cast<float>(x),    static_cast<float>(y),    static_cast<float>(x + w),
+             static_cast<float>(y + h), static_cast<float>(xoff), static_cast<float>(yoff),
+             g.advance,                true};
+        x += w + 1;
+        rowHeight = std::max(rowHeight, h);
+    }
+    return true;
 }
 
 const FontAtlas::Glyph& FontAtlas::GlyphOf(unsigned cp) const {

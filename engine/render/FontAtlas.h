@@ -7,17 +7,29 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 
+struct stbtt_fontinfo;
+
 namespace engine {
 
 class Texture;
 
-// A glyph atlas of one TrueType face (DejaVu Sans by default) baked once, Latin-1 range.
+// A glyph atlas of one TrueType face baked once, Latin-1 range. Two faces: the default (DejaVu
+// Sans) for body text and "Display" (Comfortaa Bold, rounded) for titles, buttons and numbers.
 class FontAtlas {
 public:
     static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kDisplayFace = "Display";
+
     // The default face; nullptr (logged) if the font file is missing.
     static FontAtlas* Default();
-    static std::unique_ptr<FontAtlas> Load(const std::string& path, float bakedPixels = 48);
+    // A face by the name a text label gives: "" is the default; an unknown name, or a face whose
+    // file is missing, draws in the default face (said once).
+    static FontAtlas* Named(std::string_view face);
+    // `distanceField`: the atlas holds each glyph's distance to its edge rather than its coverage,
+    // for text drawn at many sizes (the text shader's SDF variant reads it).
+    static std::unique_ptr<FontAtlas> Load(const std::string& path, float bakedPixels = 48,
+                                           bool distanceField = false);
+    bool DistanceField() const { return distanceField_; }
 
     struct GlyphQuad {
         Rect screen;  // pixels, origin at the bottom left
@@ -41,6 +53,9 @@ private:
         bool present = false;
     };
     const Glyph& GlyphOf(unsigned codepoint) const;
+    bool BakeCoverage(const std::vector<unsigned char>& ttf, std::vector<unsigned char>& pixels);
+    bool BakeDistanceField(const stbtt_fontinfo& info, std::vector<unsigned char>& pixels);
+    bool distanceField_ = false;
     float baked_ = 48;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // at the baked size
     int width_ = 0, height_ = 0;

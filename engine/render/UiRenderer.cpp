@@ -128,11 +128,25 @@ void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& 
 }
 }  // namespace
 
-std::vector<Rect> UiRenderer::OpaqueAreas(const std::vector<UiDrawItem>& items) {
+std::vector<Rect> UiRenderer::OpaqueAreas(std::span<const UiDrawItem> items) {
     std::vector<Rect> out;
     for (const UiDrawItem& it : items)
         if (const std::optional<Rect> core = OpaqueCore(it)) out.push_back(*core);
     return out;
+}
+
+std::optional<std::size_t> UiRenderer::FullScreenDim(std::span<const UiDrawItem> items, int width, int height) {
+    const auto coversScreen = [&](const Rect& r) {
+        return r.XMin() <= 0 && r.YMin() <= 0 && r.XMax() >= static_cast<float>(width) &&
+               r.YMax() >= static_cast<float>(height);
+    };
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const UiDrawItem& it = items[i];
+        const bool plain = it.kind == UiDrawItem::Kind::Image && it.sprite.empty() &&
+                           it.shape == ImageShape::Rectangle && it.type == ImageType::Simple;
+        if (plain && !it.clipped && it.color.a > 0 && it.color.a < 1 && coversScreen(it.rect)) return i;
+    }
+    return std::nullopt;
 }
 
 UiRenderer::UiRenderer() = default;
@@ -158,13 +172,14 @@ void UiRenderer::Submit(Material& material, Texture* texture, std::uint32_t keyw
     indices_.clear();
 }
 
-void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int height) {
+void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) {
     if (items.empty() || !GraphicsDevice::Available()) return;
     if (!image_ || !image_->GetShader()) image_ = Material::Create("UI/Default");
     if (!text_ || !text_->GetShader()) text_ = Material::Create("UI/Text");
     static const std::uint32_t kPicture = Shader::KeywordBit("PICTURE");
     static const std::uint32_t kRounded = Shader::KeywordBit("ROUNDED");
     static const std::uint32_t kRadial = Shader::KeywordBit("RADIAL");
+    static const std::uint32_t kDistanceField = Shader::KeywordBit("SDF");
     GraphicsDevice::SetViewport(0, 0, width, height);
     auto& fs = ShaderFrameState::Current();
     fs.screenWidth = static_cast<float>(width);
@@ -249,12 +264,12 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int heigh
             Quad(vertices_, indices_, r, uv, it.color);
             Submit(*image_, tex, keywords);
         } else {
-            FontAtlas* font = FontAtlas::Default();
+            FontAtlas* font = FontAtlas::Named(it.font);
             if (!font || it.text.empty()) continue;
             const int a = static_cast<int>(it.alignment);
             for (const auto& q : font->Layout(it.text, it.fontSize, it.rect, a % 3, a / 3))
                 Quad(vertices_, indices_, q.screen, q.uv, it.color);
-            Submit(*text_, &font->AtlasTexture(), 0);
+            Submit(*text_, &font->AtlasTexture(), font->DistanceField() ? kDistanceField : 0);
         }
     }
     GraphicsDevice::SetScissor(std::nullopt);

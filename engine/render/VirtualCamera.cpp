@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Runtime.h"
@@ -104,8 +105,27 @@ CameraBrain::Pose CameraBrain::PoseOf(const VirtualCamera& v) const {
     return v.LensFor(GetComponent<Camera>());
 }
 
+void CameraBrain::Shake(float amplitude, float seconds) {
+    if (!(amplitude > 0) || !(seconds > 0)) return;
+    const Vector3 now = ShakeOffset();
+    if (now.Magnitude() > amplitude && shakeAge_ < shakeSeconds_) return;
+    shakeAmplitude_ = amplitude;
+    shakeSeconds_ = seconds;
+    shakeAge_ = 0;
+}
+
+Vector3 CameraBrain::ShakeOffset() const {
+    if (shakeAge_ >= shakeSeconds_ || !(shakeSeconds_ > 0)) return {};
+    // Two incommensurate wobbles a side, fading out with the square of the time left: the same
+    // shake every time (no random draw), so a replay sees what the player saw.
+    const float left = 1 - shakeAge_ / shakeSeconds_, a = shakeAmplitude_ * left * left, t = shakeAge_;
+    return {a * (0.7f * std::sin(t * 61.0f) + 0.3f * std::sin(t * 97.0f + 1.3f)),
+            a * (0.7f * std::sin(t * 53.0f + 0.7f) + 0.3f * std::sin(t * 89.0f + 2.1f)), 0};
+}
+
 void CameraBrain::Apply(const Pose& p) {
-    transform().SetPosition(p.position);
+    const Vector3 shake = ShakeOffset();
+    transform().SetPosition(p.position + p.rotation * shake);
     transform().SetRotation(p.rotation);
     // What hangs from the camera (a backdrop) keeps filling the view when framing widens it; the
     // view itself ignores the camera's scale.
@@ -118,6 +138,7 @@ void CameraBrain::Apply(const Pose& p) {
 }
 
 void CameraBrain::LateUpdate() {
+    if (shakeAge_ < shakeSeconds_) shakeAge_ += Time::DeltaTime();
     VirtualCamera* live = VirtualCamera::Live();
     if (!live) {
         // Nothing to follow: the camera stays where it is.
@@ -134,7 +155,7 @@ void CameraBrain::LateUpdate() {
         } else {
             // From wherever the camera is now, mid-blend included.
             Camera* c = GetComponent<Camera>();
-            from_ = {transform().Position(), transform().Rotation(),
+            from_ = {transform().Position() - transform().Rotation() * ShakeOffset(), transform().Rotation(),
                      c ? c->orthographicSize : live->orthographicSize,
                      c ? c->fieldOfView : live->fieldOfView, transform().LocalScale().x};
             blending_ = true;

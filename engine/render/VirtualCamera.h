@@ -88,6 +88,12 @@ public:
     // 0 at the start of a blend, 1 once done.
     float BlendProgress() const { return blending_ ? elapsed_ / blendTime : 1.0f; }
 
+    // A short shake of the view across its own axes, on top of whatever it follows: `amplitude`
+    // metres at first, dying away over `seconds` of game time. A stronger shake replaces a weaker.
+    void Shake(float amplitude, float seconds);
+    // Where the shake has the view now, across the view's right and up axes (metres).
+    Vector3 ShakeOffset() const;
+
     void LateUpdate() override;
 
 private:
@@ -99,6 +105,7 @@ private:
     bool blending_ = false;
     float elapsed_ = 0;
     Pose from_;
+    float shakeAmplitude_ = 0, shakeSeconds_ = 0, shakeAge_ = 0;
 };
 
 }  // namespace engine

@@ -113,14 +113,14 @@ Scene* BuildScene(Runtime& rt, const std::string& name, LoadSession& session,
 
 }  // namespace detail
 
-SceneManager::SceneLoadedEvent::Id SceneManager::SceneLoadedEvent::Add(SceneLoadedListener listener) {
+SceneManager::SceneLoadedEvent::Id SceneManager::SceneLoadedEvent::Add(SceneLoadedListener listener) const {
     SceneModule& m = Module();
     Id id = ++m.nextId;
     m.listeners.push_back({id, std::move(listener)});
     return id;
 }
 
-void SceneManager::SceneLoadedEvent::Remove(Id id) {
+void SceneManager::SceneLoadedEvent::Remove(Id id) const {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
     if (auto* m = rt->Module<SceneModule>())
@@ -164,6 +164,21 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
         return nullptr;
     }
     return m.LoadNow(CurrentRuntime(), std::string(name), mode);
+}
+
+Scene* SceneManager::ReloadSceneNow(Scene* scene) {
+    Runtime& rt = CurrentRuntime();
+    SceneModule& m = Module();
+    if (!IsLoadedScene(rt, scene) || scene == rt.KeepAliveScene()) {
+        Log::Error(scene ? "Scene '" + scene->Name() + "' can't be made again: it is not a loaded scene"
+                         : std::string("ReloadSceneNow: no scene given"));
+        return nullptr;
+    }
+    if (!detail::IsSceneName(scene->Name()) || scene->Path() != detail::SceneFile(scene->Name())) {
+        Log::Error("Scene '" + scene->Name() + "' can't be made again: it was not loaded from a scene file");
+        return nullptr;
+    }
+    return m.RemakeNow(rt, *scene);
 }
 
 bool SceneManager::UnloadSceneAsync(Scene* scene, std::function<void()> completed) {

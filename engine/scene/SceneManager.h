@@ -23,15 +23,16 @@ public:
     using SceneLoadedListener = std::function<void(Scene&, LoadSceneMode)>;
 
     // The scene-loaded notification of the current runtime. Listeners are called in the order added;
-    // one that throws is logged and the others still run.
+    // one that throws is logged and the others still run. The object holds nothing: the listeners
+    // are the runtime's.
     class SceneLoadedEvent {
     public:
         using Id = std::uint64_t;
-        Id Add(SceneLoadedListener listener);
-        void Remove(Id id);
+        Id Add(SceneLoadedListener listener) const;
+        void Remove(Id id) const;
         std::size_t Count() const;
     };
-    static inline SceneLoadedEvent sceneLoaded{};
+    static constexpr SceneLoadedEvent sceneLoaded{};
 
     // Queues a load beside the loaded scenes. False (and an error naming the scene) when no such
     // scene file exists; a file that turns out faulty logs every error and loads nothing.
@@ -40,6 +41,11 @@ public:
     static bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads at once (start-up, tools): sceneLoaded runs inside the call. nullptr when faulty.
     static Scene* LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Additive);
+    // Makes a loaded scene again from its file at once (hot reload): the new one is built first, and
+    // when its file is faulty nothing changes (nullptr, the errors logged); then the old one is
+    // destroyed and the new one comes to life (Awake, OnEnable, sceneLoaded in Additive mode),
+    // active if the old one was. Only where scenes may change: the scene-loading step or outside a frame.
+    static Scene* ReloadSceneNow(Scene* scene);
 
     // Starts unloading; `completed` runs once the scene is gone. False (and an error) for a scene
     // that is not loaded, already unloading, or the keep-alive scene.

@@ -1,5 +1,6 @@
 #include "engine/services/Haptics.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/services/ControllerRumble.h"
 
@@ -12,8 +13,7 @@ struct HapticsState {
 };
 
 HapticsState& State() {
-    static HapticsState state;
-    return state;
+    return CurrentState<HapticsState>();
 }
 
 HapticsBackend& CurrentBackend() {
@@ -76,6 +76,7 @@ void Haptics::Shutdown() {
 
 ScopedHapticsRecorder::ScopedHapticsRecorder()
     : previous_(Haptics::Backend()), previousEnabled_(Haptics::IsEnabled()) {
+    Runtime::RequireCurrent("ScopedHapticsRecorder");
     Haptics::SetBackend(recorder_);
     Haptics::SetEnabled(true);
 }

@@ -37,6 +37,9 @@ public:
 
 class AudioRun : public ::testing::Test {
 protected:
+    // Sounds that may play at any moment; runs that look at the others make them silent.
+    static constexpr std::initializer_list<const char*> kSplashesAndMusic = {"Splash", "Splash2", "Splash3", "Music"};
+
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("fizz-audio-run-" + std::to_string(::getpid()) + "-" +
@@ -49,8 +52,9 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
-    std::vector<float> Run(bool mute) {
+    std::vector<float> Run(bool mute, const std::optional<std::filesystem::path>& content = std::nullopt) {
         AppOptions options;
+        if (content) options.contentDir = content->string();
         options.headless = true;
         options.autoplay = true;
         options.levels = 1;
@@ -90,7 +94,6 @@ protected:
         game.Start();
         game.RunFrames();
         game.Shutdown();
-        engine::Content::SetRoot(FIZZ_CONTENT_DIR);  // the run's content folder outlives it otherwise
         EXPECT_EQ(game.Summary().succeeded, style == AppOptions::AutoplayStyle::Aim ? 1 : 0);
         EXPECT_EQ(game.Summary().outcomes, 1);
         for (const auto& [time, line] : log_->lines) {
@@ -146,7 +149,7 @@ protected:
 };
 
 TEST_F(AudioRun, TheStartButtonsPressIsHeardWhenTheLevelStarts) {
-    const auto samples = Run(false);
+    const auto samples = Run(false, ContentWithSilent("quiet", {"Music"}));
     // The autoplayer's press on the start button is the frame in which the level starts playing.
     const auto started = log_->TimeOf("Playing");
     ASSERT_TRUE(started);
@@ -175,13 +178,13 @@ TEST_F(AudioRun, TheStartButtonsPressIsHeardWhenTheLevelStarts) {
 // Splashes of pieces that missed may sound at any moment, so both runs play them silent.
 TEST_F(AudioRun, APlayedLevelSoundsItsPourDropsAndStingWhereTheLogSaysTheyStarted) {
     std::map<std::string, std::vector<double>> cues, cuesWithoutDrops;
-    const std::vector<float> heard = RunPlayedLevel("heard", cues, ContentWithSilent("quiet", {"Splash"}));
+    const std::vector<float> heard = RunPlayedLevel("heard", cues, ContentWithSilent("quiet", kSplashesAndMusic));
     const std::vector<float> noDrops =
-        RunPlayedLevel("nodrops", cuesWithoutDrops, ContentWithSilent("quieter", {"Splash", "Drop"}));
+        RunPlayedLevel("nodrops", cuesWithoutDrops, ContentWithSilent("quieter", {"Splash", "Splash2", "Splash3", "Music", "Drop"}));
     ASSERT_EQ(cues, cuesWithoutDrops) << "the same level played the same way";
     ASSERT_EQ(heard.size(), noDrops.size());
     for (const char* sound :
-         {"ButtonPress", "PourTrickle", "Drop", "StarChime", "TapShake", "ReactionFizz", "WinSting"})
+         {"ButtonPress", "PourTrickle", "Drop", "StarChime", "TapShake", "ReactionRise", "WinSting"})
         EXPECT_FALSE(cues[sound].empty()) << sound << " was never played";
     if (HasFailure()) return;
 
@@ -212,8 +215,9 @@ TEST_F(AudioRun, ALostLevelEndsOnTheFailStingOutOfSilenceAndChimesNoStar) {
     std::map<std::string, std::vector<double>> cues;
     // The spilled pieces' splashes are silent here, so that the sting's start is heard alone.
     const std::vector<float> heard =
-        RunPlayedLevel("lost", cues, ContentWithSilent("quiet", {"Splash"}), AppOptions::AutoplayStyle::Spill);
-    EXPECT_FALSE(cues["Splash"].empty()) << "the spilled pieces splashed";
+        RunPlayedLevel("lost", cues, ContentWithSilent("quiet", kSplashesAndMusic), AppOptions::AutoplayStyle::Spill);
+    EXPECT_FALSE(cues["Splash"].empty() && cues["Splash2"].empty() && cues["Splash3"].empty())
+        << "the spilled pieces splashed";
     EXPECT_FALSE(cues["PourTrickle"].empty()) << "it poured";
     EXPECT_TRUE(cues["WinSting"].empty());
     EXPECT_TRUE(cues["StarChime"].empty());
@@ -223,6 +227,30 @@ TEST_F(AudioRun, ALostLevelEndsOnTheFailStingOutOfSilenceAndChimesNoStar) {
     EXPECT_LT(Peak(heard, sting - 0.3, sting - 1e-3), 1e-4f);
     EXPECT_NEAR(FirstSound(heard, sting - 0.3), sting, 1e-3);
     EXPECT_GT(Peak(heard, sting, sting + 0.5), 0.2f);
+}
+
+// The same level with and without its music: the difference is the music as it was mixed, ducked.
+TEST_F(AudioRun, TheMusicPlaysUnderTheLevelAndDucksUnderItsLoudEffects) {
+    std::map<std::string, std::vector<double>> cues, same;
+    const std::vector<float> heard = RunPlayedLevel("heard", cues);
+    const std::vector<float> without = RunPlayedLevel("nomusic", same, ContentWithSilent("quiet", {"Music"}));
+    ASSERT_EQ(cues, same);
+    ASSERT_EQ(heard.size(), without.size());
+    std::vector<float> music(heard.size());
+    for (std::size_t i = 0; i < heard.size(); ++i) music[i] = heard[i] - without[i];
+    ASSERT_EQ(cues["Music"].size(), 1u);
+    EXPECT_LT(cues["Music"].front(), 0.05) << "from the start";
+
+    // While the tube slides in only the music plays: heard, and well under the effects.
+    const double press = cues["ButtonPress"].front(), pour = cues["PourTrickle"].front();
+    ASSERT_GT(pour - press, 1.2);
+    EXPECT_GT(Rms(music, pour - 0.5, pour), 0.01);
+    EXPECT_LT(Peak(without, press + 0.2, pour - 1e-3), 1e-4f) << "nothing else plays then";
+    EXPECT_LT(Peak(music, 0, 1e9), 0.5f * Peak(without, 0, 1e9)) << "the loudest music is well under the loudest effect";
+    // Ducked under the button's pop and the win sting, back up after them.
+    const double sting = cues["WinSting"].front();
+    EXPECT_LT(Rms(music, sting + 0.1, sting + 0.5), 0.7 * Rms(music, sting - 0.6, sting - 0.2))
+        << "under the sting";
 }
 
 TEST_F(AudioRun, AMutedRunWritesAsLongAFileOfSilenceAndKeepsNoSetting) {

@@ -31,20 +31,18 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
-#include "flow/SaveLoadSystem.h"
 #include "level/LevelControl.h"
 #include "level/LevelFraming.h"
 #include "level/LiquidSplasher.h"
-#include "support/SceneSearch.h"
 #include "toolkit/Pointer.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
+#include "ui/UISystem.h"
 
 using namespace engine;
-using fizz::test::FindInLoadedScenes;
-using Tovani::SaveLoadSystem::SaveLoadSystem;
 
 namespace {
 
@@ -70,29 +68,17 @@ struct Measure {
 
 class ScreenShapes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterAllTypes();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-        Time::SetTimeScale(1);
-        screenW_ = Screen::Width();
-        screenH_ = Screen::Height();
-    }
-    void TearDown() override {
-        runtime_.reset();
-        SaveLoadSystem::gameData.reset();
-        PlayerStore::Set(nullptr);
-        Time::SetTimeScale(1);
-        Screen::SetSize(screenW_, screenH_);
-    }
+    void SetUp() override { RegisterAllTypes(); }
 
-    // A fresh game at `level` (0-based), in Starting: the level's scene runs its intro.
-    void Boot(int level, bool autoplay = false) {
+    // A fresh game at `level` (0-based), in Starting, on a screen of `screen` pixels (the phone's
+    // portrait by default): the level's scene runs its intro.
+    void Boot(int level, bool autoplay = false, std::optional<Size> screen = std::nullopt) {
         runtime_.reset();
-        SaveLoadSystem::gameData.reset();
+        runtime_ = std::make_unique<Runtime>();
+        if (screen) Screen::SetSize(screen->w, screen->h);
         auto store = std::shared_ptr<KeyValueStore>(KeyValueStore::OpenInMemory());
         store->SetString("Save", "{\"level\":" + std::to_string(level) + ",\"money\":0}");
         PlayerStore::Set(store);
-        runtime_ = std::make_unique<Runtime>();
         runtime_->Install<InputModule>();
         runtime_->Install<EventSystem>();
         runtime_->Install<PhysicsWorld>();
@@ -102,8 +88,8 @@ protected:
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
         Frames(3);
         ASSERT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
-        level_ = FindInLoadedScenes<LevelControl>();
-        hud_ = FindInLoadedScenes<GamePlayView>();
+        level_ = runtime_->FirstTracked<LevelControl>();
+        hud_ = GameManager::Get<UISystem>()->Get<GamePlayView>();
         ASSERT_NE(level_, nullptr);
         ASSERT_NE(hud_, nullptr);
     }
@@ -142,7 +128,7 @@ protected:
     }
     std::size_t FindLevelCount() {
         Boot(0);
-        return FindInLoadedScenes<LevelSystem>()->scenes.size();
+        return GameManager::Get<LevelSystem>()->scenes.size();
     }
 
     Bounds CupBounds() const {
@@ -223,12 +209,10 @@ protected:
     std::unique_ptr<Runtime> runtime_;
     LevelControl* level_ = nullptr;
     GamePlayView* hud_ = nullptr;
-    int screenW_ = 0, screenH_ = 0;
 };
 
 TEST_F(ScreenShapes, EveryScreenShowsTheWholeLevelAndTheWholeHud) {
     ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     const std::vector<int> samples = SampleLevels();
     ASSERT_GE(samples.size(), 2u) << "the list has levels of different shapes";
     std::string names;
@@ -306,12 +290,56 @@ TEST_F(ScreenShapes, EveryScreenShowsTheWholeLevelAndTheWholeHud) {
                     EXPECT_TRUE(apart) << where << ": " << parts[i].first << " overlaps " << parts[j].first;
                 }
             }
-            auto* card = FindInLoadedScenes<LevelCompleteView>();
+            auto* card = GameManager::Get<UISystem>()->Get<LevelCompleteView>();
             ASSERT_NE(card, nullptr);
             for (const Graphic* g : card->sceneObject().GetComponentsInChildren<Graphic>(true)) {
                 const Rect r = g->rectTransform()->ScreenRect();
                 EXPECT_TRUE(r.XMin() >= -0.5f && r.XMax() <= screen.width + 0.5f)
                     << where << ": the card's " << g->sceneObject().Name() << " is wider than the screen";
+            }
+        }
+    }
+}
+
+// Whether all of `b` lies beyond one edge of the camera's view.
+bool OutOfView(const Camera& camera, const Bounds& b) {
+    const Vector3 lo = b.Min(), hi = b.Max();
+    bool left = true, right = true, below = true, above = true;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 v = camera.WorldToViewportPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+        left = left && v.x < 0;
+        right = right && v.x > 1;
+        below = below && v.y < 0;
+        above = above && v.y > 1;
+    }
+    return left || right || below || above;
+}
+
+TEST_F(ScreenShapes, TheTubeIsOutOfViewWhileTheCupIsTappedAndAtTheCard) {
+    ScopedLogCapture log;
+    for (Size size : {Size{540, 960}, Size{1080, 2400}, Size{1920, 1080}}) {
+        Boot(0, /*autoplay=*/true, size);
+        const struct {
+            const char* name;
+            std::function<bool()> reached;
+        } stages[] = {
+            {"the first tap", [&] { return level_->_fsm.CurrentState() == LevelState::Tapping; }},
+            {"the level-complete card", [&] { return GameStateMachine::CurrentState() == GameState::Succeeded; }},
+        };
+        for (const auto& stage : stages) {
+            for (int i = 0; i < 60 * 30 && !stage.reached(); ++i) Frames(1);
+            ASSERT_TRUE(stage.reached()) << stage.name;
+            // The camera has closed in on the cup by the card: look again once it has.
+            for (int frame : {0, 90}) {
+                Frames(frame);
+                const Camera* camera = Camera::Main();
+                ASSERT_NE(camera, nullptr);
+                for (const Renderer* r : level_->recipient->sceneObject().GetComponentsInChildren<Renderer>(true)) {
+                    if (!r->sceneObject().ActiveInHierarchy()) continue;
+                    EXPECT_TRUE(OutOfView(*camera, r->WorldBounds()))
+                        << Name(size) << ", " << stage.name << " + " << frame << " frames: the tube's "
+                        << r->sceneObject().Name() << " shows";
+                }
             }
         }
     }
@@ -346,7 +374,6 @@ Still Look(const LevelControl& level, const GamePlayView& hud) {
 
 TEST_F(ScreenShapes, GoingAwayAndComingBackInEachLevelStateLeavesEverythingAsItWas) {
     ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     Boot(0, /*autoplay=*/true);
     struct Stage {
         const char* name;

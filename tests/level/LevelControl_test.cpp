@@ -24,7 +24,7 @@ bool Played(const engine::HapticsRecorder& r, HapticPreset preset) {
 TEST_F(LevelTest, TheIntroSlidesTheTubeInOverIntroTimeAndDropsTurnsMadeMeanwhile) {
     Build();
     EXPECT_FALSE(tube->sceneObject().ActiveSelf()) << "the tube comes with the intro";
-    EXPECT_EQ(Tovani::FingerDisplacement::Pivot, kPour) << "the finger circles where the tube was placed";
+    EXPECT_EQ(Tovani::FingerDisplacement::Pivot(), kPour) << "the finger circles where the tube was placed";
     Frames(15);
     EXPECT_TRUE(tube->sceneObject().ActiveSelf());
     EXPECT_TRUE(views->hud->_fillProgressBar->sceneObject().ActiveSelf())
@@ -88,7 +88,10 @@ TEST_F(LevelTest, ThePourEndsAtTheThirdThresholdWithTheBarFullAndTheRestHeldInTh
     EXPECT_EQ(inGroups, static_cast<std::size_t>(held)) << "the held pieces never passed the mouth";
     EXPECT_EQ(level->LevelStars(), 3);
     EXPECT_TRUE(log->Contains("Enter Tapping"));
-    EXPECT_NEAR(tube->transform().Position().x, kEnd.x, 1e-4f) << "the tube went to its end point";
+    // On the way from its pouring place through its end point, at least as far as that.
+    const engine::Vector3 way = kEnd - kPour, went = tube->transform().Position() - kPour;
+    EXPECT_NEAR(way.x * went.y - way.y * went.x, 0, 1e-3f) << "the tube left toward its end point";
+    EXPECT_GE(engine::Vector3::Dot(went, way), way.SqrMagnitude() - 1e-4f) << "the tube went past its end point";
     EXPECT_NEAR(std::fmod(tube->transform().EulerAngles().z + 180, 360) - 180, 0, 1) << "upright again";
 }
 

@@ -170,15 +170,16 @@ TEST_F(LevelSoundsTest, StarsChimeOneAfterTheOtherAndEachTapShakesUntilTheCupFiz
             << "a shake heard at " << shake.at << " where the cup shook";
     }
     for (int i = 0; i < 120 && !cup->hasReacted(); ++i) Frame();
-    const auto fizz = Log("ReactionFizz");
+    // The reaction is heard through its variant's effect, once.
+    const auto fizz = Log("ReactionRise");
     ASSERT_EQ(fizz.size(), 1u);
     const Seen* reacted = FrameAt(fizz.front().at);
     ASSERT_NE(reacted, nullptr);
     EXPECT_TRUE(reacted->reacted);
-    EXPECT_FALSE(Before(reacted)->reacted);
+    EXPECT_FALSE(Before(Before(reacted))->reacted) << "heard at most a frame after the cup reacted (the effect starts)";
     FramesSeen(200);
     EXPECT_TRUE(Log("WinSting").empty()) << "no game flow here: no outcome shown, no sting";
-    EXPECT_EQ(Log("ReactionFizz").size(), 1u);
+    EXPECT_EQ(Log("ReactionRise").size(), 1u);
 }
 
 }  // namespace

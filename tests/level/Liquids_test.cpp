@@ -316,8 +316,43 @@ TEST_F(SplashTest, SplashesAreHeardButABurstDoesNotStackVoices) {
     runtime.StepSeconds(0.5f, kFrame);
     EXPECT_EQ(floor->splashLayer, 13);
     int heard = 0;
-    for (const auto& line : log->Lines()) heard += line.text.rfind("Audio: Splash at", 0) == 0 ? 1 : 0;
+    for (const auto& line : log->Lines()) heard += line.text.rfind("Audio: Splash", 0) == 0 ? 1 : 0;
     EXPECT_EQ(heard, 2) << "the burst as one splash, the late piece as another";
+    std::filesystem::remove(wav);
+}
+
+// A lost pour: a piece on the floor every frame for three seconds. The splashes it is heard as
+// come at uneven gaps, and never the same sound twice running.
+TEST_F(SplashTest, ASteadySpillPattersAtUnevenGapsAndNeverRepeatsASound) {
+    const std::filesystem::path wav =
+        std::filesystem::temp_directory_path() /
+        (std::string("fizz-spill-sound-").append(std::to_string(getpid())) + ".wav");
+    engine::AudioOptions audio;
+    audio.output = engine::AudioOptions::Output::File;
+    audio.file = wav;
+    runtime.Install<engine::AudioModule>(audio);
+    for (int i = 0; i < 180; ++i) {
+        // Apart enough that each lands on the floor itself, never on the pieces before it.
+        Drop(std::string("Spilt").append(std::to_string(i)), {-3 + 0.08f * static_cast<float>(i), kFloorTop + 0.15f},
+             kRed);
+        Frames(1);
+    }
+    std::vector<std::pair<std::string, double>> heard;
+    for (const auto& line : log->Lines()) {
+        const auto at = line.text.find(" at ");
+        if (line.text.rfind("Audio: Splash", 0) == 0 && at != std::string::npos)
+            heard.emplace_back(line.text.substr(7, at - 7), std::stod(line.text.substr(at + 4)));
+    }
+    ASSERT_GE(heard.size(), 15u);
+    std::set<long> gaps;  // in milliseconds
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+        EXPECT_NE(heard[i].first, heard[i - 1].first) << "at " << heard[i].second;
+        const double gap = heard[i].second - heard[i - 1].second;
+        EXPECT_GE(gap, LiquidSplasher::kSoundGapMin - 1e-3);
+        EXPECT_LE(gap, LiquidSplasher::kSoundGapMax + 1.0 / 30);  // the gap, then the next piece's landing
+        gaps.insert(std::lround(gap * 1000));
+    }
+    EXPECT_GE(gaps.size(), 5u) << "not a fixed rhythm";
     std::filesystem::remove(wav);
 }
 

@@ -2,6 +2,9 @@
 // and the cup's pulse.
 #include "LevelScene.h"
 #include "engine/core/Random.h"
+#include "engine/render/VirtualCamera.h"
+#include "level/CupTint.h"
+#include "level/ReactionEffect.h"
 
 using namespace fizz::test;
 
@@ -132,4 +135,54 @@ TEST_F(ReactionTest, PiecesFasterThanAPulseGiveOnePulseAndOneTickPerPulse) {
     Frames(15);
     EXPECT_EQ(pulse->t, 1.0f);
     EXPECT_EQ(visual->transform().LocalScale(), (engine::Vector3{1, 2, 3})) << "back exactly where it was";
+}
+
+// The cup reacts: its variant's effect comes beside the reaction object, fitted to the cup and in
+// its colour, shakes the view and is heard; the C key makes a fresh one in its place; it goes.
+TEST_F(ReactionTest, AReactionMakesItsVariantsEffectFittedToTheCupInItsColour) {
+    Build();
+    Frames(2);
+    const engine::Color red{0.9f, 0.1f, 0.2f, 1};
+    cup->changeColor = red;
+    cup->AddLiquid(1000);  // topped up: the liquid body shows
+    Frames(1);
+    cup->React();
+    Frames(2);
+    engine::SceneObject* effect = reaction->effect.Get();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->Name(), "ReactionRiseFX");
+    EXPECT_EQ(effect->Parent(), reaction->sceneObject().Parent()) << "beside it, so it moves with the cup";
+    const auto* fx = effect->GetComponent<ReactionEffect>();
+    ASSERT_NE(fx, nullptr);
+    ASSERT_GE(effect->ChildCount(), 1u);
+    const engine::Vector3 fit = effect->Child(0)->transform().LocalScale();
+    EXPECT_NEAR(fit.x, kCupWidth / fx->referenceWidth, 1e-4f);
+    EXPECT_NEAR(fit.y, kCupHeight / fx->referenceHeight, 1e-4f);
+    int tinted = 0;
+    for (const CupTint* tint : effect->GetComponentsInChildren<CupTint>(true)) {
+        const auto* sprite = tint->GetComponent<engine::SpriteRenderer>();
+        const auto* emitter = tint->GetComponent<engine::ParticleEmitter>();
+        const engine::Color c = sprite ? sprite->color : emitter->startColor;
+        const float k = tint->toWhite;
+        EXPECT_NEAR(c.r, red.r + (1 - red.r) * k, 1e-4f) << tint->sceneObject().Name();
+        EXPECT_NEAR(c.g, red.g + (1 - red.g) * k, 1e-4f) << tint->sceneObject().Name();
+        EXPECT_NEAR(c.b, red.b + (1 - red.b) * k, 1e-4f) << tint->sceneObject().Name();
+        ++tinted;
+    }
+    EXPECT_GT(tinted, 5);
+    auto* brain = camera->GetComponent<engine::CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    EXPECT_GT(brain->ShakeOffset().Magnitude(), 0) << "the view shakes";
+    Frames(60);
+    EXPECT_EQ(brain->ShakeOffset().Magnitude(), 0) << "briefly";
+
+    KeyC();
+    Frames(1);
+    EXPECT_NE(reaction->effect.Get(), effect) << "a fresh one";
+    int effects = 0;
+    engine::SceneObject* visual = reaction->sceneObject().Parent();
+    for (std::size_t i = 0; i < visual->ChildCount(); ++i) effects += visual->Child(i)->Name() == "ReactionRiseFX";
+    EXPECT_EQ(effects, 1) << "the new one in place of the old";
+    runtime.StepSeconds(reaction->effect->GetComponent<ReactionEffect>()->lifetime + 0.1f, 1.0f / 60);
+    EXPECT_FALSE(reaction->effect.IsAlive()) << "and it goes";
 }

@@ -30,9 +30,19 @@ def image(color, shape="Rectangle", radius=0, raycast=False, **extra):
     return {"type": "Image", "fields": fields}
 
 
-def text(value, size, color="#FFFFFF"):
-    return {"type": "TextLabel", "fields": {"text": value, "fontSize": size, "color": color,
-                                            "alignment": "Center", "raycastTarget": False}}
+# Titles, buttons and numbers take the rounded display face; running text stays in the default one.
+DISPLAY = "Display"
+
+
+def text(value, size, color="#FFFFFF", font=None):
+    fields = {"text": value, "fontSize": size, "color": color, "alignment": "Center", "raycastTarget": False}
+    if font:
+        fields["font"] = font
+    return {"type": "TextLabel", "fields": fields}
+
+
+def title_text(value, size, color="#FFFFFF"):
+    return text(value, size, color, DISPLAY)
 
 
 def button(press_delay=0):
@@ -86,8 +96,8 @@ TURN_RADIUS = 230
 def title():
     # The run's first start screen: the level dimmed behind the game's name.
     return obj("Title", [full(), image("#0B0920C0")], [
-        obj("TitleShadow", [rect((0.5, 1), (0.5, 1), (10, -722), (1000, 300)), text("FIZZ", 250, "#2B1D5A")]),
-        obj("TitleText", [rect((0.5, 1), (0.5, 1), (0, -710), (1000, 300)), text("FIZZ", 250, "#FFD23F")]),
+        obj("TitleShadow", [rect((0.5, 1), (0.5, 1), (10, -722), (1000, 300)), title_text("FIZZ", 250, "#2B1D5A")]),
+        obj("TitleText", [rect((0.5, 1), (0.5, 1), (0, -710), (1000, 300)), title_text("FIZZ", 250, "#FFD23F")]),
         obj("TitleTagline", [rect((0.5, 1), (0.5, 1), (0, -900), (1000, 100)),
                              text("Tip the tube, fill the cup", 56, "#FFFFFFEE")]),
     ], active=False)
@@ -118,22 +128,28 @@ def hud():
         title(),
         obj("StageRoot", [rect((0.5, 1), (0.5, 1), (0, LABEL_Y), (600, 130)),
                           image("#00000055", "RoundedRectangle", 65)],
-            [obj("LevelText", [full(), text("Level 1", 72)])]),
+            [obj("LevelText", [full(), title_text("Level 1", 72)])]),
         bar("FillBar", FILL_Y, "#5BD66B", True),
         bar("TapBar", TAP_BAR_Y, "#FF8A3D", False, height=40),
-        obj("TapMessage", [rect((0.5, 1), (0.5, 1), (0, TAP_MESSAGE_Y), (900, 160)), text("TAP!", 110, "#FFD23F")],
+        obj("TapMessage", [rect((0.5, 1), (0.5, 1), (0, TAP_MESSAGE_Y), (900, 160)), title_text("TAP!", 110, "#FFD23F")],
             active=False),
         turn_hint(),
         # The whole lower screen starts the level; the hint shows where.
         obj("StartButton", [rect((0, 0), (1, 0.8), (0, 0), (0, 0)), image("#FFFFFF00", raycast=True), button()]),
         # On the table below the cup, clear of the glass.
         obj("StartHint", [rect((0.5, 0), (0.5, 0), (0, 125), (700, 130)), image("#FFFFFFDD", "RoundedRectangle", 65)],
-            [obj("StartHintText", [full(), text("TOUCH TO START", 58, "#2B2D42")])]),
+            [obj("StartHintText", [full(), title_text("TOUCH TO START", 58, "#2B2D42")])]),
     ])
 
 
 # Seconds an outcome card takes no press: its stars pop in, and taps meant for the cup land on nothing.
 CARD_PRESS_DELAY = 0.8
+# The outcome card, in canvas units about the screen's centre: the header inside its top edge, the
+# level under it, the button inside its bottom edge.
+CARD_W, CARD_H, CARD_MARGIN = 840, 780, 40
+HEADER_Y = CARD_H // 2 - CARD_MARGIN - 80
+LEVEL_Y = HEADER_Y - 140
+HINT_Y = -CARD_H // 2 + CARD_MARGIN + 60
 
 
 def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None):
@@ -142,32 +158,35 @@ def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None)
     view_fields = {"BackgroundButton": name + "Button"}
     view_fields.update(fields or {})
     components = [full(), image("#0B0920B8"), {"type": view, "fields": view_fields}]
+    # The card holds its header, its lines and its button with an even margin all round; what it
+    # holds fills it, top to bottom.
     return obj(name, components + list(extra), [
         obj(name + "Button", [full(), image("#FFFFFF00", raycast=True), button(CARD_PRESS_DELAY)]),
-        obj(name + "Card", [rect(pos=(0, 0), size=(840, 1000)), image("#2E2868", "RoundedRectangle", 70)]),
-        obj(name + "Ribbon", [rect(pos=(0, 440), size=(860, 190)), image(ribbon, "RoundedRectangle", 95)]),
-        obj(name + "Title", [rect(pos=(0, 440), size=(1000, 200)), text(title, 84)]),
+        obj(name + "Card", [rect(pos=(0, 0), size=(CARD_W, CARD_H)), image("#2E2868", "RoundedRectangle", 70)]),
+        obj(name + "Ribbon", [rect(pos=(0, HEADER_Y), size=(CARD_W - 2 * CARD_MARGIN, 160)),
+                              image(ribbon, "RoundedRectangle", 80)]),
+        obj(name + "Title", [rect(pos=(0, HEADER_Y), size=(CARD_W - 2 * CARD_MARGIN, 160)), title_text(title, 76)]),
+        obj(name + "Level", [rect(pos=(0, LEVEL_Y), size=(CARD_W, 90)), title_text("Level 1", 60, "#FFFFFFDD")]),
     ] + list(children) + [
-        obj(name + "HintPill", [rect(pos=(0, -380), size=(620, 130)), image("#FFD23F", "RoundedRectangle", 65)]),
-        obj(name + "Hint", [rect(pos=(0, -380), size=(1000, 120)), text(hint, 56, "#2B2D42")]),
+        obj(name + "HintPill", [rect(pos=(0, HINT_Y), size=(560, 120)), image("#FFD23F", "RoundedRectangle", 60)]),
+        obj(name + "Hint", [rect(pos=(0, HINT_Y), size=(CARD_W, 120)), title_text(hint, 54, "#2B2D42")]),
     ])
 
 
 def canvas():
     # Empty slots always show; the level's stars pop into them (the Stars clips scale them in).
-    places = ((1, -270, 20), (2, 0, 90), (3, 270, 20))
+    places = ((1, -270, -100), (2, 0, -45), (3, 270, -100))
     slots = [obj("StarSlot%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="StarSlot")])
              for i, x, y in places]
     stars = [obj("Star%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="Star")], active=False)
              for i, x, y in places]
-    level = obj("LevelCompleteLevel", [rect(pos=(0, 285), size=(1000, 90)), text("Level 1", 60, "#FFFFFFDD")])
     win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1BB38F",
                   extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}],
-                  children=[level] + slots + stars, fields={"_levelText": "LevelCompleteLevel"})
+                  children=slots + stars, fields={"_levelText": "LevelCompleteLevel"})
     # The face says why the level was lost; "Try again!" when nobody told it.
     fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#D9534F",
-                   children=[obj("LevelFailFace", [rect(pos=(0, 40), size=(1000, 300)), text("Try again!", 64, "#FFFFFFDD")])],
-                   fields={"_reasonText": "LevelFailFace"})
+                   children=[obj("LevelFailFace", [rect(pos=(0, -40), size=(CARD_W, 300)), text("Try again!", 58, "#FFFFFFDD")])],
+                   fields={"_reasonText": "LevelFailFace", "_levelText": "LevelFailLevel"})
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
     # Over everything, taking no press: shown while the progress could not be saved.
@@ -204,6 +223,8 @@ def main_scene(levels):
                 "progressOnLose": levels["progressOnLose"]}}], layer="Default"),
             obj("UISystem", [{"type": "UISystem", "fields": {"_uiCanvas": "Canvas"}}], layer="Default"),
             obj("TimeScaleSystem", [{"type": "TimeScaleSystem"}], layer="Default"),
+            # Under everything for the whole run; the effects duck it, the settings switch it.
+            obj("Music", [{"type": "BackgroundMusic", "fields": {"sound": "Music", "volume": 0.55}}], layer="Default"),
             canvas()], layer="Default"),
         # The HUD hides its start button when play begins; every new level brings it back.
         obj("GameStateMachine", [{"type": "GameStateMachine", "fields": {

@@ -150,19 +150,29 @@ def drop():
     return normalise(fade_edges(out), 0.55)
 
 
-def splash():
+def splash(seed=23, seconds=0.6, bright=4400, decay=0.16, droplets=9, low=700, high=1800):
     """The liquid hitting the cup: a noise burst darkening as it falls, with droplets."""
-    rng = Noise(23)
-    n = samples(0.6)
+    rng = Noise(seed)
+    n = samples(seconds)
     out, y = [], 0.0
     for i in range(n):
         t = i / RATE
-        cutoff = 600 + 4400 * math.exp(-t / 0.12)
+        cutoff = 600 + bright * math.exp(-t / 0.12)
         y += lowpass_coefficient(cutoff) * (rng.next() - y)
-        out.append(y * attack_decay(t, 0.004, 0.16))
-    for _ in range(9):
-        mix_into(out, bubble(rng, 700, 1800, 0.05, 0.14), at=int(rng.uniform(0.02, 0.35) * RATE))
+        out.append(y * attack_decay(t, 0.004, decay))
+    for _ in range(droplets):
+        mix_into(out, bubble(rng, low, high, 0.05, 0.14), at=int(rng.uniform(0.02, seconds * 0.6) * RATE))
     return normalise(fade_edges(out), 0.7)
+
+
+def splash_small():
+    """A lighter splash: shorter, brighter, fewer droplets; the splashes take turns."""
+    return splash(seed=29, seconds=0.45, bright=5200, decay=0.11, droplets=6, low=900, high=2200)
+
+
+def splash_wet():
+    """A heavier, darker splat with a slosh of droplets."""
+    return splash(seed=31, seconds=0.7, bright=3000, decay=0.2, droplets=12, low=550, high=1500)
 
 
 def tap_shake():
@@ -195,6 +205,131 @@ def reaction_fizz():
         pop = partials([(rng.uniform(3000, 7000), rng.uniform(0.1, 0.3), 0.0015)], 0.008, 0.0002)
         mix_into(out, pop, at=samples(t))
     return normalise(fade_edges(out), 0.55)
+
+
+def rising_fizz(seed, seconds, rise, pops, low, high):
+    """Foam rising: hiss whose brightness climbs, and bubbles rising in pitch as it goes."""
+    rng = Noise(seed)
+    n = samples(seconds)
+    out, y = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        k = min(1.0, t / rise)
+        y += lowpass_coefficient(900 + 5000 * k) * (rng.next() - y)
+        swell = (1.0 - math.exp(-t / 0.15)) * min(1.0, (seconds - t) / 0.45)
+        out.append(0.5 * y * swell)
+    for j in range(pops):
+        t = rng.uniform(0.0, seconds - 0.15)
+        k = min(1.0, t / rise)
+        mix_into(out, bubble(rng, low + (high - low) * k * 0.7, low + (high - low) * (0.3 + 0.7 * k), 0.08, 0.22),
+                 at=samples(t))
+    return out
+
+
+def reaction_rise():
+    """Rise: the foam climbs to the rim with a swelling fizz and rising bubbles, then settles."""
+    return normalise(fade_edges(rising_fizz(43, 1.6, 0.9, 70, 350, 1400)), 0.55)
+
+
+def reaction_burst():
+    """Burst: a round pop and a whoosh, then the droplets pattering down around the cup."""
+    rng = Noise(47)
+    out = silence(1.5)
+    mix_into(out, sweep(180, 60, 0.35, 0.25, 1.0, 0.002, 0.09), gain=0.9)  # the pop's body
+    burst, y = [], 0.0
+    for i in range(samples(0.5)):
+        t = i / RATE
+        y += lowpass_coefficient(800 + 6000 * math.exp(-t / 0.08)) * (rng.next() - y)
+        burst.append(y * attack_decay(t, 0.003, 0.12))
+    mix_into(out, burst, gain=1.2)
+    for _ in range(26):
+        t = 0.35 + rng.uniform(0.0, 1.0) ** 1.3 * 0.95  # the droplets land, thinning out
+        mix_into(out, drop_tick(rng), at=samples(t), gain=rng.uniform(0.2, 0.45))
+    return normalise(fade_edges(out), 0.7)
+
+
+def drop_tick(rng):
+    """A droplet landing: a tiny plop."""
+    f = rng.uniform(900, 1900)
+    return sweep(f, f * 1.6, 0.05, 0.03, 1.0, 0.001, 0.012)
+
+
+def reaction_overflow():
+    """Overflow: a deep glugging swell as the foam climbs past the rim, then it slops over and drips."""
+    rng = Noise(59)
+    out = rising_fizz(61, 1.9, 0.8, 40, 220, 900)
+    for k in range(7):  # the glugs, quickening
+        t = 0.05 + 0.55 * (k / 7.0) ** 0.8
+        mix_into(out, sweep(rng.uniform(110, 150), rng.uniform(240, 300), 0.16, 0.1, 0.5, 0.01, 0.05), at=samples(t))
+    slop, y = [], 0.0
+    for i in range(samples(0.6)):
+        t = i / RATE
+        y += lowpass_coefficient(500 + 1500 * math.exp(-t / 0.2)) * (rng.next() - y)
+        slop.append(y * attack_decay(t, 0.03, 0.18))
+    mix_into(out, slop, at=samples(0.8), gain=1.4)
+    for _ in range(10):
+        mix_into(out, drop_tick(rng), at=samples(rng.uniform(1.0, 1.8)), gain=rng.uniform(0.15, 0.35))
+    return normalise(fade_edges(out), 0.62)
+
+
+# --- the music ---
+
+BPM = 120
+BEAT = 60.0 / BPM
+BARS = 8
+# Two bars each: C, A minor, F, G; the loop's last bar leads back into its first.
+CHORDS = [(261.63, 329.63, 392.00), (220.00, 261.63, 329.63), (174.61, 220.00, 261.63), (196.00, 246.94, 293.66)]
+BASS = [65.41, 55.00, 87.31, 98.00]
+
+
+def marimba(freq, seconds):
+    """A soft mallet: a round tone with its fourth partial ringing briefly."""
+    out = []
+    for i in range(samples(seconds)):
+        t = i / RATE
+        rise = 1.0 - math.exp(-t / 0.002)
+        out.append(rise * (math.sin(TAU * freq * t) * math.exp(-t / 0.28)
+                           + 0.25 * math.sin(TAU * 4.0 * freq * t) * math.exp(-t / 0.04)))
+    return out
+
+
+def pad(freqs, seconds):
+    """A held chord: two slightly detuned sines a note, swelling in and out."""
+    out = []
+    for i in range(samples(seconds)):
+        t = i / RATE
+        env = min(1.0, t / 0.6) * min(1.0, (seconds - t) / 0.8)
+        out.append(env * sum(math.sin(TAU * f * t) + math.sin(TAU * f * 1.004 * t + 1.0) for f in freqs))
+    return lowpass(out, 1400)
+
+
+def music():
+    """The background loop: 8 bars at 120 bpm, C - Am - F - G, a mallet arpeggio over a soft pad and
+    bass, a shaker on the off-beats; notes ringing past the end wrap round to the start."""
+    rng = Noise(67)
+    out = silence(BARS * 4 * BEAT)
+    bar = 4 * BEAT
+    for c, chord in enumerate(CHORDS):
+        start = samples(2 * c * bar)
+        mix_into(out, pad([f / 2 for f in chord], 2 * bar + 0.6), at=start, gain=0.05, wrap=True)
+        for b in range(2):
+            at = 2 * c + b
+            for beat, step in ((0, 0), (2, 1)):
+                mix_into(out, sweep(BASS[c] * (1 if step == 0 else 1.5), BASS[c] * (1 if step == 0 else 1.5),
+                                    0.6, 0.0, 1.0, 0.005, 0.25, ((1, 1.0), (2, 0.3))),
+                         at=samples(at * bar + beat * BEAT), gain=0.28, wrap=True)
+            # Up and down the chord in eighths, an octave up on the second bar.
+            notes = [chord[0], chord[1], chord[2], chord[1] * 2 if b else chord[0] * 2]
+            pattern = notes + notes[::-1]
+            for k, f in enumerate(pattern):
+                gain = 0.16 if k % 2 == 0 else 0.11
+                mix_into(out, marimba(f * 2, 0.7), at=samples(at * bar + k * BEAT / 2), gain=gain, wrap=True)
+    shaker = highpass([rng.next() for _ in range(samples(0.06))], 5000)
+    for k in range(BARS * 8):
+        if k % 2 == 1:
+            hit = [x * attack_decay(i / RATE, 0.003, 0.018) for i, x in enumerate(shaker)]
+            mix_into(out, hit, at=samples(k * BEAT / 2), gain=0.08 + 0.03 * (k % 4 == 3), wrap=True)
+    return normalise(out, 0.5)
 
 
 def star_chime():
@@ -258,8 +393,14 @@ SOUNDS = {
     "PourTrickle": pour_trickle,
     "Drop": drop,
     "Splash": splash,
+    "Splash2": splash_small,
+    "Splash3": splash_wet,
     "TapShake": tap_shake,
     "ReactionFizz": reaction_fizz,
+    "ReactionRise": reaction_rise,
+    "ReactionBurst": reaction_burst,
+    "ReactionOverflow": reaction_overflow,
+    "Music": music,
     "StarChime": star_chime,
     "WinSting": win_sting,
     "FailSting": fail_sting,

@@ -202,7 +202,7 @@ TEST_F(AudioModuleTest, TheKeysMuteAndStepTheVolumeAndTheStoreKeepsBothAcrossRun
     for (int i = 0; i < 3; ++i) press(engine::KeyCode::Minus);
     EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.7f);
     EXPECT_TRUE(log->Contains("Audio: volume 70% (muted)"));
-    EXPECT_EQ(store->GetString(engine::AudioSettings::kStoreKey), R"({"volume":0.7,"muted":true})");
+    EXPECT_EQ(store->GetString(engine::AudioSettings::kStoreKey), R"({"volume":0.7,"muted":true,"music":0.8,"musicMuted":false})");
 
     // The next run starts where this one stopped; the game's save is never touched.
     NewRun();
@@ -212,7 +212,7 @@ TEST_F(AudioModuleTest, TheKeysMuteAndStepTheVolumeAndTheStoreKeepsBothAcrossRun
     press(engine::KeyCode::M);
     for (int i = 0; i < 12; ++i) press(engine::KeyCode::Equals);
     EXPECT_FLOAT_EQ(audio->MasterVolume(), 1.0f);
-    EXPECT_EQ(store->GetString(engine::AudioSettings::kStoreKey), R"({"volume":1.0,"muted":false})");
+    EXPECT_EQ(store->GetString(engine::AudioSettings::kStoreKey), R"({"volume":1.0,"muted":false,"music":0.8,"musicMuted":false})");
     EXPECT_EQ(store->GetString("Save"), R"({"level":3})");
 }
 
@@ -231,7 +231,47 @@ TEST_F(AudioModuleTest, AnUnreadableKeptSettingIsReportedAndKeptUntilChanged) {
         EXPECT_EQ(store->GetString(engine::AudioSettings::kStoreKey), kept);
     }
     engine::Audio::SetMasterVolume(0.5f);
-    EXPECT_EQ(store->GetString(engine::AudioSettings::kStoreKey), R"({"volume":0.5,"muted":false})");
+    EXPECT_EQ(store->GetString(engine::AudioSettings::kStoreKey),
+              R"({"volume":0.5,"muted":false,"music":0.8,"musicMuted":false})");
+}
+
+// A value that does not fit is named in the log and left at its default; the rest is kept.
+TEST_F(AudioModuleTest, ABadKeptValueIsIgnoredWithALogLineAndTheOthersAreKept) {
+    struct Case {
+        const char* kept;
+        const char* said;
+        float volume, music;
+        bool muted, musicMuted;
+    };
+    const Case cases[] = {
+        {R"({"volume":0.4,"muted":"yes","music":0.3,"musicMuted":true})", "\"muted\" keeps its default", 0.4f, 0.3f,
+         false, true},
+        {R"({"volume":0.4,"muted":true,"music":[1],"musicMuted":true})", "\"music\" keeps its default", 0.4f, 0.8f,
+         true, true},
+        {R"({"volume":0.4,"muted":true,"music":7,"musicMuted":false})", "has music 7, outside 0..1", 0.4f, 1.0f, true,
+         false},
+        {R"([0.4])", "playing at full volume", 1.0f, 0.8f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        log->Clear();
+        store->SetString(engine::AudioSettings::kStoreKey, c.kept);
+        NewRun();
+        auto* audio = Install(Options(AudioOptions::Output::Silent));
+        EXPECT_TRUE(log->AnyContaining(c.said, engine::LogLevel::Warning));
+        EXPECT_FLOAT_EQ(audio->MasterVolume(), c.volume);
+        EXPECT_FLOAT_EQ(audio->MusicVolume(), c.music);
+        EXPECT_FLOAT_EQ(audio->GetMixer().MusicVolume(), c.music);
+        EXPECT_EQ(audio->IsMuted(), c.muted);
+        EXPECT_EQ(audio->IsMusicMuted(), c.musicMuted);
+    }
+    // The music's switch is kept like the rest.
+    engine::Audio::SetMusicMuted(false);
+    NewRun();
+    EXPECT_FALSE(Install(Options(AudioOptions::Output::Silent))->IsMusicMuted());
+    engine::Audio::SetMusicMuted(true);
+    NewRun();
+    EXPECT_TRUE(Install(Options(AudioOptions::Output::Silent))->IsMusicMuted());
 }
 
 }  // namespace

@@ -263,3 +263,83 @@ TEST_F(MixerTest, ParametersOutOfRangeAreClampedAndNeverReachTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+Sound Sine(float hz, float amplitude, int count) {
+    std::vector<float> s(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        s[static_cast<std::size_t>(i)] = amplitude * std::sin(6.2831853f * hz * static_cast<float>(i) / kRate);
+    return Sound("Sine", kRate, std::move(s));
+}
+
+// The amplitude of the `hz` part of the output between samples `from` and `to` (Goertzel).
+double ToneIn(const std::vector<float>& out, float hz, int from, int to) {
+    const double w = 6.283185307179586 * hz / kRate, k = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (int i = from; i < to; ++i) {
+        const double s0 = out[static_cast<std::size_t>(i)] + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return 2 * std::sqrt(s1 * s1 + s2 * s2 - k * s1 * s2) / (to - from);
+}
+
+}  // namespace
+
+// The music is a 250 Hz loop, an effect a 2 kHz tone of half a second; the output is read apart
+// at each frequency, so the music's level is measured while the effect sounds.
+TEST_F(MixerTest, TheMusicDucksUnderAnEffectAndComesBackAfterIt) {
+    const Sound music = Sine(250, 0.2f, kRate);  // whole cycles: the loop has no seam
+    const Sound effect = Sine(2000, 0.5f, kRate / 2);
+    VoiceParams onMusic = Loop();
+    onMusic.bus = engine::AudioBus::Music;
+    mixer.Play(music, onMusic);
+    std::vector<float> out = Render(kRate);  // 1 s of music alone
+    mixer.Play(effect);
+    const std::vector<float> during = Render(kRate / 2);
+    const std::vector<float> after = Render(kRate * 2);
+    out.insert(out.end(), during.begin(), during.end());
+    out.insert(out.end(), after.begin(), after.end());
+
+    const double alone = ToneIn(out, 250, kRate / 2, kRate);
+    EXPECT_NEAR(alone, 0.2, 0.005) << "the music at its own volume";
+    const double ducked = ToneIn(out, 250, kRate + kRate / 10, kRate + kRate / 2);
+    EXPECT_NEAR(ducked, 0.2 * (1 - Mixer::kDuckDepth), 0.01) << "under the effect";
+    EXPECT_NEAR(ToneIn(out, 2000, kRate + kRate / 10, kRate + kRate / 2), 0.5, 0.01) << "the effect is not ducked";
+    EXPECT_NEAR(ToneIn(out, 250, 3 * kRate, 3 * kRate + kRate / 2), 0.2, 0.005) << "back once the effect is over";
+    // It comes back gradually, not at once.
+    const double rising = ToneIn(out, 250, kRate * 3 / 2 + kRate / 8, kRate * 3 / 2 + kRate / 4);
+    EXPECT_GT(rising, ducked + 0.005);
+    EXPECT_LT(rising, alone - 0.005);
+}
+
+TEST_F(MixerTest, TheMusicHasItsOwnVolumeAndSwitchUnderTheMaster) {
+    VoiceParams onMusic = Loop();
+    onMusic.bus = engine::AudioBus::Music;
+    const Sound music = Constant(0.5f, 100), effect = Constant(0.1f, 100000);
+    mixer.SetMusicVolume(0.5f);
+    mixer.Play(music, onMusic);
+    EXPECT_FLOAT_EQ(Render(10).back(), 0.25f);
+    mixer.SetMusicMuted(true);
+    EXPECT_FLOAT_EQ(Render(400).back(), 0.0f) << "the music alone falls silent";
+    mixer.Play(effect, Loop());
+    EXPECT_FLOAT_EQ(Render(10).back(), 0.1f) << "the effects still sound";
+    mixer.SetMusicMuted(false);
+    mixer.SetMasterVolume(0.5f);
+    mixer.Stop(1, 0);
+    const float back = Render(400).back();
+    EXPECT_FLOAT_EQ(back, 0.05f) << "the master volume is over both, and the music stopped";
+}
+
+TEST_F(MixerTest, AVoiceAskedToWaitStartsThatManySamplesLater) {
+    const Sound beep = Constant(0.5f, 40);
+    VoiceParams later;
+    later.delaySeconds = 0.01f;  // 80 samples
+    mixer.Play(beep, later);
+    const auto out = Render(200);
+    EXPECT_EQ(out[79], 0.0f);
+    EXPECT_FLOAT_EQ(out[80], 0.5f);
+    EXPECT_FLOAT_EQ(out[119], 0.5f);
+    EXPECT_EQ(out[120], 0.0f);
+}
