@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -94,12 +95,18 @@ public:
     // Puts a colour target's own depth back after a pass drew into it with another target's.
     void RestoreOwnDepth(RenderTargetIdentifier color);
     void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass);
+    // Triangles in the shared vertex layout, already where they are drawn (no object transform),
+    // with `material`'s pass: geometry a pass makes itself each frame.
+    void DrawGeometry(std::span<const RenderVertex> vertices, std::span<const std::uint32_t> indices,
+                      Material* material, int pass);
 
     // Sets the view for the engine's uniforms.
     void SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection);
 
 private:
     void FlushBatch();
+    // Sets the state for the next draws, into the bound target's depth.
+    void ApplyState(RenderState state);
     struct Temporary {
         std::unique_ptr<RenderTexture> texture;
     };
@@ -111,6 +118,12 @@ private:
     std::unordered_map<int, std::unique_ptr<RenderTexture>> temporaries_;
     std::vector<std::unique_ptr<RenderTexture>> pool_;  // released targets kept for reuse
     std::unique_ptr<RenderTexture> scratch_;
+    // Whose depth the bound target tests and writes, and the camera target's depth when this camera
+    // cleared it to the far plane all over and nothing has written it since: there a test that
+    // passes anything no farther passes every pixel, and is left out (a software rasteriser then
+    // reads no depth for a full-screen backdrop).
+    RenderTexture* depthTarget_ = nullptr;
+    RenderTexture* depthAtFar_ = nullptr;
 
     // Sprite batching.
     std::vector<RenderVertex> vertices_;

@@ -1,14 +1,17 @@
 // Clear glass on a sprite's quad: a tube or a cup, open at the top, rounded at the bottom, in
-// two layers. The back layer (_Front 0), behind the liquid, is the faint body, denser toward the
-// sides as a curved glass looks; the front layer (_Front 1), in front of it, is the walls with a
-// bright outer edge, the rim at the mouth and the highlights. Sizes are metres: the quad is the
-// glass's outer box with _Margin round it (room for the rim's _Lip on either side).
+// two layers. The back layer, behind the liquid, is the faint body, denser toward the sides as a
+// curved glass looks; the front layer (keyword FRONT), in front of it, is the walls with a bright
+// outer edge, the rim at the mouth and the highlights. The layers are variants, not a branch on a
+// uniform: a software rasteriser runs both sides of every branch for every pixel. Sizes are
+// metres: the quad is the glass's outer box with _Margin round it (room for the rim's _Lip on
+// either side).
 @queue 3000
 @pass Glass
 @tags Unlit
 @blend SrcAlpha OneMinusSrcAlpha
 @zwrite off
 @ztest lequal
+@keywords FRONT
 @vertex
 layout(location = 0) in vec3 _Position;
 layout(location = 1) in vec2 _UV;
@@ -16,8 +19,17 @@ layout(location = 3) in vec4 _Extra;
 out vec2 vP;
 flat out vec2 vSize;
 flat out float vPx;
+// The flat layers of the tube and the cup are drawn where they would be on the pieces' plane (world
+// z = 0), each keeping its own depth for the drawing order: seen from above at an angle, a layer's
+// own z would move it up or down the screen, out of line with the others and with the walls the
+// pieces hit.
+vec4 OnPiecesPlane(vec4 world) {
+    vec4 clip = _MatrixVP * world;
+    vec4 onPlane = _MatrixVP * vec4(world.xy, 0.0, 1.0);
+    return vec4(onPlane.xy / onPlane.w * clip.w, clip.zw);
+}
 void main() {
-    gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
+    gl_Position = OnPiecesPlane(_ObjectToWorld * vec4(_Position, 1.0));
     // Metres per pixel (times the diagonal's 1.41, as a pixel's reach), the same all over the quad.
     vec2 perMetre = (_MatrixVP * _ObjectToWorld * vec4(0.0, 1.0, 0.0, 0.0)).xy * 0.5 * _ScreenParams.xy;
     vPx = 1.4142 / max(length(perMetre), 1e-5);
@@ -31,7 +43,6 @@ uniform float _Corner;     // outer radius of the bottom corners
 uniform float _Margin;     // quad beyond the glass
 uniform float _Lip;        // the rim's reach beyond the walls
 uniform float _LipHeight;  // and its height
-uniform float _Front;      // 1: the front layer
 uniform vec4 _GlassColor;  // rgb: tint, a: strength
 in vec2 vP;
 flat in vec2 vSize;
@@ -60,7 +71,8 @@ void main() {
     // the quad's pixels stop there.
     bool interior = cavity < -2.0 * px && p.y < he.y - _LipHeight - 2.0 * px;
     float a;
-    if (_Front > 0.5) {
+#ifdef FRONT
+    {
         // Highlights down the glass: a broad soft one on the left, a thin one beside it, a faint one right.
         float span = smoothstep(floorY + 0.05, floorY + 0.25, p.y) *
                      (1.0 - smoothstep(he.y - _LipHeight - 0.25, he.y - _LipHeight - 0.05, p.y));
@@ -82,7 +94,9 @@ void main() {
             float lipShade = 0.4 + 0.4 * smoothstep(-_LipHeight * 0.5, _LipHeight * 0.3, p.y - he.y + _LipHeight * 0.5);
             a = max(a, onLip * lipShade);
         }
-    } else {
+    }
+#else
+    {
         float inside = 1.0;
         if (!interior) {
             float outer = max(RoundedBox(p - vec2(0.0, _Corner * 0.5), vec2(he.x, he.y + _Corner * 0.5), _Corner),
@@ -91,6 +105,7 @@ void main() {
         }
         a = inside * (0.05 + 0.1 * smoothstep(0.3, 1.0, abs(2.0 * s - 1.0)));
     }
+#endif
     a *= _GlassColor.a;
     if (a <= 0.003) discard;
     fragColor = vec4(_GlassColor.rgb, a);
