@@ -22,11 +22,14 @@ test: setup
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory check-levels
 
-# Every shipped level played by the aiming and the spilling player, on the optimised build the
-# players get; the game is built in the Release test tree, so that test-release reuses its objects.
+# Every shipped level played by the aiming and the spilling player and 20 times by each person-like
+# profile, held to the difficulty curve and drawn beside its JSON (3.5 minutes on two cores), on the
+# optimised build the players get; the game is built in the Release test tree, so that test-release
+# reuses its objects.
 check-levels: release-test-tree
 	@cmake --build $(RELEASE_TEST_DIR) -j $(JOBS) --target fizz
-	@$(RELEASE_TEST_DIR)/app/fizz check-levels -j $(JOBS) --json $(RELEASE_TEST_DIR)/check-levels.json
+	@$(RELEASE_TEST_DIR)/app/fizz check-levels -j $(JOBS) --players casual,skilled --attempts 20 \
+	  --json $(RELEASE_TEST_DIR)/check-levels.json --plot $(RELEASE_TEST_DIR)/difficulty-curve.png
 
 release-test-tree: setup
 	@cmake -S . -B $(RELEASE_TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DFIZZ_WERROR=ON -DFIZZ_BUILD_TESTS=ON -DFIZZ_BUILD_BENCH=OFF \

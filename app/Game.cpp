@@ -258,9 +258,13 @@ void Game::InstallModules() {
     rt.Install<HapticsModule>();
     InstallAudio();
     if (options_.autoplay && !replay_) {
-        const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
-        autoplay_ =
-            &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
+        AutoplayStyle style = AutoplayStyle::Aim;
+        if (options_.autoplayStyle == AppOptions::AutoplayStyle::Spill) style = AutoplayStyle::Spill;
+        if (options_.autoplayStyle == AppOptions::AutoplayStyle::Circle) style = AutoplayStyle::Circle;
+        PlayerProfile profile;
+        if (options_.player) profile = PlayerProfile::Named(*options_.player).value_or(PlayerProfile{});
+        autoplay_ = &rt.Install<AutoplayModule>(options_.touch, style, std::move(profile),
+                                                options_.playerSeed.value_or(options_.seed.value_or(1)));
     }
 }
 

@@ -45,6 +45,8 @@ public:
     engine::Ref<engine::VirtualCamera> firstCamera, secondCamera, thirdCamera;
     // Intros
     float introTime = 1;  // seconds of the intro and of the outro motion
+    // Motion
+    float maxTilt = 0;  // degrees either way from upright the tube turns to at most; 0 (or 180): no limit
     float _initialTime = 0;
     // Balance
     engine::Ref<BalanceData> _balanceData;

@@ -43,6 +43,7 @@ void RegisterLevelTypes() {
         .Field("secondCamera", &LevelControl::secondCamera)
         .Field("thirdCamera", &LevelControl::thirdCamera)
         .Field("introTime", &LevelControl::introTime)
+        .Field("maxTilt", &LevelControl::maxTilt)
         .Field("_balanceData", &LevelControl::_balanceData)
         .Field("CupBehavior", &LevelControl::CupBehavior)
         .Field("recipient", &LevelControl::recipient);

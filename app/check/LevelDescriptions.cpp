@@ -182,6 +182,12 @@ void CheckScene(const fs::path& root, Json& level, Drifts& drifts) {
         CheckCup(rel, *cup, level, drifts);
     else
         drifts.Fail(rel, std::string("has no Cup object") + kRegenerate);
+    // The tilt limit is the one motion figure a level authors: 0 when it has none.
+    if (const Json* control = Find(objects, "LevelControl")) {
+        const Json found = Field(Component(*control, "LevelControl"), "maxTilt");
+        drifts.Compare(rel, "LevelControl maxTilt", found.is_null() ? Json(0) : found,
+                       level["tube"].value("maxTilt", Json(0)));
+    }
 }
 
 void CheckList(const fs::path& root, const Json& descriptions, Drifts& drifts) {

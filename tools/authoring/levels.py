@@ -31,6 +31,8 @@ on the floor line, the tube pours from above it.
   piece.radius, .look   collider radius and sprite size of a piece
   tube.position         where the tube pours, and the point the finger circles
   tube.angle            its turn when it arrives, degrees anticlockwise
+  tube.maxTilt          degrees either way from upright the finger can turn it to at most (above 0,
+                        below 180, at least its arrival angle); without it the tube turns freely
   tube.inner, .wall     inside width and height, wall thickness
   tube.start, .end      where it slides in from and out to; tube.introTime: seconds of the slide
   cup.position          the cup's inner bottom centre (the stand's top is 0.1 below it)
@@ -415,6 +417,11 @@ def stand_of(level):
     stand = dict(level["splash"]["stand"])
     stand.setdefault("width", level["cup"]["inner"][0] + 0.8)
     stand.setdefault("x", level["cup"]["position"][0])
+    cx, half = level["cup"]["position"][0], level["cup"]["inner"][0] / 2 + 0.1
+    if cx - half < stand["x"] - stand["width"] / 2 or cx + half > stand["x"] + stand["width"] / 2:
+        raise SystemExit("%s: the cup (x %g to %g) is not on its stand (x %g to %g); move splash.stand.x or"
+                         " widen it" % (level["name"], cx - half, cx + half, stand["x"] - stand["width"] / 2,
+                                        stand["x"] + stand["width"] / 2))
     return stand
 
 
@@ -500,10 +507,26 @@ def camera(level, name, centre, size, priority):
                position=position, euler=euler)
 
 
+def check_tilt(level):
+    t = level["tube"]
+    if "maxTilt" not in t:
+        return
+    if not 0 < t["maxTilt"] < 180 or abs(t["angle"]) > t["maxTilt"]:
+        raise SystemExit("%s: tube.maxTilt %s must be above 0, below 180 and at least the tube's angle %g"
+                         % (level["name"], t["maxTilt"], t["angle"]))
+
+
 def level_scene(level):
     name = level["name"]
     cx, cy = level["cup"]["position"]
     t = level["tube"]
+    check_tilt(level)
+    control = dict(InitialPoint="TubeStart", ActivePosition="TubePour", FinalPoint="TubeEnd",
+                   mainCamera="Level Camera", firstCamera="PourCamera", secondCamera="TapCamera",
+                   thirdCamera="ReactionCamera", introTime=t["introTime"])
+    if "maxTilt" in t:
+        control["maxTilt"] = num(t["maxTilt"])
+    control.update(_balanceData="assets/Balance/%s.json" % name, CupBehavior="Cup", recipient="Tube")
     stand = stand_of(level)
     view = level["camera"]
     check_view(level)
@@ -525,11 +548,7 @@ def level_scene(level):
         tube(level),
         cup(level),
         obj("FingerInput", [comp("FingerDisplacement", rotationFactor=200)]),
-        obj("LevelControl", [comp("LevelControl", InitialPoint="TubeStart", ActivePosition="TubePour",
-                                  FinalPoint="TubeEnd", mainCamera="Level Camera", firstCamera="PourCamera",
-                                  secondCamera="TapCamera", thirdCamera="ReactionCamera",
-                                  introTime=t["introTime"], _balanceData="assets/Balance/%s.json" % name,
-                                  CupBehavior="Cup", recipient="Tube")]),
+        obj("LevelControl", [comp("LevelControl", **control)]),
     ]}
 
 

@@ -62,6 +62,12 @@ class Refusals(unittest.TestCase):
             ("ledge without width", lambda d: first(d).update(splash={"ledges": [{"position": [-2, -2]}]}),
              "splash.ledges[0]"),
             ("empty table", lambda d: d["colourTables"].update(Bright=[]), "colourTables.Bright"),
+            ("tilt limit under the arrival angle", lambda d: first(d).update(tube={"angle": 30, "maxTilt": 20}),
+             "Level1: tube.maxTilt 20 must be above 0, below 180 and at least the tube's angle 30"),
+            ("cup off its stand", lambda d: first(d).update(cup={"position": [1.7, -3.9], "inner": [2.3, 2.3]},
+                                                            splash={"stand": {"height": 0.6, "x": -1.5, "width": 2}}),
+             "Level1: the cup (x 0.45 to 2.95) is not on its stand (x -2.5 to -0.5)"),
+            ("tilt limit of a full half turn", lambda d: first(d).update(tube={"maxTilt": 180}), "tube.maxTilt 180"),
         ]
         for what, change, message in cases:
             with self.subTest(what):
@@ -71,6 +77,15 @@ class Refusals(unittest.TestCase):
 
 
 class Features(unittest.TestCase):
+    def test_a_tilt_limit_reaches_the_level_control_only_where_described(self):
+        files = generate(lambda d: d["levels"][1]["tube"].update(maxTilt=100.5))
+        def control(name):
+            fields = [c["fields"] for c in find(level(files, name)["objects"], "LevelControl")["components"]]
+            return fields[0]
+        self.assertEqual(control("Level2")["maxTilt"], 100.5)
+        free = next(e["name"] for e in BASE["levels"] if "maxTilt" not in e.get("tube", {}))
+        self.assertNotIn("maxTilt", control(free), "a level without a limit turns freely")
+
     def test_colours_come_from_the_tables_and_a_fixed_colour_stays(self):
         files = generate(lambda d: d["levels"][1]["groups"][1].update(colour="#06d6a0"))
         tables = {n: [c.upper() for c in cs] for n, cs in BASE["colourTables"].items()}

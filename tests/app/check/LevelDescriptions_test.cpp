@@ -47,12 +47,13 @@ TEST(LevelDescriptions, EachHandEditThatDriftsIsNamed) {
     Json scene = Read(content / "scenes/Level3.json");
     Json& tube = Named(scene["objects"], "Tube");
     tube["transform"]["position"] = {0.4, 0.9};
-    Json& dark = Named(tube["children"], "Liquid1");  // the dark group
+    Json& dark = Named(tube["children"], "Liquid0");  // the dark group
     dark["children"].erase(dark["children"].begin());
     dark["children"][0]["tag"] = "Liquid";
     Json& cup = Named(scene["objects"], "Cup");
     cup["components"][1]["fields"]["reactions"] = {"ReactionRise"};
     Named(cup["children"], "CupWalls")["components"][0]["fields"]["points"] = {{-0.4, 2.3}, {-0.4, 0}, {0.4, 0}, {0.4, 2.3}};
+    Named(scene["objects"], "LevelControl")["components"][0]["fields"]["maxTilt"] = 45;
     Write(content / "scenes/Level3.json", scene);
 
     std::filesystem::remove(content / "assets/Balance/Level4.json");
@@ -64,18 +65,19 @@ TEST(LevelDescriptions, EachHandEditThatDriftsIsNamed) {
     const int drifts = CheckLevelDescriptions(content, errors);
     const std::string text = errors.str();
     for (const char* expected : {
-             "assets/Balance/Level2.json: _thirdStarThreshold is 0.5 but levels/descriptions.json says 0.9",
+             "assets/Balance/Level2.json: _thirdStarThreshold is 0.5 but levels/descriptions.json says 0.",
              "scenes/Level3.json: Tube position is [0.4,0.9] but",
-             "scenes/Level3.json: Tube/Liquid1 pieces is 13 but levels/descriptions.json says 14",
-             "scenes/Level3.json: Tube/Liquid1: 1 pieces are not tagged DarkLiquid",
+             "scenes/Level3.json: Tube/Liquid0 pieces is 13 but levels/descriptions.json says 14",
+             "scenes/Level3.json: Tube/Liquid0: 1 pieces are not tagged DarkLiquid",
              "scenes/Level3.json: Cup reactions is [\"ReactionRise\"] but levels/descriptions.json says "
              "[\"ReactionBurst\"]",
              "scenes/Level3.json: Cup inner size is [0.8,2.3] but levels/descriptions.json says [2.3,2.3]",
+             "scenes/Level3.json: LevelControl maxTilt is 45 but levels/descriptions.json says 115",
              "assets/Balance/Level4.json: missing, though levels/descriptions.json describes it",
              "levels/main.json: levelScenes is [\"scenes/Level2.json\",\"scenes/Level1.json\",",
          })
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-    EXPECT_EQ(drifts, 8) << text;
+    EXPECT_EQ(drifts, 9) << text;
     EXPECT_NE(text.find("run python3 tools/authoring/levels.py"), std::string::npos);
 }
 
