@@ -67,13 +67,11 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
     const char* expected[] = {
         "scenes/Names.json: object 'Animated', component 'AnimationController', field 'controller': "
         "animations/Covr.controller.json: file not found in",
-        "scenes/Names.json: object 'Picture', component 'SpriteRenderer', field 'sprite': sprites/Nope.png: "
-        "file "
+        "scenes/Names.json: object 'Picture', component 'SpriteRenderer', field 'sprite': sprites/Nope.png: file "
         "not found in",
         "assets/Misspelt.json: asset 'Material', field 'shader': shaders/Sprit.glsl: file not found in",
         "assets/Nul.json: asset 'Material', field 'shader': \"Sprite\\x00/../../x\" is not a shader name",
-        "scenes/Names.json: object 'Icon', component 'Image', field 'sprite': sprites/Gone.png: file not "
-        "found in",
+        "scenes/Names.json: object 'Icon', component 'Image', field 'sprite': sprites/Gone.png: file not found in",
         "fizz validate: 13 errors in",
     };
     for (const char* line : expected) EXPECT_NE(o.err.find(line), std::string::npos) << line << "\n" << o.err;
@@ -85,8 +83,7 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
         EXPECT_EQ(engine::SceneManager::LoadSceneNow("Names"), nullptr);
         for (std::size_t i = 0; i < 5; ++i) {
             const std::string line = expected[i];
-            EXPECT_TRUE(log->AnyContaining(line.substr(0, line.find(" in", line.size() - 4)),
-                                           engine::LogLevel::Error))
+            EXPECT_TRUE(log->AnyContaining(line.substr(0, line.find(" in", line.size() - 4)), engine::LogLevel::Error))
                 << line;
         }
     }
@@ -96,20 +93,16 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
 // table lacks, one whose table is empty.
 TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTheFile) {
     fizz::test::ScratchDir content;
-    content.Write("project.json",
-                  R"({"tags": ["Untagged", "MainCamera", "Liquid", "DarkLiquid"], "layers": ["Default"]})");
+    content.Write("project.json", R"({"tags": ["Untagged", "MainCamera", "Liquid", "DarkLiquid"], "layers": ["Default"]})");
     content.Write("scenes/Main.json", R"({"objects": []})");
-    content.Write("assets/Colors/Two.json",
-                  R"({"type": "ColorTable", "fields": {"_colors": ["#FF0000", "#0000FF"]}})");
+    content.Write("assets/Colors/Two.json", R"({"type": "ColorTable", "fields": {"_colors": ["#FF0000", "#0000FF"]}})");
     content.Write("assets/Colors/Empty.json", R"({"type": "ColorTable", "fields": {"_colors": []}})");
     auto group = [](const char* name, const char* table, const char* colour) {
         std::string pieces;
         for (int i = 0; i < 3; ++i)
             pieces += std::string(i ? ", " : "") + R"({"name": "P)" + std::to_string(i) +
-                      R"(", "components": [{"type": "SpriteRenderer", "fields": {"color": ")" + colour +
-                      R"("}}]})";
-        return std::string(R"({"name": ")") + name +
-               R"(", "components": [{"type": "LiquidBehavior", "fields": )" +
+                      R"(", "components": [{"type": "SpriteRenderer", "fields": {"color": ")" + colour + R"("}}]})";
+        return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "LiquidBehavior", "fields": )" +
                R"({"_colorTable": "assets/Colors/)" + table + R"(.json"}}], "children": [)" + pieces + "]}";
     };
     const auto scene = content.Write("scenes/Jar.json", R"({"objects": [{"name": "Jar", "children": [)" +
@@ -126,13 +119,10 @@ TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTh
     Outcome o = Validate(content.Path().string());
     EXPECT_EQ(o.exitCode, 1);
     for (const char* line : {
-             "assets/Colors/Empty.json: asset 'ColorTable': ColorTable assets/Colors/Empty.json: _colors is "
-             "empty",
-             "scenes/Jar.json: object 'Jar/Grey', component 'LiquidBehavior': LiquidBehavior on 'Grey': its "
-             "pieces "
+             "assets/Colors/Empty.json: asset 'ColorTable': ColorTable assets/Colors/Empty.json: _colors is empty",
+             "scenes/Jar.json: object 'Jar/Grey', component 'LiquidBehavior': LiquidBehavior on 'Grey': its pieces "
              "were not painted from assets/Colors/Two.json",
-             "scenes/Jar.json: object 'Jar/Odd', component 'LiquidBehavior': LiquidBehavior on 'Odd': its "
-             "colour "
+             "scenes/Jar.json: object 'Jar/Odd', component 'LiquidBehavior': LiquidBehavior on 'Odd': its colour "
              "table assets/Colors/Empty.json has no colours",
          })
         EXPECT_NE(o.err.find(line), std::string::npos) << line << "\n" << o.err;
@@ -149,14 +139,12 @@ TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTh
     EXPECT_NE(o.err.find("its colour table assets/Colors/Empty.json has no colours"), std::string::npos)
         << "what cannot be painted stays an error";
     const std::string after = text();
-    EXPECT_GT(after.find("#808080"), after.find("\"Odd\""))
-        << "only the group with the empty table kept grey";
+    EXPECT_GT(after.find("#808080"), after.find("\"Odd\"")) << "only the group with the empty table kept grey";
     const std::size_t grey = after.find("\"Grey\"");
     ASSERT_NE(grey, std::string::npos);
     const std::size_t odd = after.find("\"Odd\"");
     const std::string greyPart = after.substr(grey, odd - grey);
-    const bool red = greyPart.find("#FF0000") != std::string::npos,
-               blue = greyPart.find("#0000FF") != std::string::npos;
+    const bool red = greyPart.find("#FF0000") != std::string::npos, blue = greyPart.find("#0000FF") != std::string::npos;
     EXPECT_TRUE(red != blue) << greyPart;
 
     // Fixed once, a second run has nothing to paint and leaves the file as it is.
@@ -189,6 +177,7 @@ TEST(Validate, DeepNestingInAnyFileItReadsIsAnErrorNotACrash) {
         std::ofstream(root / file, std::ios::trunc) << deep;
         const Outcome o = Validate(root.string());
         EXPECT_EQ(o.exitCode, 1);
+        // Named on the line of the file it is in, in whichever checker's words.
         const auto line = o.err.find(std::string(file) + ": ");
         ASSERT_NE(line, std::string::npos) << o.err;
         EXPECT_NE(o.err.substr(line, o.err.find('\n', line) - line).find("nested deeper than 256 levels"),
@@ -209,8 +198,7 @@ TEST(Validate, ALinkOutOfTheContentFolderIsNotFollowed) {
                          "nothing outside it"),
               std::string::npos)
         << o.err;
-    EXPECT_NE(o.err.find("assets/Elsewhere.json: a link leads out of the content folder"), std::string::npos)
-        << o.err;
+    EXPECT_NE(o.err.find("assets/Elsewhere.json: a link leads out of the content folder"), std::string::npos) << o.err;
     // The game's reads keep to the same rule.
     engine::ContentService content(root);
     std::string why;
@@ -248,10 +236,9 @@ TEST(Validate, PiecesThatFallThroughTheTubeAreAnError) {
     std::ofstream(root / "project.json", std::ios::trunc) << project;
     const Outcome o = Validate(root.string());
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_NE(
-        o.err.find("scenes/Level1.json: object 'Tube', component 'TubeBehavior': TubeBehavior on 'Tube': its "
-                   "liquid pieces (layer 'Liquid') collide with none of its walls"),
-        std::string::npos)
+    EXPECT_NE(o.err.find("scenes/Level1.json: object 'Tube', component 'TubeBehavior': TubeBehavior on 'Tube': its "
+                         "liquid pieces (layer 'Liquid') collide with none of its walls"),
+              std::string::npos)
         << o.err;
 }
 
