@@ -108,7 +108,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         static const char* const kValued[] = {"--autoplay-style", "--levels",    "--frames", "--seed",   "--data-dir",
                                               "--content",        "--screenshot", "--window", "--audio-out", "--scene",
                                               "--record",         "--replay",     "--until-frame", "--json",
-                                              "--players",        "--attempts",   "--plot"};
+                                              "--player",         "--players",    "--attempts", "--plot"};
         const std::string valueKey = arg == "-j" ? "--jobs" : arg;
         if (valueKey == "--jobs" || std::find(std::begin(kValued), std::end(kValued), valueKey) != std::end(kValued)) {
             if (std::find(seen.begin(), seen.end(), valueKey) != seen.end())
