@@ -820,11 +820,11 @@ def check(content):
 
 def main(argv=()):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--content", help="the content folder to read the descriptions from and write into "
+    parser.add_argument("--content", metavar="DIR", help="the content folder to read the descriptions from and write into "
                                           "(default: the repository's)")
-    parser.add_argument("--level", help="regenerate only this level's scene and balance, and their manifest entries")
+    parser.add_argument("--level", metavar="NAME", help="regenerate only this level's scene and balance, and their manifest entries")
     parser.add_argument("--check", action="store_true", help="write nothing; exit 1 when a file differs")
-    parser.add_argument("--fizz", help="the game, whose validate --fix draws new colours "
+    parser.add_argument("--fizz", metavar="PATH", help="the game, whose validate --fix draws new colours "
                                        "(default: $FIZZ, then the repository's builds)")
     args = parser.parse_args(list(argv))
     content = pathlib.Path(args.content).resolve() if args.content else CONTENT
