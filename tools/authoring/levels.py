@@ -186,7 +186,7 @@ def table(level, stand):
 def pieces_of(level, group, index, first_row, columns, spacing, radius, look):
     """The pieces of one liquid group, in rows from `first_row` up."""
     dark = group.get("dark", False)
-    colour = DARK_COLOUR if dark else group["colour"]  # drawn from its table by outputs()
+    colour = DARK_COLOUR if dark else group["colour"]  # fixed, or the game's draw kept in levels/colours.json
     tag = "DarkLiquid" if dark else "Liquid"
     inner_w, inner_h = level["tube"]["inner"]
     out = []
