@@ -76,6 +76,7 @@ import subprocess
 import sys
 import tempfile
 
+import scenekit
 import splashes
 from scenekit import comp, dump, hex_of, num, obj, rgba, vec  # noqa: F401 (the level tools take them from here)
 
@@ -764,20 +765,9 @@ def read_manifest(content):
 
 
 def write_files(content, files):
-    """Writes each file whose bytes change, and leaves the others alone (their times too, so that a
-    watching game reloads only what changed). Returns the paths written."""
-    written = []
-    for rel, text in files.items():
-        path = content / rel
-        data = data_of(text)
-        if path.is_file() and path.read_bytes() == data:
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        part = path.with_name(path.name + ".part")
-        part.write_bytes(data)
-        os.replace(part, path)
-        written.append(rel)
-    return written
+    """Writes each file whose bytes change and leaves the others alone, their times too; returns the
+    paths written."""
+    return [rel for rel, text in files.items() if scenekit.write(content / rel, text)]
 
 
 def generate(content, only=None, fizz=None):

@@ -276,10 +276,7 @@ def outputs(content=CONTENT):
 
 def main(content=CONTENT):
     for rel, text in outputs(content).items():
-        path = content / rel
-        # Left alone when it would not change, so that a watching game does not reload it.
-        if not path.is_file() or path.read_text() != text:
-            path.write_text(text)
+        scenekit.write(content / rel, text)
 
 
 if __name__ == "__main__":

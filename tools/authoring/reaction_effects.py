@@ -219,7 +219,7 @@ def main():
             if not target.is_file() or target.read_text() != text:
                 stale.append(str(target))
         else:
-            target.write_text(text)
+            scenekit.write(target, text)
     if stale:
         print("reaction_effects: these files differ from what the script writes (run it again):", file=sys.stderr)
         for path in stale:

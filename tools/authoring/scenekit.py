@@ -1,10 +1,12 @@
 """What every authoring script writes content with: scene objects and components, numbers rounded so
-that regenerated files stay stable, the JSON layout of the level files, and PNG pictures.
+that regenerated files stay stable, the JSON layout of the level files, PNG pictures, and the write
+that leaves a file alone when its bytes would not change.
 
 Scene objects keep their keys in the order given, so that each script's files keep their layout:
 `obj("Name", [comp("SpriteRenderer", ...)], layer="Default", tag="Liquid", position=(x, y, z))`.
 """
 import json
+import os
 import struct
 import zlib
 
@@ -73,6 +75,20 @@ def dump(value, indent=0):
         items = [pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()]
         return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
     return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
+
+
+def write(path, content):
+    """Writes text or bytes to `path` only when they differ from what it holds, whole (through a file
+    beside it), so that a watching game never reads half a file and reloads only what changed. True
+    when it wrote."""
+    data = content if isinstance(content, bytes) else content.encode()
+    if path.is_file() and path.read_bytes() == data:
+        return False
+    path.parent.mkdir(parents=True, exist_ok=True)
+    part = path.with_name(path.name + ".part")
+    part.write_bytes(data)
+    os.replace(part, path)
+    return True
 
 
 def png(width, height, rows):

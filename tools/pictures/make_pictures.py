@@ -202,7 +202,7 @@ def main():
             if not path.exists() or path.read_bytes() != data:
                 stale.append(path)
         else:
-            path.write_bytes(data)
+            scenekit.write(path, data)
     for path in stale:
         print("%s differs from tools/pictures/make_pictures.py; run the script" % path)
     return 1 if stale else 0
