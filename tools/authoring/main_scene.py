@@ -8,6 +8,8 @@ The UI layout is easier to keep consistent in code than by hand: rerun after cha
 import json
 import pathlib
 
+import scenekit
+
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 
 
@@ -55,14 +57,8 @@ def button(press_delay=0):
 
 
 def obj(name, components, children=None, active=True, layer="UI", **extra):
-    o = {"name": name, "layer": layer}
-    o.update(extra)
-    if not active:
-        o["active"] = False
-    o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return scenekit.obj(name, components, children or (), always_components=True, layer=layer,
+                        **extra, **scenekit.inactive(active))
 
 
 def bar(name, y, color, marks, height=56):
@@ -203,15 +199,10 @@ def canvas():
 
 
 def camera(name, background, tag=None, active=True):
-    o = {"name": name, "layer": "Default"}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o["transform"] = {"position": [0, 0, -10]}
-    o["components"] = [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 5,
-                                                     "backgroundColor": background}}]
-    return o
+    return scenekit.obj(name, [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 5,
+                                                              "backgroundColor": background}}],
+                        layer="Default", **({"tag": tag} if tag else {}), **scenekit.inactive(active),
+                        transform={"position": [0, 0, -10]})
 
 
 def main_scene(levels):
@@ -254,9 +245,8 @@ def sprite(name, colour, position, scale, order, shape="RoundedSquare", rotation
     fields = {"color": colour, "sortingOrder": order, "shape": shape}
     if shape == "RoundedSquare":
         fields["cornerRadius"] = radius
-    return {"name": name, "layer": "Default",
-            "transform": {"position": position, "rotation": [0, 0, rotation], "scale": scale},
-            "components": [{"type": "SpriteRenderer", "fields": fields}]}
+    return scenekit.obj(name, [scenekit.comp("SpriteRenderer", **fields)], layer="Default",
+                        transform={"position": position, "rotation": [0, 0, rotation], "scale": scale})
 
 
 def demo_level(index):
@@ -270,16 +260,23 @@ def demo_level(index):
         sprite("Cup", "#F1FAEE", [0, -0.9, 0], [2.4, 2.6, 1], 1, radius=0.3),
         sprite("CupLiquid", colour, [0, -1.45, 0], [2.0, 1.2, 1], 2, radius=0.25),
     ] + pieces + [
-        {"name": "LevelController", "layer": "Default", "components": [{"type": "LevelController"}]},
+        scenekit.obj("LevelController", [scenekit.comp("LevelController")], layer="Default"),
     ]}
 
 
-def main():
-    levels = json.loads((CONTENT / "levels" / "demo.json").read_text())
-    played = json.loads((CONTENT / "levels" / "main.json").read_text())
-    (CONTENT / "scenes" / "Main.json").write_text(json.dumps(main_scene(played), indent=2) + "\n")
+def outputs(content=CONTENT):
+    """The main scene and the demo level scenes, by path under the content folder, with their text."""
+    levels = json.loads((content / "levels" / "demo.json").read_text())
+    played = json.loads((content / "levels" / "main.json").read_text())
+    files = {"scenes/Main.json": json.dumps(main_scene(played), indent=2) + "\n"}
     for i, path in enumerate(levels["levelScenes"], start=1):
-        (CONTENT / path).write_text(json.dumps(demo_level(i), indent=2) + "\n")
+        files[path] = json.dumps(demo_level(i), indent=2) + "\n"
+    return files
+
+
+def main(content=CONTENT):
+    for rel, text in outputs(content).items():
+        scenekit.write(content / rel, text)
 
 
 if __name__ == "__main__":

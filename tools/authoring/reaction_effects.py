@@ -20,6 +20,8 @@ import json
 import pathlib
 import sys
 
+import scenekit
+
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 REF_W, REF_TOP = 2.36, 2.22   # the liquid of Level1's cup, which the effects are drawn on
 WALL_X = 1.25                 # the outside of the glass, at the reference cup
@@ -31,13 +33,8 @@ RISEN = {"Rise": 0.45, "Burst": 0.8, "Fizz": 0.25, "Overflow": 1.3}
 
 
 def obj(name, components, children=None, position=(0, 0, 0), active=True):
-    o = {"name": name, "layer": "Default", "transform": {"position": list(position)}}
-    if not active:
-        o["active"] = False
-    o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return scenekit.obj(name, components, children or (), always_components=True, layer="Default",
+                        transform={"position": list(position)}, **scenekit.inactive(active))
 
 
 def tint(to_white):
@@ -222,7 +219,7 @@ def main():
             if not target.is_file() or target.read_text() != text:
                 stale.append(str(target))
         else:
-            target.write_text(text)
+            scenekit.write(target, text)
     if stale:
         print("reaction_effects: these files differ from what the script writes (run it again):", file=sys.stderr)
         for path in stale:

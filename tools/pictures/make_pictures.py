@@ -9,9 +9,10 @@ size it is made at; nothing is drawn by hand or downloaded. The output depends o
 import argparse
 import math
 import pathlib
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "authoring"))
+import scenekit  # noqa: E402
 
 SPRITES = pathlib.Path(__file__).resolve().parents[2] / "content" / "sprites"
 
@@ -188,25 +189,6 @@ PICTURES = {
 }
 
 
-# --- PNG ---------------------------------------------------------------------------------------
-
-def png(rows):
-    """8-bit RGBA PNG bytes of rows of straight-alpha floats, top row first; no filters, fixed compression."""
-    height, width = len(rows), len(rows[0])
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes(max(0, min(255, round(v * 255))) for v in (r, g, b, a))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
-        chunk(b"IEND", b"")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true", help="compare instead of writing")
@@ -215,12 +197,12 @@ def main():
     SPRITES.mkdir(parents=True, exist_ok=True)
     for name, make in PICTURES.items():
         path = SPRITES / (name + ".png")
-        data = png(make())
+        data = scenekit.png_of_floats(make())
         if args.check:
             if not path.exists() or path.read_bytes() != data:
                 stale.append(path)
         else:
-            path.write_bytes(data)
+            scenekit.write(path, data)
     for path in stale:
         print("%s differs from tools/pictures/make_pictures.py; run the script" % path)
     return 1 if stale else 0
