@@ -31,7 +31,8 @@ std::optional<LevelVerdict> ReadVerdict(const nlohmann::json& report, const std:
         v.scene = scene;
         v.aim = RunOf(level.value("aim", nlohmann::json()));
         v.spill = RunOf(level.value("spill", nlohmann::json()));
-        for (const auto& [name, p] : level.value("profiles", nlohmann::json::object()).items()) {
+        const nlohmann::json profiles = level.value("profiles", nlohmann::json::object());
+        for (const auto& [name, p] : profiles.items()) {
             LevelVerdict::Profile profile;
             profile.attempts = p.value("attempts", 0);
             const auto stars = p.value("stars", nlohmann::json::array());

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kDescriptions = "levels/descriptions.json";
 constexpr auto kQuietBeforeDrawing = std::chrono::milliseconds(300);  // a drag redraws when it pauses
-constexpr auto kOutcomeShown = std::chrono::milliseconds(2500);       // before the editor comes back
 
 LevelDocument LoadDescriptions(const fs::path& content) { return LevelDocument::Load(content / kDescriptions); }
 
@@ -89,7 +88,7 @@ void EditorApp::StartGame() {
     if (auto* gui = game_->GetRuntime()->Module<engine::GuiModule>()) gui->AddOverlay([this] { DrawEditor(*this); });
     written_ = history_.Revision();
     playing_ = false;
-    outcomeAt_.reset();
+    outcomeSeen_ = false;
 }
 
 void EditorApp::StopGame() {
@@ -296,15 +295,14 @@ void EditorApp::Play() {
 void EditorApp::UpdatePlay() {
     if (!playing_) return;
     const GameState state = GameStateMachine::CurrentState();
-    const bool over = state == GameState::Succeeded || state == GameState::Failed;
-    if (over && !outcomeAt_) {
-        outcomeAt_ = Clock::now();
+    if ((state == GameState::Succeeded || state == GameState::Failed) && !outcomeSeen_) {
+        outcomeSeen_ = true;
         GameStateMachine::SetCurrentLevel(level_);  // the next load is this level again, not the one after it
     }
-    if (outcomeAt_ && Clock::now() - *outcomeAt_ > kOutcomeShown) {
-        GameStateMachine::Continue();
+    // The player's tap on the outcome view loads the level again, as the game does; then the editor is back.
+    if (outcomeSeen_ && (state == GameState::Loading || state == GameState::Starting)) {
         playing_ = false;
-        outcomeAt_.reset();
+        outcomeSeen_ = false;
     }
 }
 

@@ -97,7 +97,7 @@ private:
     bool previewStarted_ = false;  // the copy's generator was asked for the revision written
 
     bool playing_ = false;
-    std::optional<std::chrono::steady_clock::time_point> outcomeAt_;
+    bool outcomeSeen_ = false;  // the level played has ended; the player's tap brings the editor back
 
     std::unique_ptr<engine::ChildProcess> generator_;  // the checkout's, after a save
     std::string saveMessage_;

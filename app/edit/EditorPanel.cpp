@@ -344,7 +344,7 @@ void DrawEditor(EditorApp& app) {
     if (!engine::Gui::InFrame()) return;
     if (app.Playing()) {
         ImGui::GetForegroundDrawList()->AddText(ImVec2(12, 12), IM_COL32(255, 255, 255, 200),
-                                               "Playing: the editor comes back after the outcome");
+                                               "Playing: after the outcome, a tap brings the editor back");
         return;
     }
     DrawEditorViewport(app);
