@@ -1,5 +1,9 @@
 #pragma once
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "support/TempFolder.h"
 
 // A descriptions file laid out as the shipped one is: entries one field a line, small objects on
 // one line, a default left in an entry on purpose (Level2's angle), numbers as the tuner wrote them.
@@ -40,3 +44,10 @@ inline const std::string kDescriptions = R"({
   ]
 }
 )";
+
+// The fixture written to a file of its own in a scratch folder, removed with it.
+struct DescriptionsFile {
+    fizz::test::ScratchDir dir;
+    std::filesystem::path path = dir / "descriptions.json";
+    DescriptionsFile() { std::ofstream(path) << kDescriptions; }
+};

@@ -92,8 +92,8 @@ TEST(LevelDocument, ANewLevelTakesItsPlaceInTheFilesLayout) {
 }
 
 TEST(LevelDocument, SavedFileReadsBackAndKeepsLayoutForTheNextSave) {
-    const fs::path file = fs::temp_directory_path() / ("editor-doc-" + std::to_string(::getpid()) + ".json");
-    { std::ofstream(file) << kDescriptions; }
+    const DescriptionsFile fixture;
+    const fs::path& file = fixture.path;
     LevelDocument doc = LevelDocument::Load(file);
     EditHistory history(doc);
     history.Set(2, "/cup/position/0", 1.9);
@@ -103,7 +103,6 @@ TEST(LevelDocument, SavedFileReadsBackAndKeepsLayoutForTheNextSave) {
     EXPECT_EQ(again.Text(), doc.Text());
     EXPECT_FALSE(again.Modified());
     EXPECT_EQ(ChangedLines(kDescriptions, again.Text()), std::vector<std::string>{R"(     "cup": {"position": [1.9, -3.9]},)"});
-    fs::remove(file);
 }
 
 TEST(LevelDocument, RefusesFilesItCannotEditNamingThem) {

@@ -53,8 +53,8 @@ TEST(LevelRules, EachFaultIsNamedByItsField) {
 }
 
 TEST(LevelRules, AnInvalidLevelIsNeverSavedAndAValidOneIs) {
-    const fs::path file = fs::temp_directory_path() / ("editor-rules-" + std::to_string(::getpid()) + ".json");
-    { std::ofstream(file) << kDescriptions; }
+    const DescriptionsFile fixture;
+    const fs::path& file = fixture.path;
     LevelDocument doc = LevelDocument::Load(file);
     EditHistory history(doc);
     history.Set(1, "/balance/stars/0", 0.95);
@@ -69,7 +69,6 @@ TEST(LevelRules, AnInvalidLevelIsNeverSavedAndAValidOneIs) {
     history.Set(1, "/balance/stars/0", 0.5);
     EXPECT_TRUE(SaveIfValid(doc, file).empty());
     EXPECT_EQ(LevelDocument::Load(file).Merged(1)["balance"]["stars"][0], 0.5);
-    fs::remove(file);
 }
 
 // The shipped file is what the editor meets: read and written back unchanged, every level passing.
