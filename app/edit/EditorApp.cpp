@@ -87,6 +87,7 @@ void EditorApp::StartGame() {
     game_->Start();
     if (auto* gui = game_->GetRuntime()->Module<engine::GuiModule>()) gui->AddOverlay([this] { DrawEditor(*this); });
     written_ = history_.Revision();
+    openedName_ = LevelName();
     playing_ = false;
     outcomeSeen_ = false;
 }
@@ -118,6 +119,8 @@ void EditorApp::Frame() {
         return;
     }
     if (!playing_) Shortcuts();
+    // A renamed level is another scene: the game starts again on it, once the name may be used.
+    if (!playing_ && LevelName() != openedName_ && LevelProblems(document_, level_).empty()) pendingOpen_ = level_;
     UpdatePreview();
     UpdatePlay();
     UpdateSave();

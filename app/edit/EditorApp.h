@@ -91,6 +91,7 @@ private:
     int level_ = 0;
     std::optional<int> pendingOpen_;  // the level to edit next, opened between frames
     std::unique_ptr<Game> game_;
+    std::string openedName_;  // the scene the game plays
 
     int written_ = 0;  // the history revision the copy's descriptions hold
     std::chrono::steady_clock::time_point changed_{};

@@ -111,7 +111,7 @@ void LevelPicker(EditorApp& app) {
     ImGui::SetNextItemWidth(ImGui::GetFontSize() * 5);
     if (ImGui::InputInt("##place", &place)) storage->SetInt(placeId, std::clamp(place, 1, doc.LevelCount() + 1));
     ImGui::SameLine();
-    if (ImGui::Button("New level here")) app.NewLevel(std::clamp(place, 1, doc.LevelCount() + 1) - 1);
+    if (ImGui::Button("New level")) app.NewLevel(std::clamp(place, 1, doc.LevelCount() + 1) - 1);
 }
 
 void Commands(EditorApp& app) {
@@ -126,7 +126,6 @@ void Commands(EditorApp& app) {
     if (ImGui::Button("Save")) app.Save();
     ImGui::SameLine();
     if (ImGui::Button("Play (P)")) app.Play();
-    ImGui::SameLine();
     ImGui::BeginDisabled(app.Check().Running());
     if (ImGui::Button("Run the players (F5)")) app.StartCheck();
     ImGui::EndDisabled();
