@@ -213,13 +213,17 @@ void Groups(EditorApp& app) {
         if (count > 1 && ImGui::SmallButton("remove")) app.Remove(at);
         IntField(app, "pieces", at + "/pieces", 1, 480);
         BoolField(app, "dark", at + "/dark", false);
-        if (Optional(app, "own table", at + "/table", tables.front())) Choice(app, "table", at + "/table", tables);
+        if (!tables.empty() && Optional(app, "own table", at + "/table", tables.front()))
+            Choice(app, "table", at + "/table", tables);
         const Json table = app.Value(at + "/table").is_string() ? app.Value(at + "/table") : app.Value("/table");
         const Json colours = table.is_string() && app.Document().ColourTables().contains(table.get<std::string>())
                                  ? app.Document().ColourTables()[table.get<std::string>()]
                                  : Json::array();
-        if (!colours.empty() && Optional(app, "fixed colour", at + "/colour", colours[0]))
-            Choice(app, "colour", at + "/colour", colours.get<std::vector<std::string>>());
+        std::vector<std::string> names;
+        for (const Json& c : colours)
+            if (c.is_string()) names.push_back(c.get<std::string>());
+        if (!names.empty() && Optional(app, "fixed colour", at + "/colour", names.front()))
+            Choice(app, "colour", at + "/colour", names);
         ImGui::PopID();
     }
     if (ImGui::Button("Add a group")) app.Set("/groups/" + std::to_string(count), Json{{"pieces", 20}});

@@ -139,8 +139,11 @@ void DrawEditorViewport(EditorApp& app) {
         storage.SetInt(pickedId, hovered);
         if (hovered >= 0) {
             const LevelShape& s = shapes[static_cast<std::size_t>(hovered)];
-            storage.SetFloat(baseA, static_cast<float>(s.stand ? s.x : s.value[0].get<double>()));
-            storage.SetFloat(baseB, static_cast<float>(s.stand ? s.height : s.value[1].get<double>()));
+            const auto part = [&](std::size_t i) {
+                return s.value.is_array() && s.value.size() == 2 && s.value[i].is_number() ? s.value[i].get<double>() : 0.0;
+            };
+            storage.SetFloat(baseA, static_cast<float>(s.stand ? s.x : part(0)));
+            storage.SetFloat(baseB, static_cast<float>(s.stand ? s.height : part(1)));
         }
     }
     const int picked = ImGui::IsItemActive() ? storage.GetInt(pickedId, -1) : -1;

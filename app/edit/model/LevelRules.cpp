@@ -99,7 +99,7 @@ void CheckGroups(const LevelDocument& doc, const Json& level, Checker& c) {
             pieces += g["pieces"].get<int>();
         }
         c.Bool(at + "/dark");
-        std::string table = level.value("table", std::string());
+        std::string table = level.contains("table") && level["table"].is_string() ? level["table"].get<std::string>() : "";
         if (g.contains("table")) {
             table = g["table"].is_string() ? g["table"].get<std::string>() : std::string();
             if (!doc.ColourTables().contains(table)) c.Fail(at + "/table", Checker::Shown(g["table"]) + " is no colour table");
