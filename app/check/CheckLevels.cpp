@@ -19,9 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "app/Outputs.h"
 #include "app/check/CurvePlot.h"
 #include "app/play/PlayerProfile.h"
-#include "app/Outputs.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -60,13 +60,17 @@ public:
             engine::Scene* scene = runtime.ActiveScene();
             if (!scene) return;
             level_ = runtime.FirstTrackedIn<LevelControl>(scene);
-            tube_ = runtime.FirstTrackedIn<TubeBehavior>(scene);
             if (!level_) return;
             started_ = engine::Time::Seconds();
             scene_ = scene;
+        }
+        // The tube may come into the scene after the level does; its pieces are counted as it arrives.
+        if (!tube_ && scene_) {
+            tube_ = runtime.FirstTrackedIn<TubeBehavior>(scene_);
             if (TubeBehavior* t = tube_.Get()) ordinary_ = InTube(*t);
         }
         if (LevelControl* l = level_.Get()) stars_ = std::max(stars_, static_cast<int>(l->LevelStars() + 0.5f));
+        Sample(runtime);
     }
 
     // The outcome was reached now: the level's game time stops here, not when its view is tapped.
@@ -77,19 +81,27 @@ public:
     void Finish(LevelRun& run) const {
         run.stars = stars_;
         run.gameSeconds = (ended_ < 0 ? engine::Time::Seconds() : ended_) - started_;
-        const LevelControl* l = level_.Get();
-        const TubeBehavior* t = tube_.Get();
-        const CupBehavior* cup = l ? l->CupBehavior.Get() : nullptr;
-        if (t && cup) run.spilled = std::max(0, ordinary_ - InTube(*t) - cup->count);
-        if (cup) run.caught = cup->count;
-        if (engine::Runtime* rt = engine::Runtime::Current())
-            for (const LiquidSplasher* s : rt->Tracked<LiquidSplasher>())
-                if (s->sceneObject().GetScene() == scene_) run.splashes += s->splashLayer;
+        run.spilled = spilled_;
+        run.caught = caught_;
+        run.splashes = splashes_;
     }
     double Started() const { return started_; }
     bool Found() const { return static_cast<bool>(level_); }
 
 private:
+    // Taken each frame: the level's objects are gone once the run has ended.
+    void Sample(engine::Runtime& runtime) {
+        const LevelControl* l = level_.Get();
+        const TubeBehavior* t = tube_.Get();
+        const CupBehavior* cup = l ? l->CupBehavior.Get() : nullptr;
+        if (!t || !cup) return;
+        spilled_ = std::max(0, ordinary_ - InTube(*t) - cup->count);
+        caught_ = cup->count;
+        splashes_ = 0;
+        for (const LiquidSplasher* s : runtime.Tracked<LiquidSplasher>())
+            if (s->sceneObject().GetScene() == scene_) splashes_ += s->splashLayer;
+    }
+
     // Ordinary pieces still in the tube's groups.
     static int InTube(const TubeBehavior& tube) {
         int n = 0;
@@ -106,6 +118,9 @@ private:
     double ended_ = -1;
     int ordinary_ = 0;
     int stars_ = 0;
+    int spilled_ = 0;
+    int caught_ = 0;
+    int splashes_ = 0;
 };
 
 Json RunToJson(const LevelRun& r) {

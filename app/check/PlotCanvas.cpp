@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string>
 #include <iterator>
 
+#include "engine/core/TextFile.h"
 #include "engine/render/FontAtlas.h"
 
 PlotCanvas::PlotCanvas(int width, int height, engine::Color background)
@@ -167,9 +169,14 @@ bool PlotCanvas::WritePng(const std::string& path, std::string& why) const {
     std::vector<unsigned char> bytes(rgb_.size());
     for (std::size_t i = 0; i < rgb_.size(); ++i)
         bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(rgb_[i], 0.0f, 1.0f) * 255));
-    if (!stbi_write_png(path.c_str(), width_, height_, 3, bytes.data(), width_ * 3)) {
-        why = "the PNG could not be written";
+    // Encoded in memory and moved into place whole, as every output of a run is.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width_, height_, 3, bytes.data(), width_ * 3)) {
+        why = "the PNG could not be encoded";
         return false;
     }
-    return true;
+    return engine::WriteFileAtomically(path, png, why);
 }

@@ -135,6 +135,9 @@ TubeBehavior* AutoplayModule::Tube(engine::Runtime& runtime) {
     pourIn_ = -1;
     tapWait_ = -1;
     watch_.Clear();
+    // Counted from each level's start: a float clock run on through a long session would step in
+    // ever coarser ticks and blur the short gaps the player judges the stream by.
+    clock_ = 0;
     return t;
 }
 

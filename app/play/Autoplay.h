@@ -100,7 +100,7 @@ private:
     AutoplayStyle style_;
     PlayerProfile profile_;
     PlayerDice dice_;
-    float clock_ = 0;  // game seconds since the player began
+    float clock_ = 0;  // game seconds since the level being played began
     bool pressed_ = false;
     bool holding_ = false;  // a press kept for the pour
     engine::Vector2 pressedAt_;

@@ -242,7 +242,10 @@ TEST(CheckLevels, ALevelTheAimingPlayerCannotWinFailsTheRunAndTheOthersStillPass
         EXPECT_EQ(level["spill"]["won"], false) << level.dump();
         EXPECT_EQ(level["aim"]["leftTheWorld"], 0) << level.dump();
         if (!broken) {
+            // The pieces are counted where they went: a spilt pour is on the floor, a won one in the cup.
+            EXPECT_GT(level["spill"]["spilled"].get<int>(), 0) << level.dump();
             EXPECT_EQ(level["aim"]["stars"], 3) << level.dump();
+            EXPECT_GT(level["aim"]["caught"].get<int>(), 0) << level.dump();
         }
     }
 }
