@@ -15,6 +15,7 @@
 #include "engine/core/StopSignal.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/Input.h"
+#include "engine/io/UserData.h"
 #include "engine/platform/ChildProcess.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
@@ -100,7 +101,28 @@ void EditorApp::StopGame() {
 
 int EditorApp::Run() {
     while (game_->RunFrame()) Frame();
+    KeepUnsaved();
     return 0;
+}
+
+// The window closed on edits not saved: they are kept beside the save, never lost with the copy.
+void EditorApp::KeepUnsaved() {
+    if (!document_.Modified()) return;
+    std::string error;
+    try {
+        std::optional<fs::path> override;
+        if (options_.dataDir) override = fs::path(*options_.dataDir);
+        const fs::path folder = engine::UserData::DataDir(override);
+        engine::UserData::CreateFolder(folder);
+        const fs::path file = folder / "descriptions-unsaved.json";
+        if (engine::WriteFileAtomically(file, document_.Text(), error)) {
+            std::fprintf(stderr, "fizz edit: the edits not saved are kept in %s\n", file.c_str());
+            return;
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    std::fprintf(stderr, "fizz edit: the edits not saved could not be kept: %s\n", error.c_str());
 }
 
 engine::ContentReloader* EditorApp::Reloader() const {
@@ -162,9 +184,12 @@ void EditorApp::Remove(const std::string& path) {
 }
 
 void EditorApp::Undo() {
+    const int count = document_.LevelCount();
     if (!history_.Undo()) return;
     changed_ = Clock::now();
-    if (history_.LastLevel() && *history_.LastLevel() != level_) pendingOpen_ = *history_.LastLevel();
+    // A new level undone: back to the level it was made from.
+    if (document_.LevelCount() < count && beforeNew_) pendingOpen_ = *beforeNew_;
+    else if (history_.LastLevel() && *history_.LastLevel() != level_) pendingOpen_ = *history_.LastLevel();
 }
 
 void EditorApp::Redo() {
@@ -178,6 +203,7 @@ void EditorApp::OpenLevel(int level) {
 }
 
 void EditorApp::NewLevel(int at) {
+    beforeNew_ = level_;
     Json entry = document_.Level(level_);
     entry["name"] = document_.FreshName();
     at = std::clamp(at, 0, document_.LevelCount());

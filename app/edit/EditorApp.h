@@ -81,6 +81,7 @@ private:
     void Shortcuts();
     void WritePreview();
     void RegenerateNow();
+    void KeepUnsaved();
     engine::ContentReloader* Reloader() const;
 
     AppOptions options_;
@@ -90,6 +91,7 @@ private:
     EditHistory history_;
     int level_ = 0;
     std::optional<int> pendingOpen_;  // the level to edit next, opened between frames
+    std::optional<int> beforeNew_;    // the level a new one was made from
     std::unique_ptr<Game> game_;
     std::string openedName_;  // the scene the game plays
 
