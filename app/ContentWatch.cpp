@@ -14,7 +14,7 @@ namespace ContentWatch {
 
 namespace fs = std::filesystem;
 
-engine::ContentGenerator LevelGenerator(const fs::path& contentRoot) {
+engine::ContentGenerator LevelGenerator(const fs::path& contentRoot, const std::string& /*level*/) {
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(contentRoot, ec);
     const fs::path script = root.parent_path() / "tools" / "authoring" / "levels.py";

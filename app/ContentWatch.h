@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "engine/scene/ContentReloader.h"
 
@@ -21,6 +22,8 @@ void Attach(engine::ContentReloader& reloader, bool gameFlow);
 
 // tools/authoring/levels.py writes the content folder beside it, so only a folder named content
 // with the tools beside it (a checkout, or a copy of one) can have its descriptions regenerated.
-engine::ContentGenerator LevelGenerator(const std::filesystem::path& contentRoot);
+// The one place that knows how the generator is called. `level` names the level whose files are
+// wanted; today's generator writes every level's (the files that did not change come out the same).
+engine::ContentGenerator LevelGenerator(const std::filesystem::path& contentRoot, const std::string& level = {});
 
 }  // namespace ContentWatch

@@ -41,6 +41,7 @@ public:
     explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
     bool Done() const { return next_ >= args_.size(); }
     const std::string& Take() { return args_[next_++]; }
+    const std::string& Peek() const { return args_[next_]; }
     // The value of `option`, written either as "--option value" or "--option=value".
     std::string Value(const std::string& option, const std::optional<std::string>& inlineValue) {
         if (inlineValue) return *inlineValue;
@@ -98,6 +99,13 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             first = false;
             continue;
         }
+        if (first && arg == "edit") {
+            options.command = AppOptions::Command::Edit;
+            options.editLevel = "Level1";
+            if (!reader.Done() && reader.Peek().rfind("-", 0) != 0) options.editLevel = reader.Take();
+            first = false;
+            continue;
+        }
         first = false;
         std::optional<std::string> inlineValue;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -108,14 +116,15 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         static const char* const kValued[] = {"--autoplay-style", "--levels",    "--frames", "--seed",   "--data-dir",
                                               "--content",        "--screenshot", "--window", "--audio-out", "--scene",
                                               "--record",         "--replay",     "--until-frame", "--json",
-                                              "--player",         "--players",    "--attempts", "--plot"};
+                                              "--player",         "--players",    "--attempts",  "--plot",
+                                              "--level"};
         const std::string valueKey = arg == "-j" ? "--jobs" : arg;
         if (valueKey == "--jobs" || std::find(std::begin(kValued), std::end(kValued), valueKey) != std::end(kValued)) {
             if (std::find(seen.begin(), seen.end(), valueKey) != seen.end())
                 throw UsageError(valueKey + " is given twice; give it once");
         }
         const bool commandArg = arg == "--fix" || arg == "-j" || arg == "--jobs" || arg == "--json" ||
-                                arg == "--players" || arg == "--attempts" || arg == "--plot";
+                                arg == "--players" || arg == "--attempts" || arg == "--plot" || arg == "--level";
         if (commandArg) {
             if (commandOption.empty()) commandOption = arg;
         } else if (arg != "--help" && arg != "-h" && arg != "--content" && playOption.empty() &&
@@ -203,6 +212,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             options.players = ParsePlayers(reader.Value(arg, inlineValue));
         } else if (arg == "--attempts") {
             options.attempts = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--level") {
+            options.level = reader.Value(arg, inlineValue);
+            if (options.level->empty()) throw UsageError("--level needs a level's scene name, got ''");
         } else if (arg == "--plot") {
             options.plot = reader.Value(arg, inlineValue);
             if (options.plot->empty()) throw UsageError("--plot needs a file name, got ''");
@@ -218,8 +230,12 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             throw UsageError(commandOption + (commandOption == "--fix" ? " belongs to validate" : " belongs to check-levels"));
     }
     if (options.command == AppOptions::Command::CheckLevels && !playOption.empty())
-        throw UsageError("check-levels takes only -j, --json, --players, --attempts, --plot, --seed and --content, got '" +
+        throw UsageError("check-levels takes only -j, --json, --players, --attempts, --plot, --level, --seed and --content, got '" +
                          playOption + "'");
+    if (options.command == AppOptions::Command::Edit)
+        for (const std::string& option : seen)
+            if (option != "--content" && option != "--window" && option != "--data-dir")
+                throw UsageError("edit takes only a level's name, --content, --window and --data-dir, got '" + option + "'");
     const auto given = [&seen](const char* option) { return std::find(seen.begin(), seen.end(), option) != seen.end(); };
     if (options.command == AppOptions::Command::CheckLevels && options.players.empty())
         for (const char* needsPlayers : {"--attempts", "--plot"})
@@ -254,7 +270,8 @@ const char* UsageText() {
     return "usage: fizz [options]\n"
            "       fizz validate [--fix] [--content DIR]\n"
            "       fizz check-levels [-j N] [--json FILE] [--players P,...] [--attempts N] [--plot FILE]\n"
-           "                         [--seed N] [--content DIR]\n"
+           "                         [--level NAME] [--seed N] [--content DIR]\n"
+           "       fizz edit [LevelN] [--content DIR] [--window WxH] [--data-dir DIR]\n"
            "\n"
            "Plays Fizz in a window. Options:\n"
            "  --headless         run without a window (no display needed)\n"
@@ -299,6 +316,11 @@ const char* UsageText() {
            "                     and hold the shares of their stars and losses to the difficulty curve\n"
            "  --attempts N       attempts of each profile per level (default 20)\n"
            "  --plot FILE        draw the difficulty curve (three stars and losses per level) as a PNG\n"
+           "  --level NAME       play only this level of the list, judged at its place in the list\n"
+           "edit opens the level editor on LevelN (Level1 by default): its description in a panel, the\n"
+           "level drawn as it changes, played with P, checked by the profiles, saved with Ctrl+S into\n"
+           "levels/descriptions.json, whose generator then writes the level's files; edits not saved\n"
+           "when it closes are kept in the data folder as descriptions-unsaved.json.\n"
            "\n"
            "Exit status: 0 done; 1 a start-up or run failure (also a recording refused or one that\n"
            "could not be written, or a level that fails check-levels); 2 a usage error; with --replay,\n"

@@ -8,7 +8,7 @@
 
 // What the command line asked for. Parsing never exits the process: the caller prints and decides.
 struct AppOptions {
-    enum class Command { Play, Validate, CheckLevels, Help };
+    enum class Command { Play, Validate, CheckLevels, Edit, Help };
     Command command = Command::Play;
 
     bool headless = false;
@@ -40,6 +40,8 @@ struct AppOptions {
     std::vector<std::string> players;       // check-levels: the profiles that play each level too
     int attempts = 20;                      // check-levels: attempts of each profile per level
     std::optional<std::string> plot;        // check-levels: the difficulty curve as a PNG
+    std::optional<std::string> level;       // check-levels: only this level of the list
+    std::string editLevel;                  // edit: the level opened first
     // Not command-line options: the run starts at this 0-based level (the checker plays one level),
     // and the profile's draws take this seed (else --seed's).
     std::optional<int> startLevel;

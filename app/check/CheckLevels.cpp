@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -613,10 +614,21 @@ int RunCheckLevels(const AppOptions& options) {
     }
     const auto scenes = list["scenes"].get<std::vector<std::string>>();
     std::vector<LevelCheck> levels(scenes.size());
+    std::optional<std::size_t> only;  // --level: its place in the list, where the curve judges it
+    if (options.level) {
+        const auto at = std::find(scenes.begin(), scenes.end(), *options.level);
+        if (at == scenes.end()) {
+            std::fprintf(stderr, "fizz check-levels: --level %s is not in the level list (%zu levels)\n",
+                         options.level->c_str(), scenes.size());
+            return 1;
+        }
+        only = static_cast<std::size_t>(at - scenes.begin());
+    }
     std::vector<Job> jobs;
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         levels[i].index = static_cast<int>(i);
         levels[i].scene = scenes[i];
+        if (only && i != *only) continue;
         for (Player p : {Player::Aim, Player::Spill})
             jobs.push_back(Job{static_cast<int>(i), p, base / (std::to_string(i + 1) + "-" + NameOf(p)), 0});
         for (const std::string& profile : options.players)
@@ -633,7 +645,7 @@ int RunCheckLevels(const AppOptions& options) {
     if (!options.players.empty())
         players = " and " + std::to_string(options.attempts) + " times by each profile (" + players.substr(2) + ")";
     std::printf("fizz check-levels: %zu levels, each played by the aiming and the spilling player%s, %d at once\n",
-                scenes.size(), players.c_str(), options.jobs);
+                only ? std::size_t{1} : scenes.size(), players.c_str(), options.jobs);
     std::fflush(stdout);
     std::vector<fs::path> keep;  // folders of runs that went wrong, for their logs
     RunAll(jobs, options.jobs, options, [&](const Job& job, const std::optional<Json>& result, const std::string& why) {
@@ -656,6 +668,7 @@ int RunCheckLevels(const AppOptions& options) {
     }
     const CurveRules rules;
     JudgeCurve(levels, rules);
+    if (only) levels = {levels[*only]};  // the others were not played: nothing to say of them
     std::fputs(CheckTable(levels).c_str(), stdout);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("checked in %s s of real time\n", Fixed(wall, 1).c_str());

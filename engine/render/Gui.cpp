@@ -33,6 +33,10 @@ struct WindowFrame {
 };
 std::optional<WindowFrame> g_window;
 std::optional<std::pair<Vector2, bool>> g_pointerOverride;
+// The pointer as the last motion event put it (window points). While a button is held the SDL back
+// end asks for the global pointer state, which some X servers (Xvfb, XTest input) leave frozen at
+// the press: a drag would never move. The events always tell where the pointer is.
+std::optional<ImVec2> g_motion;
 int g_dragging = -1;
 
 ImU32 ToImColor(Color c) {
@@ -81,6 +85,7 @@ void Gui::Shutdown() {
     if (!g_active) return;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
+    g_motion.reset();
     ImGui::DestroyContext();
     g_active = false;
     g_inFrame = false;
@@ -98,6 +103,8 @@ void Gui::ProcessEvent(const SDL_Event& event, bool& wantsMouse, bool& wantsKeys
     wantsMouse = wantsKeys = false;
     if (!g_active) return;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_MOUSEMOTION) g_motion = ImVec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) g_motion.reset();
     wantsMouse = ImGui::GetIO().WantCaptureMouse;
     wantsKeys = ImGui::GetIO().WantCaptureKeyboard;
 }
@@ -106,6 +113,7 @@ void Gui::BeginFrame() {
     if (!g_active || g_inFrame) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (g_motion && ImGui::GetIO().MousePos.x > -FLT_MAX) ImGui::GetIO().MousePos = *g_motion;
     // GUI coordinates are drawable pixels, whatever the window's point size.
     ImGuiIO& io = ImGui::GetIO();
     if (Display* d = Display::Current()) {

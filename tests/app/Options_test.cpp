@@ -40,6 +40,15 @@ TEST(Options, CheckLevelsTakesProfilesTheirAttemptsAndAPlot) {
     EXPECT_EQ(o.plot, "curve.png");
     EXPECT_TRUE(ParseOptions({"check-levels"}).players.empty());
     EXPECT_EQ(ParseOptions({"check-levels", "--players", "skilled"}).attempts, 20);
+    EXPECT_EQ(ParseOptions({"check-levels", "--level", "Level5"}).level, "Level5");
+}
+
+TEST(Options, EditOpensALevelNamedOrTheFirst) {
+    const AppOptions named = ParseOptions({"edit", "Level5", "--window", "900x700"});
+    EXPECT_EQ(named.command, AppOptions::Command::Edit);
+    EXPECT_EQ(named.editLevel, "Level5");
+    EXPECT_EQ(named.window, (std::pair{900, 700}));
+    EXPECT_EQ(ParseOptions({"edit", "--content", "c"}).editLevel, "Level1");
 }
 
 TEST(Options, AGameWatchesItsContentUnlessToldNoWatch) {
@@ -137,8 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"check-levels", "-j", "0"}, "-j needs a whole number of at least 1, got '0'"},
                     BadLine{{"check-levels", "--json="}, "--json needs a file name, got ''"},
                     BadLine{{"check-levels", "--autoplay"},
-                            "check-levels takes only -j, --json, --players, --attempts, --plot, --seed and --content, "
-                            "got '--autoplay'"},
+                            "check-levels takes only -j, --json, --players, --attempts, --plot, --level, --seed and "
+                            "--content, got '--autoplay'"},
+                    BadLine{{"edit", "Level5", "--autoplay"},
+                            "edit takes only a level's name, --content, --window and --data-dir, got '--autoplay'"},
+                    BadLine{{"edit", "--level", "Level5"}, "--level belongs to check-levels"},
                     BadLine{{"--window", "540"}, "--window needs WIDTHxHEIGHT in points, got '540'"},
                     BadLine{{"--window=0x960"}, "--window needs WIDTHxHEIGHT in points, got '0x960'"},
                     BadLine{{"--window=540x99999"}, "--window needs WIDTHxHEIGHT in points, got '540x99999'"},

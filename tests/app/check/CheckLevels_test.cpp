@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -204,8 +205,10 @@ struct CommandOutcome {
     std::string out, err;
 };
 
-CommandOutcome Check(const std::filesystem::path& content, const std::filesystem::path& json, int jobs) {
+CommandOutcome Check(const std::filesystem::path& content, const std::filesystem::path& json, int jobs,
+                     std::optional<std::string> level = {}) {
     AppOptions options;
+    options.level = std::move(level);
     options.command = AppOptions::Command::CheckLevels;
     options.contentDir = content.string();
     options.json = json.string();
@@ -245,6 +248,23 @@ TEST(CheckLevels, ALevelTheAimingPlayerCannotWinFailsTheRunAndTheOthersStillPass
             EXPECT_GT(level["aim"]["caught"].get<int>(), 0) << level.dump();
         }
     }
+}
+
+// The editor proves one level: only it is played, judged at its place in the list.
+TEST(CheckLevels, OneLevelOfTheListIsPlayedAloneOrNamedWhenItIsNotThere) {
+    fizz::test::ScratchDir dir;
+    const CommandOutcome one = Check(FIZZ_CONTENT_DIR, dir / "one.json", 2, "Level3");
+    EXPECT_EQ(one.code, 0) << one.out << one.err;
+    const auto doc = nlohmann::json::parse(std::ifstream(dir / "one.json"));
+    ASSERT_EQ(doc["levels"].size(), 1u) << doc.dump();
+    EXPECT_EQ(doc["levels"][0]["scene"], "Level3");
+    EXPECT_EQ(doc["levels"][0]["index"], 2);
+    EXPECT_EQ(doc["levels"][0]["aim"]["stars"], 3);
+
+    const CommandOutcome none = Check(FIZZ_CONTENT_DIR, dir / "none.json", 1, "Level999");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.err.find("--level Level999 is not in the level list"), std::string::npos) << none.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.json"));
 }
 
 TEST(CheckLevels, AContentFolderWithoutAGameIsNamedAndFails) {
