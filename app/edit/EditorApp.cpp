@@ -232,7 +232,7 @@ void EditorApp::UpdatePreview() {
 
 void EditorApp::RegenerateNow() {
     WritePreview();
-    const engine::ContentGenerator generator = ContentWatch::LevelGenerator(scratch_ / "content", LevelName());
+    const engine::ContentGenerator generator = ContentWatch::LevelGenerator(scratch_ / "content");
     std::string error;
     auto process = engine::ChildProcess::Start(generator.command, generator.folder, error);
     if (!process) return engine::Log::Error("Editor: the generator did not start: " + error);
@@ -290,7 +290,7 @@ void EditorApp::Save() {
                        (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "");
         return;
     }
-    const engine::ContentGenerator generator = ContentWatch::LevelGenerator(content_, LevelName());
+    const engine::ContentGenerator generator = ContentWatch::LevelGenerator(content_);
     std::string error;
     if (generator.unavailable.empty()) generator_ = engine::ChildProcess::Start(generator.command, generator.folder, error);
     else error = generator.unavailable;
