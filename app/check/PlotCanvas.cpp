@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <string>
 #include <iterator>
+#include <string>
 
 #include "engine/core/TextFile.h"
 #include "engine/render/FontAtlas.h"

@@ -163,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--data-dir", "a", "--headless", "--data-dir", "b"}, "--data-dir is given twice; give it once"},
                     BadLine{{"--replay", "a", "--replay", "b"}, "--replay is given twice; give it once"},
                     BadLine{{"check-levels", "-j", "2", "--jobs", "3"}, "--jobs is given twice; give it once"},
+                    BadLine{{"check-levels", "--players", "casual", "--attempts", "5", "--players=skilled"},
+                            "--players is given twice; give it once"},
                     BadLine{{"--autoplay", "--autoplay-style", "aim", "--autoplay-style", "spill"},
                             "--autoplay-style is given twice; give it once"}));
 
