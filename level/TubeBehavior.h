@@ -28,5 +28,7 @@ public:
     void OnValidate() override;
 
 private:
+    void CheckPiecesAreHeld(const std::string& where) const;
+
     Unparent& Mouth() const;
 };

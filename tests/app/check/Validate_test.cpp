@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "engine/core/ContentService.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Content.h"
@@ -11,6 +12,12 @@
 #include "support/Modules.h"
 #include "support/TempFolder.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,9 +93,8 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
 }
 
 // A jar of three liquid groups: one painted from its table, one painted by hand in a colour its
-// table lacks, one whose table is empty.
-TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTheFile) {
-    fizz::test::ScratchDir content;
+// table lacks, one whose table is empty. Returns the scene's path.
+std::filesystem::path WriteJarOfThreeGroups(fizz::test::ScratchDir& content) {
     content.Write("project.json", R"({"tags": ["Untagged", "MainCamera", "Liquid", "DarkLiquid"], "layers": ["Default"]})");
     content.Write("scenes/Main.json", R"({"objects": []})");
     content.Write("assets/Colors/Two.json", R"({"type": "ColorTable", "fields": {"_colors": ["#FF0000", "#0000FF"]}})");
@@ -101,16 +107,24 @@ TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTh
         return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "LiquidBehavior", "fields": )" +
                R"({"_colorTable": "assets/Colors/)" + table + R"(.json"}}], "children": [)" + pieces + "]}";
     };
-    const auto scene = content.Write("scenes/Jar.json", R"({"objects": [{"name": "Jar", "children": [)" +
+    return content.Write("scenes/Jar.json", R"({"objects": [{"name": "Jar", "children": [)" +
                                                             group("Red", "Two", "#FF0000") + ", " +
                                                             group("Grey", "Two", "#808080") + ", " +
                                                             group("Odd", "Empty", "#808080") + "]}]}");
-    auto text = [&] {
-        std::ifstream in(scene);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+}
+
+std::string TextOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTheFile) {
+    fizz::test::ScratchDir content;
+    const auto scene = WriteJarOfThreeGroups(content);
+    auto text = [&] { return TextOf(scene); };
+
 
     Outcome o = Validate(content.Path().string());
     EXPECT_EQ(o.exitCode, 1);
@@ -150,10 +164,119 @@ TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTh
     EXPECT_NE(before, after);
 }
 
+// A disk that cannot take the painted scene (here: a file size limit at the size of the unpainted,
+// unindented file, which the painted one outgrows): the group is
+// told as not painted, the run fails, and the scene stays byte for byte what it was, no piece left.
+TEST(Validate, AFixWhoseWriteFailsSaysSoAndLeavesTheSceneAsItWas) {
+    fizz::test::ScratchDir content;
+    const auto scene = WriteJarOfThreeGroups(content);
+    const std::string before = TextOf(scene);
+    Outcome o;
+    {
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead
+        const rlimit small{before.size(), old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        o = Validate(content.Path().string(), true);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("scenes/Jar.json: cannot write "), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.find("painted"), std::string::npos) << "nothing is told painted that the file lacks\n" << o.out;
+    EXPECT_EQ(TextOf(scene), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scene.parent_path()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "Main.json and Jar.json, no fragment";
+
+    o = Validate(content.Path().string(), true);  // with room again, the same fix goes through
+    EXPECT_NE(o.out.find("scenes/Jar.json: 'Jar/Grey' painted #"), std::string::npos) << o.out << o.err;
+    EXPECT_NE(TextOf(scene), before);
+}
+
 TEST(Validate, AMissingFolderIsAnError) {
     const Outcome o = Validate(std::string("/nonexistent/fizz-content"));
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find("/nonexistent/fizz-content does not exist"), std::string::npos) << o.err;
+}
+
+// A copy of the shipped content to break one file of.
+std::filesystem::path CopyOfTheContent(const fizz::test::ScratchDir& dir) {
+    const auto root = dir / "content";
+    std::filesystem::copy(FIZZ_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
+    return root;
+}
+
+TEST(Validate, DeepNestingInAnyFileItReadsIsAnErrorNotACrash) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    for (const char* file : {"scenes/Level1.json", "assets/Balance/Level1.json", "levels/descriptions.json",
+                             "levels/main.json"}) {
+        SCOPED_TRACE(file);
+        fizz::test::ScratchDir dir;
+        const auto root = CopyOfTheContent(dir);
+        std::ofstream(root / file, std::ios::trunc) << deep;
+        const Outcome o = Validate(root.string());
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.err.find(std::string(file) + ": nested deeper than 256 levels"), std::string::npos) << o.err;
+    }
+}
+
+TEST(Validate, ALinkOutOfTheContentFolderIsNotFollowed) {
+    fizz::test::ScratchDir dir;
+    const auto root = CopyOfTheContent(dir);
+    std::filesystem::create_directory_symlink("/", root / "scenes" / "everything");
+    std::filesystem::create_symlink(dir / "elsewhere.json", root / "assets" / "Elsewhere.json");
+    std::ofstream(dir / "elsewhere.json") << R"({"type": "ColorTable", "fields": {"_colors": ["#FF0000"]}})";
+    const Outcome o = Validate(root.string());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("scenes/everything: a link leads out of the content folder, to /; the game reads "
+                         "nothing outside it"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("assets/Elsewhere.json: a link leads out of the content folder"), std::string::npos) << o.err;
+    // The game's reads keep to the same rule.
+    engine::ContentService content(root);
+    std::string why;
+    EXPECT_EQ(content.Stat("assets/Elsewhere.json", &why), engine::ContentService::FileState::Unreachable);
+    EXPECT_EQ(why, "a link leads out of the content folder, to " + (dir / "elsewhere.json").string());
+}
+
+TEST(Validate, SpecialFilesAndAFileForAFolderAreErrorsNotWaits) {
+    fizz::test::ScratchDir dir;
+    const auto root = CopyOfTheContent(dir);
+    for (const char* file : {"levels/main.json", "assets/Balance/Level2.json"}) {
+        std::filesystem::remove(root / file);
+        ASSERT_EQ(::mkfifo((root / file).c_str(), 0600), 0);
+    }
+    const Outcome o = Validate(root.string());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("levels/main.json: is a FIFO, not a file"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("assets/Balance/Level2.json: is a FIFO, not a file"), std::string::npos) << o.err;
+
+    const Outcome file = Validate((root / "project.json").string());
+    EXPECT_EQ(file.exitCode, 1);
+    EXPECT_NE(file.err.find("project.json is not a folder"), std::string::npos) << file.err;
+}
+
+// Physics settings that are well formed but let the pieces fall through the tube: no piece ever
+// leaves by the mouth, so no level could end.
+TEST(Validate, PiecesThatFallThroughTheTubeAreAnError) {
+    fizz::test::ScratchDir dir;
+    const auto root = CopyOfTheContent(dir);
+    std::ifstream in(root / "project.json");
+    std::string project((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rule = R"("collisions": { "UI": [] })";
+    ASSERT_NE(project.find(rule), std::string::npos) << project;
+    project.replace(project.find(rule), rule.size(), R"("collisions": { "UI": [], "Liquid": [] })");
+    std::ofstream(root / "project.json", std::ios::trunc) << project;
+    const Outcome o = Validate(root.string());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("scenes/Level1.json: object 'Tube', component 'TubeBehavior': TubeBehavior on 'Tube': its "
+                         "liquid pieces (layer 'Liquid') collide with none of its walls"),
+              std::string::npos)
+        << o.err;
 }
 
 }  // namespace
