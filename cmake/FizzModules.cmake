@@ -3,6 +3,11 @@
 
 function(fizz_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(EMSCRIPTEN)
+    # The desktop backends' members (a database, a descriptor, a child's pid) are declared in
+    # headers both platforms share; the browser's backends leave them unused.
+    target_compile_options(${target} PRIVATE -Wno-unused-private-field)
+  endif()
   if(FIZZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
