@@ -25,6 +25,7 @@ test: setup
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory check-levels
+	@$(MAKE) --no-print-directory test-web
 
 # Every shipped level played by the aiming and the spilling player, on the optimised build the
 # players get; the game is built in the Release test tree, so that test-release reuses its objects.

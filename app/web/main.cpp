@@ -35,7 +35,17 @@ EM_JS(void, fizz_page_ended, (int code), {
     if (Module.onFizzEnded) Module.onFizzEnded(code);
 });
 
+// A hidden page gets no animation frames: the frame that takes in the pause (and saves the
+// progress, before the browser may discard the page) runs at once instead.
+EM_JS(void, fizz_frame_when_hidden, (), {
+    if (typeof document === "undefined") return;
+    document.addEventListener("visibilitychange", function() {
+        if (document.hidden) _fizz_frame_now();
+    });
+});
+
 std::unique_ptr<Game> g_game;
+bool g_running = false;
 double g_lastFrame = 0;
 
 void Say(const std::string& text) {
@@ -44,6 +54,7 @@ void Say(const std::string& text) {
 }
 
 void End() {
+    g_running = false;
     emscripten_cancel_main_loop();
     g_game->Shutdown();
     if (g_game->UnsavedProgress()) Say("the progress of this run could not be saved: " + g_game->SaveError());
@@ -62,6 +73,12 @@ void Frame() {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void fizz_frame_now() {
+    if (!g_running) return;
+    g_lastFrame = 0;
+    Frame();
+}
 
 int main() {
     char* query = fizz_page_query();
@@ -90,6 +107,8 @@ int main() {
         End();
         return 0;
     }
+    g_running = true;
+    fizz_frame_when_hidden();
     emscripten_set_main_loop(Frame, 0, 1);
     return 0;
 }
