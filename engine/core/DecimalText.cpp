@@ -27,9 +27,28 @@ std::string FmtDecimals::Fixed(double value, int decimals) {
 }
 
 double FmtDecimals::Shortest(float value) {
+    if (value == 0 || !std::isfinite(value)) return static_cast<double>(value);
+    // Dragonbox's digits are the shortest that read back; the standard's plain to_chars then takes
+    // the fixed form where it is no longer than the scientific one, and a whole number written in
+    // fixed form is exact ("609137344", not "609137340").
+    const std::string text = fmt::format("{}", std::fabs(value));
+    const std::size_t e = text.find('e');
+    const std::string mantissa = text.substr(0, e);
+    const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+    const std::size_t point = mantissa.find('.');
+    const std::string whole = mantissa.substr(0, point);
+    std::string digits = whole + (point == std::string::npos ? "" : mantissa.substr(point + 1));
+    const std::size_t first = digits.find_first_not_of('0');
+    const int scientific = static_cast<int>(whole.size()) - 1 - static_cast<int>(first) + exponent;
+    digits = digits.substr(first, digits.find_last_not_of('0') + 1 - first);
+    const int n = static_cast<int>(digits.size());
+    const int magnitude = std::abs(scientific);
+    const int scientificLength = n + (n > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+    const int fixedLength = scientific >= n - 1 ? scientific + 1 : scientific >= 0 ? n + 1 : 1 - scientific + n;
+    if (fixedLength <= scientificLength && scientific >= n - 1) return static_cast<double>(value);
     double widened = 0;
-    Parse(fmt::format("{}", value), widened);
-    return widened;
+    Parse(digits + "e" + std::to_string(scientific - (n - 1)), widened);
+    return std::signbit(value) ? -widened : widened;
 }
 
 namespace {
