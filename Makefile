@@ -8,7 +8,7 @@ WEB_DIR := build/web
 # Emscripten's optimiser finds its JavaScript parser among Debian's node modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test test-release check-levels release-test-tree setup build clean web web-serve test-web
+.PHONY: play test test-release check-levels release-test-tree setup build clean web web-serve test-web bench-web
 
 setup:
 	@bash tools/setup.sh
@@ -58,6 +58,12 @@ web-serve:
 # The page in headless Chromium, played through touch events (tests/web/).
 test-web: web
 	@cd tests/web && node --test --test-concurrency=1
+
+# The browser build measured against the native one: the simulation in Node, the page in Chromium.
+bench-web: web release-test-tree
+	@cmake --build $(RELEASE_TEST_DIR) -j $(JOBS) --target fizz
+	@node --no-experimental-fetch bench/web/simulation.mjs
+	@node bench/web/page.mjs
 
 clean:
 	rm -rf build

@@ -2,6 +2,7 @@
 // animation frames, and what a run's end says shown on the page as well as in the console.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/PageQuery.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
 namespace {
 
@@ -47,6 +49,13 @@ EM_JS(void, fizz_frame_when_hidden, (), {
 std::unique_ptr<Game> g_game;
 bool g_running = false;
 double g_lastFrame = 0;
+// What the page's frames cost, for the benchmarks: milliseconds of work, not of waiting.
+std::int64_t g_frames = 0;
+double g_frameWork = 0;
+
+std::string Milliseconds(double ms) {
+    return engine::ToFixed(ms, 1) + " ms";
+}
 
 void Say(const std::string& text) {
     engine::Log::Error("fizz: " + text);
@@ -54,6 +63,9 @@ void Say(const std::string& text) {
 }
 
 void End() {
+    if (g_running && g_frames > 0)
+        engine::Log::Info("Fizz: " + std::to_string(g_frames) + " frames took " + Milliseconds(g_frameWork) +
+                          " of work, " + Milliseconds(g_frameWork / static_cast<double>(g_frames)) + " a frame");
     g_running = false;
     emscripten_cancel_main_loop();
     g_game->Shutdown();
@@ -69,7 +81,11 @@ void Frame() {
     const double now = emscripten_get_now();
     if (fps > 0 && g_lastFrame > 0 && now - g_lastFrame < 1000.0 / fps - 2.0) return;
     g_lastFrame = now;
-    if (!g_game->RunFrame()) End();
+    const bool goOn = g_game->RunFrame();
+    g_frameWork += emscripten_get_now() - now;
+    // The page's clock starts with its navigation: this is how long a player waits for the game.
+    if (++g_frames == 1) engine::Log::Info("Fizz: first frame at " + Milliseconds(emscripten_get_now()));
+    if (!goOn) End();
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ EM_JS(void, fizz_store_init, (), {
             HEAPU32[error >> 2] = p;
             return 1;
         },
-        area : function(space) { return Module.fizzStore.memory.get(space) || window.localStorage; }
+        // The page's local storage; a run outside a page (Node, for the benchmarks) brings its own.
+        local : function() { return (typeof window !== "undefined" ? window : globalThis).localStorage; },
+        area : function(space) { return Module.fizzStore.memory.get(space) || Module.fizzStore.local(); }
     };
 });
 
@@ -59,7 +61,7 @@ EM_JS(int, fizz_store_open, (const char* space, int inMemory, char** error), {
             return 0;
         }
         // Reading it proves it can be used: a browser that refuses storage throws here.
-        window.localStorage.getItem("");
+        s.local().getItem("");
         return 0;
     } catch (e) {
         return s.fail(error, e);
