@@ -299,4 +299,14 @@ void Input::SetTouchSupported(bool supported) {
     if (InputModule* m = Find()) m->SetTouchMode(supported);
 }
 
+void InputModule::QueueMouseFinger(bool down, Vector2 p) {
+    if (down && !mouseFinger_) {
+        mouseFinger_ = true;
+        QueueTouch(0, TouchPhase::Began, p);
+    } else if (!down && mouseFinger_) {
+        mouseFinger_ = false;
+        QueueTouch(0, TouchPhase::Ended, p);
+    }
+}
+
 }  // namespace engine

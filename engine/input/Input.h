@@ -96,6 +96,8 @@ private:
     void FollowResize(const Display& display);
     // `mouse` in the new drawable pixels.
     void KeepHeldInPlace(const Display& display, Vector2 mouse);
+    // Touch mode's left button, pressed or let go at `p`: finger 0 begins or ends.
+    void QueueMouseFinger(bool down, Vector2 p);
 
     std::vector<Pending> pending_;
     std::unordered_set<int> voidedFingers_;  // cancelled by a pause while down: ignored until they lift

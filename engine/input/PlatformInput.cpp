@@ -177,15 +177,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& e, const Display& display
                 display.PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             QueueMouseButton(b, down, p);
             // With no touch screen, touch mode lets the left button play one finger.
-            if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) {
-                if (down && !mouseFinger_) {
-                    mouseFinger_ = true;
-                    QueueTouch(0, TouchPhase::Began, p);
-                } else if (!down && mouseFinger_) {
-                    mouseFinger_ = false;
-                    QueueTouch(0, TouchPhase::Ended, p);
-                }
-            }
+            if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) QueueMouseFinger(down, p);
             break;
         }
         case SDL_FINGERDOWN:

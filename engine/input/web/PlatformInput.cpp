@@ -140,15 +140,7 @@ void InputModule::OnPlatformEvent(const PlatformEvent& e, const Display& display
             const Vector2 p = display.PointsToPixels(e.x, e.y);
             QueueMouseButton(b, down, p);
             // A mouse in touch mode plays one finger with its left button.
-            if (b == 0 && touchMode_) {
-                if (down && !mouseFinger_) {
-                    mouseFinger_ = true;
-                    QueueTouch(0, TouchPhase::Began, p);
-                } else if (!down && mouseFinger_) {
-                    mouseFinger_ = false;
-                    QueueTouch(0, TouchPhase::Ended, p);
-                }
-            }
+            if (b == 0 && touchMode_) QueueMouseFinger(down, p);
             break;
         }
         case WebEvent::Kind::TouchStart:
