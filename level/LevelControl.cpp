@@ -300,8 +300,10 @@ void LevelControl::Lose() {
 engine::Routine LevelControl::ShowLevelComplete() {
     co_await engine::WaitForSeconds(kWinDelay);
     Haptics::Play(HapticPreset::HeavyImpact);
-    if (LevelCompleteView* view = _levelCompleteView.Get())
+    if (LevelCompleteView* view = _levelCompleteView.Get()) {
         view->SetStars(static_cast<std::int32_t>(std::lround(_stageStarsCount)));
+        if (const TubeBehavior* tube = recipient.Get()) view->SetLevelColors(tube->LiquidColors());
+    }
     engine::Log::Info(engine::Format("Level Completed with {0} Stars", engine::ToText(_stageStarsCount)));
     GameStateMachine::ChangeState(GameState::Succeeded);
 }

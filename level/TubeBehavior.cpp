@@ -1,10 +1,12 @@
 #include "level/TubeBehavior.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/render/SpriteRenderer.h"
 
 void TubeBehavior::Awake() {
     for (const auto& group : _liquids) {
@@ -12,6 +14,14 @@ void TubeBehavior::Awake() {
             _initalAmountOfLiquid += static_cast<std::int32_t>(g->ChildCount());
     }
     _childCount = static_cast<std::int32_t>(_liquids.size());
+    // Read now: once poured, the pieces have left their groups.
+    for (const auto& group : _liquids) {
+        const engine::SceneObject* g = group.Get();
+        if (!g || g->ChildCount() == 0 || g->Child(0)->Tag() != "Liquid") continue;
+        if (const auto* sprite = g->Child(0)->GetComponent<engine::SpriteRenderer>())
+            if (std::find(_liquidColors.begin(), _liquidColors.end(), sprite->color) == _liquidColors.end())
+                _liquidColors.push_back(sprite->color);
+    }
     engine::Log::Info("Tube intial amount of liquid " + engine::ToText(_initalAmountOfLiquid));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/Color.h"
 #include "level/Unparent.h"
 
 // The test tube: its liquid groups (objects whose direct children are the pieces) and its mouth.
@@ -21,11 +22,14 @@ public:
     bool IsEmpty() const;
     std::int32_t NumberOfLiquidGroups() const { return static_cast<std::int32_t>(_liquids.size()); }
     std::int32_t ChildCount() const { return _childCount; }
+    // The colours of the groups that pour into the cup (not the dark ones), as the tube started.
+    const std::vector<engine::Color>& LiquidColors() const { return _liquidColors; }
     void BlockLiquid();
 
     void Awake() override;
     void OnValidate() override;
 
 private:
+    std::vector<engine::Color> _liquidColors;
     Unparent& Mouth() const;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "ui/AbstractView.h"
+#include "ui/Confetti.h"
 #include "ui/CoverView.h"
 #include "ui/FillProgressBar.h"
 #include "ui/GamePlayView.h"
@@ -135,6 +136,17 @@ void RegisterViewTypes() {
         .Field("_holdTime", &TurnHint::_holdTime)
         .Field("_restTime", &TurnHint::_restTime)
         .Method("Hide", &TurnHint::Hide);
+    r.Component<Confetti>("Confetti")
+        .Field("_quads", &Confetti::_quads)
+        .Field("_origins", &Confetti::_origins)
+        .Field("_piecesPerBurst", &Confetti::_piecesPerBurst)
+        .Field("_lifetime", &Confetti::_lifetime)
+        .Field("_speed", &Confetti::_speed)
+        .Field("_spread", &Confetti::_spread)
+        .Field("_gravity", &Confetti::_gravity)
+        .Field("_drag", &Confetti::_drag)
+        .Field("_size", &Confetti::_size)
+        .Method("Burst", &Confetti::Burst);
     r.Component<RadialDisplay>("RadialDisplay")
         .Field("on", &RadialDisplay::on)
         .Field("_onImage", &RadialDisplay::_onImage);

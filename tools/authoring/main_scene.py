@@ -152,7 +152,7 @@ LEVEL_Y = HEADER_Y - 140
 HINT_Y = -CARD_H // 2 + CARD_MARGIN + 60
 
 
-def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None):
+def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None, overlay=()):
     # The button is a child covering the view: a tap switches it off, not the view, which stays
     # until the cover has faded in over it. The level stays visible, dimmed, behind a card.
     view_fields = {"BackgroundButton": name + "Button"}
@@ -170,7 +170,7 @@ def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None)
     ] + list(children) + [
         obj(name + "HintPill", [rect(pos=(0, HINT_Y), size=(560, 120)), image("#FFD23F", "RoundedRectangle", 60)]),
         obj(name + "Hint", [rect(pos=(0, HINT_Y), size=(CARD_W, 120)), title_text(hint, 54, "#2B2D42")]),
-    ])
+    ] + list(overlay))
 
 
 def canvas():
@@ -180,9 +180,14 @@ def canvas():
              for i, x, y in places]
     stars = [obj("Star%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="Star")], active=False)
              for i, x, y in places]
+    # Confetti in the level's colours over the card, a burst from each star as it pops (the Stars clips
+    # call Burst); drawn above the card's dim, as the card is.
+    confetti = obj("LevelCompleteConfetti", [full(), {"type": "UiQuads", "fields": {"sprite": "Confetti"}}])
     win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1BB38F",
-                  extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}],
-                  children=slots + stars, fields={"_levelText": "LevelCompleteLevel"})
+                  extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}},
+                         {"type": "Confetti", "fields": {"_quads": "LevelCompleteConfetti",
+                                                         "_origins": ["Star1", "Star2", "Star3"]}}],
+                  children=slots + stars, fields={"_levelText": "LevelCompleteLevel"}, overlay=[confetti])
     # The face says why the level was lost; "Try again!" when nobody told it.
     fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#D9534F",
                    children=[obj("LevelFailFace", [rect(pos=(0, -40), size=(CARD_W, 300)), text("Try again!", 58, "#FFFFFFDD")])],
