@@ -1,5 +1,6 @@
 #include "engine/services/Haptics.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/services/ControllerRumble.h"
 
@@ -8,8 +9,16 @@ namespace engine {
 namespace {
 struct HapticsState {
     std::shared_ptr<HapticsBackend> backend;
+};
+
+// The player's switch belongs to the run, not to the process.
+struct HapticsSwitch {
     bool enabled = true;
 };
+HapticsSwitch* Switch() {
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->State<HapticsSwitch>() : nullptr;
+}
 
 HapticsState& State() {
     static HapticsState state;
@@ -43,7 +52,7 @@ void HapticsModule::Run(Runtime&) {
 }
 
 void Haptics::Play(HapticPreset preset) {
-    if (!State().enabled) return;
+    if (!IsEnabled()) return;
     CurrentBackend().Play(preset);
 }
 
@@ -53,13 +62,15 @@ void Haptics::Update(float realSeconds) {
 }
 
 void Haptics::SetEnabled(bool enabled) {
-    auto& s = State();
-    if (s.enabled && !enabled && s.backend) s.backend->Stop();
-    s.enabled = enabled;
+    HapticsSwitch* s = Switch();
+    if (!s) return;
+    if (s->enabled && !enabled && State().backend) State().backend->Stop();
+    s->enabled = enabled;
 }
 
 bool Haptics::IsEnabled() {
-    return State().enabled;
+    const HapticsSwitch* s = Switch();
+    return !s || s->enabled;
 }
 
 void Haptics::SetBackend(std::shared_ptr<HapticsBackend> backend) {
@@ -75,14 +86,14 @@ void Haptics::Shutdown() {
 }
 
 ScopedHapticsRecorder::ScopedHapticsRecorder()
-    : previous_(Haptics::Backend()), previousEnabled_(Haptics::IsEnabled()) {
+    : previous_(Haptics::Backend()), runtime_(Runtime::Current()), previousEnabled_(Haptics::IsEnabled()) {
     Haptics::SetBackend(recorder_);
     Haptics::SetEnabled(true);
 }
 
 ScopedHapticsRecorder::~ScopedHapticsRecorder() {
     Haptics::SetBackend(previous_);
-    Haptics::SetEnabled(previousEnabled_);
+    if (Runtime::Current() == runtime_) Haptics::SetEnabled(previousEnabled_);
 }
 
 }  // namespace engine

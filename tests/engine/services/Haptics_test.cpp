@@ -26,6 +26,7 @@ TEST(Haptics, RecorderSeesThePresetsInOrder) {
 }
 
 TEST(Haptics, SwitchedOffPlaysNothingAndStopsWhatPlays) {
+    Runtime rt;
     ScopedHapticsRecorder recorder;
     Haptics::Play(HapticPreset::Warning);
     Haptics::SetEnabled(false);
@@ -39,7 +40,22 @@ TEST(Haptics, SwitchedOffPlaysNothingAndStopsWhatPlays) {
     EXPECT_EQ(recorder->Played().back(), HapticPreset::HeavyImpact);
 }
 
+TEST(Haptics, TheSwitchBelongsToTheRunThatSetIt) {
+    ScopedHapticsRecorder recorder;
+    {
+        Runtime first;
+        Haptics::SetEnabled(false);
+        Haptics::Play(HapticPreset::Warning);
+    }
+    EXPECT_TRUE(Haptics::IsEnabled()) << "no run, no switch";
+    Runtime next;
+    EXPECT_TRUE(Haptics::IsEnabled()) << "a new run starts switched on";
+    Haptics::Play(HapticPreset::Selection);
+    EXPECT_EQ(recorder->Played(), std::vector<HapticPreset>{HapticPreset::Selection});
+}
+
 TEST(Haptics, ScopedRecorderPutsBackendAndSettingBack) {
+    Runtime rt;
     auto outer = std::make_shared<HapticsRecorder>();
     Haptics::SetBackend(outer);
     Haptics::SetEnabled(false);
