@@ -7,6 +7,7 @@
 #include <thread>
 #include <tuple>
 
+#include "app/ContentWatch.h"
 #include "app/play/Autoplay.h"
 #include "app/check/CheckLevels.h"
 #include "app/GameTypes.h"
@@ -15,6 +16,7 @@
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
+#include "debug/WatchOptions.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/audio/AudioException.h"
 #include "engine/audio/AudioModule.h"
@@ -105,7 +107,7 @@ void Game::Start() {
     if (!options_.headless || options_.screenshot) {
         engine::DisplayOptions display;
         display.headless = options_.headless;
-        display.pace = !options_.headless;
+        display.pace = !options_.headless || options_.paced;
         display.vsync = !options_.headless;
         if (options_.window) {
             std::tie(display.width, display.height) = *options_.window;
@@ -133,6 +135,7 @@ void Game::Start() {
     if (display_) engine::PhysicsDebugView::Create();
     StartRecording();
     LoadMainScene();
+    AttachContentWatch();
     started_ = true;
     engine::Log::Info(options_.headless ? "Fizz: headless run" : "Fizz: window open");
 }
@@ -140,6 +143,21 @@ void Game::Start() {
 bool Game::KeepsWindow() const {
     // The player's own window: not a headless picture, not a replay's, not one --window sized.
     return !options_.headless && !replay_ && !options_.window && engine::PlayerStore::Get();
+}
+
+bool Game::WatchesContent() const {
+    // A reload would not happen again when the session is replayed: recorded and replayed runs
+    // play the content they started with.
+    if (options_.record && options_.watch)
+        engine::Log::Info("Fizz: content changes are not taken in while recording (a replay would not see them)");
+    return options_.watch && !replay_ && !options_.record;
+}
+
+void Game::AttachContentWatch() {
+    if (!reloader_) return;
+    ContentWatch::Attach(*reloader_, !options_.scene);
+    watchOptions_ = std::make_unique<WatchOptions>();
+    engine::DebugOptionsPanel::AddOptionsContainer(watchOptions_.get());
 }
 
 void Game::OpenReplay() {
@@ -216,6 +234,7 @@ void Game::InstallModules() {
     rt.Install<Tovani::ControllerPointer>();  // the stick, the arrows and the tap keys play as a finger
     rt.Install<EventSystem>();
     rt.Install<PhysicsWorld>();
+    if (WatchesContent()) reloader_ = ContentWatch::Install(rt);  // before the scene loads it serves
     rt.Install<SceneModule>();
     rt.Install<AnimationModule>();
     if (display_) {

@@ -8,6 +8,7 @@
 #include "app/check/Validate.h"
 
 namespace engine {
+class ContentReloader;
 class Runtime;
 class Display;
 class FileLogSink;
@@ -16,6 +17,7 @@ class FolderLock;
 }
 }  // namespace engine
 class AutoplayModule;
+class WatchOptions;
 class RecordedRun;
 class ReplayedRun;
 
@@ -82,6 +84,8 @@ public:
 private:
     void InstallModules();
     bool KeepsWindow() const;
+    bool WatchesContent() const;
+    void AttachContentWatch();
     void OpenDataFolder();
     void OpenStore();
     void OpenReplay();
@@ -103,6 +107,8 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::Display> display_;
     AutoplayModule* autoplay_ = nullptr;
+    engine::ContentReloader* reloader_ = nullptr;
+    std::unique_ptr<WatchOptions> watchOptions_;
     std::unique_ptr<RecordedRun> recorded_;
     std::unique_ptr<ReplayedRun> replay_;
     std::int32_t seed_ = 0;

@@ -127,6 +127,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--mute") {
             RejectValue(arg, inlineValue);
             options.mute = true;
+        } else if (arg == "--paced") {
+            RejectValue(arg, inlineValue);
+            options.paced = true;
         } else if (arg == "--audio-out") {
             options.audioOut = reader.Value(arg, inlineValue);
             if (options.audioOut->empty()) throw UsageError("--audio-out needs a file name, got ''");
@@ -141,6 +144,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             if (options.replay->empty()) throw UsageError("--replay needs a file name, got ''");
         } else if (arg == "--until-frame") {
             options.untilFrame = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--no-watch") {
+            RejectValue(arg, inlineValue);
+            options.watch = false;
         } else if (arg == "--fix") {
             RejectValue(arg, inlineValue);
             options.fix = true;
@@ -169,6 +175,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
     if (options.scene && (options.levels || options.demoLevels))
         throw UsageError("--scene runs one scene on its own: it has no levels to count or list");
     if (options.untilFrame && !options.replay) throw UsageError("--until-frame needs --replay");
+    if (options.paced && !options.headless && options.command == AppOptions::Command::Play)
+        throw UsageError("--paced needs --headless: a window's frames are always paced");
     if (options.replay && options.command == AppOptions::Command::Play) {
         // The recording decides all of these; the player's own would change what is played.
         for (const char* fixed : {"--record", "--autoplay", "--autoplay-style", "--seed", "--touch",
@@ -197,6 +205,8 @@ const char* UsageText() {
            "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
            "  --window WxH       window size in points (default 540x960)\n"
            "  --mute             play silently (M mutes and unmutes, - and = set the volume)\n"
+           "  --paced            with --headless: hold the frames to the game's frame rate, as a\n"
+           "                     window does (to measure what a window adds to a frame)\n"
            "  --audio-out FILE   write the sound of the run to a WAV file instead of playing it\n"
            "  --data-dir DIR     keep the save, the log and the reports in DIR\n"
            "                     (default $XDG_DATA_HOME/fizz or ~/.local/share/fizz)\n"
@@ -210,6 +220,8 @@ const char* UsageText() {
            "                     check the world after every frame against the recording; it\n"
            "                     brings its own input, seed and save (the player's is untouched)\n"
            "  --until-frame N    with --replay: stop after frame N (--screenshot shows that frame)\n"
+           "  --no-watch         do not take in content files changed while the game runs (hot\n"
+           "                     reload is on otherwise, except while recording or replaying)\n"
            "  --help             show this text\n"
            "\n"
            "validate loads every file under the content folder and reports each error; with --fix it\n"

@@ -24,11 +24,13 @@ struct AppOptions {
     std::optional<std::string> contentDir;
     std::optional<std::string> screenshot;  // PNG of the last frame
     bool mute = false;                      // this run is silent; the kept sound setting stays
+    bool paced = false;                     // headless: frames held to the frame rate, as in a window
     std::optional<std::string> audioOut;    // WAV of everything the run would have played
     std::optional<std::string> scene;       // run this scene of content/scenes instead of the game
     std::optional<std::string> record;      // write the session to this file as it is played
     std::optional<std::string> replay;      // play this recording again and check every frame
     std::optional<int> untilFrame;          // with replay: stop after this frame
+    bool watch = true;                      // hot reload: take in content changed on disk
 
     bool fix = false;                       // validate: write what OnValidate paints into the files
     int jobs = 1;                           // check-levels: levels played at once

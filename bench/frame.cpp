@@ -1,4 +1,5 @@
-// What a frame of the game costs to draw, in one process and off-screen GL context (llvmpipe).
+// What a frame of the game costs to draw, in one process and off-screen GL context (llvmpipe), on
+// a 540x960 screen and on a phone's 1080x1920.
 //   baseline  BM_FlatQuad: one full-screen quad of one colour, blended, drawn into the window's
 //             framebuffer (where the game draws), then glFinish.
 //   measured  BM_MidPour: the first level mid-pour (frame 150 of the seeded autoplay run): backdrop,
@@ -6,8 +7,9 @@
 //             BM_LevelComplete: the level-complete card with its three stars over the level
 //             (frame 515 of the same run).
 // Each measured frame is the game's render module drawing that moment again, then glFinish.
-// Alternating rounds, median of the paired ratios of process CPU time (see RatioMain.h); the last
-// line is the larger of the two frames' ratios.
+// Alternating rounds, median of the paired ratios of process CPU time (see RatioMain.h), for each
+// moment at each size against the flat quad of that size; the last line is the largest of the four
+// ratios (goal at most 2.5). A frame 10 % slower moves its ratio by a tenth of itself (~0.2).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -103,14 +105,17 @@ int main(int argc, char** argv) {
     const int rounds = bench::InitRatio(argc, argv);
     double worst = 0;
     bool ran = true;
-    for (const auto& [frames, name] : {std::pair{kMidPourFrame, "BM_MidPour"},
-                                       std::pair{kLevelCompleteFrame, "BM_LevelComplete"}}) {
-        bench::PlayedFrame frame(frames);
-        g_frame = &frame;
-        const double r = bench::PairedRatio("BM_FlatQuad", name, rounds);
-        g_frame = nullptr;
-        ran = ran && r > 0;
-        worst = std::max(worst, r);
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        for (const auto& [frames, name] : {std::pair{kMidPourFrame, "BM_MidPour"},
+                                           std::pair{kLevelCompleteFrame, "BM_LevelComplete"}}) {
+            bench::PlayedFrame frame(frames, width, height);
+            g_frame = &frame;
+            std::printf("%dx%d:\n", width, height);
+            const double r = bench::PairedRatio("BM_FlatQuad", name, rounds);
+            g_frame = nullptr;
+            ran = ran && r > 0;
+            worst = std::max(worst, r);
+        }
     }
     benchmark::Shutdown();
     if (!ran) {

@@ -1,15 +1,21 @@
-// What the liquid renderer costs in a level frame, in one process and off-screen GL context.
-//   baseline  BM_PlainSprites: the first level mid-pour (frame 150 of the seeded autoplay run) with
-//             400 liquid pieces (the level's own and more heaped in the cup), the pieces drawn by the
-//             camera as plain circle sprites of their look's size, the liquid renderer off.
-//   measured  BM_Metaballs: the same frame with the pieces drawn through the liquid renderer: their
-//             fields, the liquid's depth, the composite.
-// Each side draws the whole frame (every camera and the UI) through the game's render module, then
-// glFinish. Alternating rounds, median of the paired ratios of process CPU time (see RatioMain.h).
+// What the liquid renderer costs, on its own, in a level frame mid-pour (frame 150 of the seeded
+// autoplay run, one process and off-screen GL context): 400 liquid pieces, 300 heaped in the cup
+// and a stream of 100 falling from the tube's mouth into it, moved every frame, so that a stream
+// that costs more (wider areas, more of the field, a slower composite) shows. Everything else the
+// frame draws (backdrop, glass, cup, the UI) is switched off on both sides: it would only add the
+// same milliseconds to each and hide the liquid's share.
+//   baseline  BM_PlainSprites: the pieces drawn by the camera as plain circle sprites of their
+//             look's size, the liquid renderer off.
+//   measured  BM_Metaballs: the same pieces through the liquid renderer: their fields, the liquid's
+//             depth, the scene's depth where the liquid reads it, the composite.
+// Each side draws the frame through the game's render module, then glFinish. Alternating rounds,
+// median of the paired ratios of process CPU time (see RatioMain.h). Goal at most 1.3. A liquid
+// 10 % slower moves the ratio by a tenth of itself (~0.12): the measured side is all liquid now.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -20,12 +26,15 @@
 #include "engine/render/RenderFeature.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 
-constexpr int kPieces = 400;
+constexpr int kPieces = 400, kStream = 100;
 constexpr int kLiquidLayer = 2;
 constexpr int kFrame = 150;
+// The stream: from the tube's mouth (about -0.3, 0.6) down into the cup (rim at about -2.4).
+constexpr float kStreamTop = 0.6f, kStreamBottom = -2.4f, kStreamX = -0.35f;
 
 struct Piece {
     engine::SpriteRenderer* sprite;
@@ -56,7 +65,27 @@ public:
             s->SetSharedMaterial(model.material);
             pieces_.push_back({s, model.material, model.size});
         }
+        // The stream is the pieces added last.
+        for (int i = 0; i < kStream; ++i) stream_.push_back(pieces_[pieces_.size() - 1 - static_cast<std::size_t>(i)].sprite);
+        // Only the liquid draws: the rest of the frame is the same on both sides.
+        std::vector<engine::Renderer*> others;
+        for (engine::Renderer* r : frame_.Runtime().Tracked<engine::Renderer>())
+            if (r->sceneObject().Layer() != kLiquidLayer) others.push_back(r);
+        for (engine::Renderer* r : others) r->SetEnabled(false);
+        std::vector<engine::Canvas*> canvases;
+        for (engine::Canvas* c : frame_.Runtime().Tracked<engine::Canvas>()) canvases.push_back(c);
+        for (engine::Canvas* c : canvases) c->SetEnabled(false);
         frame_.Runtime().Step(0);  // the new renderers join
+    }
+    // Moves the stream one frame on: each piece falls a step, the lowest starting again at the top.
+    void Flow() {
+        phase_ = std::fmod(phase_ + 0.037f, 1.0f);
+        const float span = kStreamTop - kStreamBottom;
+        for (std::size_t i = 0; i < stream_.size(); ++i) {
+            const float t = std::fmod(phase_ + static_cast<float>(i) / static_cast<float>(stream_.size()), 1.0f);
+            const float wobble = 0.06f * std::sin(17.0f * t + static_cast<float>(i));
+            stream_[i]->transform().SetPosition({kStreamX + wobble + 0.25f * t, kStreamTop - span * t, 0});
+        }
     }
     // The pieces through the liquid renderer, or as the camera's plain circles.
     void Use(bool metaballs) {
@@ -74,6 +103,8 @@ public:
 private:
     bench::PlayedFrame frame_;
     std::vector<Piece> pieces_;
+    std::vector<engine::SpriteRenderer*> stream_;
+    float phase_ = 0;
 };
 
 LiquidFrame* g_frame = nullptr;
@@ -85,6 +116,7 @@ void Run(benchmark::State& state, bool metaballs) {
     }
     g_frame->Use(metaballs);
     for (auto _ : state) {
+        g_frame->Flow();
         g_frame->Draw();
         glFinish();
     }

@@ -1,15 +1,26 @@
-// A pour of 400 liquid pieces from a turning tube into a cup, 7 s of game time (350 fixed steps).
-//   BM_Bridge:    the game's way: scene objects with Body, BoxCollider and CircleCollider
-//                 components, the pieces children of liquid groups under a kinematic tube that a
-//                 component turns in FixedUpdate and syncs (carrying the pieces while they are
-//                 parented), a mouth trigger whose callback detaches them, a cup trigger counting
-//                 them, poses written back to 400 transforms every step; the whole runtime loop.
-//   BM_RawBox2D:  the same bodies and shapes in a bare b2World stepped the same 350 times with the
-//                 same motion done by hand: the tube turned by the velocity that reaches its next
-//                 angle, the pieces still inside it carried along for the step, released when they
-//                 touch the mouth sensor, the cup's sensor counting.
-// Both build their scene before the timed part. The two run in alternating rounds and the ratio
-// printed last is the median of the paired ratios bridge / raw (CPU time).
+// A pour of liquid pieces from a turning tube into a cup, 7 s of game time (350 fixed steps), at a
+// shipped level's piece count (120: the levels hold 70-152), at 400 and at 800. The pieces are the
+// levels' own (5.5 cm radius, their mass, friction, bounciness and damping), 28 rows of them at
+// most, so that a bigger pour is a wider tube.
+//   BM_Bridge/N:   the game's way: scene objects with Body, BoxCollider and CircleCollider
+//                  components, the pieces children of liquid groups under a kinematic tube that a
+//                  component turns in FixedUpdate and syncs (carrying the pieces while they are
+//                  parented), a mouth trigger whose callback detaches them, a cup trigger counting
+//                  them, poses written back to N transforms every step; the whole runtime loop.
+//   BM_RawBox2D/N: the same bodies and shapes in a bare b2World stepped the same 350 times with the
+//                  same motion done by hand: the tube turned by the velocity that reaches its next
+//                  angle, the pieces still inside it carried along for the step, released when they
+//                  touch the mouth sensor, the cup's sensor counting.
+// Both build their scene before the timed part. Sides run in alternating rounds (RatioMain.h):
+//   - Box2D's scaling: BM_RawBox2D/800 against /400 (goal: at most 2.5, twice the pieces).
+//   - the bridge at 400 pieces, then at the shipped count, each with its overhead per step in us;
+//     the ratio printed last is the shipped count's (goal at most 1.10).
+// What a regression moves: at the shipped count Box2D steps a pour in ~155 us and the bridge adds
+// ~14 us (ratio ~1.09), the overhead printed beside the ratio; the bridge's own work 10 % slower
+// moves the ratio by ~0.01 and the overhead by ~1.4 us, the whole measured side 10 % slower
+// (Box2D's part too, e.g. margins that no longer fit) moves it by ~0.11. At 400 the overhead is
+// ~4 % of the step. The scaling ratio moves by a tenth of itself (~0.28) when the 800-piece pour
+// alone gets 10 % slower.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -38,12 +49,21 @@ namespace {
 
 using namespace engine;
 
-constexpr int kPieces = 400, kColumns = 12, kSteps = 350;
+constexpr int kShipped = 120, kSteps = 350, kMostRows = 28;
 constexpr float kDt = 0.02f;
-constexpr float kRadius = 0.045f, kPieceMass = 0.01f, kFriction = 0.05f, kWallFriction = 0.1f;
-constexpr float kHalfWidth = 0.6f, kHalfHeight = 1.8f, kWall = 0.1f;
+// A level's piece.
+constexpr float kRadius = 0.055f, kPieceMass = 0.01f, kFriction = 0.2f, kBounciness = 0.05f, kDamping = 0.4f;
+constexpr float kSpacing = 0.12f, kWallFriction = 0.1f;
+constexpr float kHalfHeight = 1.8f, kWall = 0.1f;
 const b2Vec2 kPivot{0, 2.5f};
 constexpr float kCupLeft = -5, kCupRight = 2.5f, kCupBottom = -4, kCupRim = -0.2f;
+
+// The tube's shape for a pour of `pieces`.
+struct Tube {
+    int pieces, columns;
+    float halfWidth;
+    explicit Tube(int n) : pieces(n), columns((n + kMostRows - 1) / kMostRows), halfWidth(columns * kSpacing / 2 + 0.01f) {}
+};
 
 // The level's tilt: the tube damped toward a finger target that, after half a second, circles
 // at 270 degrees a second up to 160 degrees.
@@ -53,19 +73,23 @@ float NextAngle(float angle, float& velocity, int step) {
     return SmoothDampAngle(angle, target, velocity, 0.075f, kDt);
 }
 
-b2Vec2 PieceLocal(int n) {
-    const int row = n / kColumns, column = n % kColumns;
-    return {-kHalfWidth + 0.05f + 0.0995f * static_cast<float>(column),
-            -kHalfHeight + 0.05f + 0.095f * static_cast<float>(row)};
+b2Vec2 PieceLocal(const Tube& tube, int n) {
+    const int row = n / tube.columns, column = n % tube.columns;
+    return {-tube.halfWidth + kSpacing / 2 + 0.005f + kSpacing * static_cast<float>(column),
+            -kHalfHeight + kSpacing / 2 + 0.005f + kSpacing * static_cast<float>(row)};
 }
 
 struct Wall {
     b2Vec2 centre, size;
 };
-const Wall kWalls[] = {{{-kHalfWidth - kWall / 2, -kWall / 2}, {kWall, 2 * kHalfHeight + kWall}},
-                       {{kHalfWidth + kWall / 2, -kWall / 2}, {kWall, 2 * kHalfHeight + kWall}},
-                       {{0, -kHalfHeight - kWall / 2}, {2 * kHalfWidth + 2 * kWall, kWall}}};
-const Wall kMouth{{0, kHalfHeight - 0.2f}, {2 * kHalfWidth, 0.4f}};
+std::vector<Wall> WallsOf(const Tube& t) {
+    return {{{-t.halfWidth - kWall / 2, -kWall / 2}, {kWall, 2 * kHalfHeight + kWall}},
+            {{t.halfWidth + kWall / 2, -kWall / 2}, {kWall, 2 * kHalfHeight + kWall}},
+            {{0, -kHalfHeight - kWall / 2}, {2 * t.halfWidth + 2 * kWall, kWall}}};
+}
+Wall MouthOf(const Tube& t) {
+    return {{0, kHalfHeight - 0.2f}, {2 * t.halfWidth, 0.4f}};
+}
 const Wall kCupInside{{(kCupLeft + kCupRight) / 2, (kCupBottom + kCupRim) / 2 - 0.3f},
                       {kCupRight - kCupLeft - 0.2f, kCupRim - kCupBottom - 0.8f}};
 
@@ -111,27 +135,30 @@ struct BridgeScene {
     SceneObject* tube = nullptr;
     std::vector<SceneObject*> pieces;
 
-    BridgeScene() {
+    explicit BridgeScene(const Tube& shape) {
         runtime.Install<PhysicsWorld>(PhysicsSettings{});
         Physics::SetAutoSyncTransforms(false);
         tube = SceneObject::Create("Tube");
         tube->transform().SetPosition({kPivot.x, kPivot.y, 0});
         tube->AddComponent<Body>()->bodyType = BodyType::Kinematic;
-        for (const Wall& w : kWalls) AddWall(tube, w);
-        auto* mouth = AddWall(tube, kMouth);
+        for (const Wall& w : WallsOf(shape)) AddWall(tube, w);
+        auto* mouth = AddWall(tube, MouthOf(shape));
         mouth->isTrigger = true;
         mouth->sceneObject().AddComponent<Release>();
         SceneObject* group = nullptr;
-        for (int n = 0; n < kPieces; ++n) {
-            if (n % 100 == 0) group = SceneObject::Create("Group", tube);
+        for (int n = 0; n < shape.pieces; ++n) {
+            if (n % 30 == 0) group = SceneObject::Create("Group", tube);  // a level's group holds 20-40
             auto* piece = SceneObject::Create("Piece", group);
             piece->SetTag("Liquid");
-            const b2Vec2 at = PieceLocal(n);
+            const b2Vec2 at = PieceLocal(shape, n);
             piece->transform().SetLocalPosition({at.x, at.y, 0});
-            piece->AddComponent<Body>()->mass = kPieceMass;
+            auto* body = piece->AddComponent<Body>();
+            body->mass = kPieceMass;
+            body->linearDamping = kDamping;
             auto* circle = piece->AddComponent<CircleCollider>();
             circle->radius = kRadius;
             circle->friction = kFriction;
+            circle->bounciness = kBounciness;
             pieces.push_back(piece);
         }
         auto* cupObject = SceneObject::Create("Cup");
@@ -201,24 +228,26 @@ struct RawScene {
         return body->CreateFixture(&def);
     }
 
-    RawScene() {
+    explicit RawScene(const Tube& shape) {
         world.SetContactListener(&listener);
         b2BodyDef tubeDef;
         tubeDef.type = b2_kinematicBody;
         tubeDef.position = kPivot;
         tube = world.CreateBody(&tubeDef);
-        for (const Wall& w : kWalls) AddBox(tube, w, kWallFriction, false);
-        listener.mouth = AddBox(tube, kMouth, kWallFriction, true);
+        for (const Wall& w : WallsOf(shape)) AddBox(tube, w, kWallFriction, false);
+        listener.mouth = AddBox(tube, MouthOf(shape), kWallFriction, true);
         b2CircleShape circle;
         circle.m_radius = kRadius;
         b2FixtureDef pieceDef;
         pieceDef.shape = &circle;
         pieceDef.friction = kFriction;
+        pieceDef.restitution = kBounciness;
         pieceDef.density = kPieceMass / (b2_pi * kRadius * kRadius);
-        for (int n = 0; n < kPieces; ++n) {
+        for (int n = 0; n < shape.pieces; ++n) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position = kPivot + PieceLocal(n);
+            def.linearDamping = kDamping;
+            def.position = kPivot + PieceLocal(shape, n);
             b2Body* body = world.CreateBody(&def);
             body->CreateFixture(&pieceDef);
             pieces.push_back({body});
@@ -266,8 +295,19 @@ struct RawScene {
                 if (p.body == b) p.carried = false;
         listener.released.clear();
     }
+    // Box2D's pairs of fat boxes that overlap, those of them touching, summed over the steps.
+    double pairs = 0, touching = 0;
     void Run() {
-        for (int i = 0; i < kSteps; ++i) Step(i);
+        for (int i = 0; i < kSteps; ++i) {
+            Step(i);
+            pairs += world.GetContactCount();
+            for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext()) touching += c->IsTouching();
+        }
+    }
+    int Awake() const {
+        int n = 0;
+        for (const Piece& p : pieces) n += p.body->IsAwake();
+        return n;
     }
     int InCup() const {
         int n = 0;
@@ -279,12 +319,15 @@ struct RawScene {
 void BM_RawBox2D(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<RawScene>();
+        auto scene = std::make_unique<RawScene>(Tube(static_cast<int>(state.range(0))));
         state.ResumeTiming();
         scene->Run();
         state.PauseTiming();
         state.counters["cup_entries"] = scene->listener.count;
         state.counters["in_cup"] = scene->InCup();
+        state.counters["pairs"] = scene->pairs / kSteps;
+        state.counters["touching"] = scene->touching / kSteps;
+        state.counters["awake"] = scene->Awake();
         scene.reset();
         state.ResumeTiming();
     }
@@ -293,7 +336,7 @@ void BM_RawBox2D(benchmark::State& state) {
 void BM_Bridge(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<BridgeScene>();
+        auto scene = std::make_unique<BridgeScene>(Tube(static_cast<int>(state.range(0))));
         state.ResumeTiming();
         scene->Run();
         state.PauseTiming();
@@ -305,11 +348,38 @@ void BM_Bridge(benchmark::State& state) {
 }
 
 // Each run is one whole pour; rounds alternate the two sides (see bench/support/RatioMain.h).
-BENCHMARK(BM_RawBox2D)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Bridge)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawBox2D)->Arg(kShipped)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Bridge)->Arg(kShipped)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bridge against Box2D alone at one piece count, and its overhead per step (us, median).
+double BridgeRatio(int pieces, int rounds) {
+    const std::string raw = "BM_RawBox2D/" + std::to_string(pieces), bridge = "BM_Bridge/" + std::to_string(pieces);
+    const auto pairs = bench::PairedRuns(raw.c_str(), bridge.c_str(), rounds);
+    std::vector<double> overhead, alone;
+    for (const auto& p : pairs) {
+        overhead.push_back((p.measured - p.baseline) * 1000 / kSteps);
+        alone.push_back(p.baseline * 1000 / kSteps);
+    }
+    const double ratio = bench::RatioOf(pairs, raw.c_str(), bridge.c_str());
+    if (ratio > 0)
+        std::printf("%d pieces: the bridge's overhead %.1f us per step (Box2D alone %.1f us), ratio %.2f\n", pieces,
+                    bench::Median(overhead), bench::Median(alone), ratio);
+    return ratio;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunRatio(argc, argv, "BM_RawBox2D", "BM_Bridge");
+    const int rounds = bench::InitRatio(argc, argv);
+    const double scaling = bench::PairedRatio("BM_RawBox2D/400", "BM_RawBox2D/800", rounds);
+    std::printf("Box2D per step, 800 pieces against 400: %.2f (goal at most 2.5)\n", scaling);
+    const double at400 = BridgeRatio(400, rounds);
+    const double shipped = BridgeRatio(kShipped, rounds);
+    benchmark::Shutdown();
+    if (scaling <= 0 || at400 <= 0 || shipped <= 0) {
+        std::printf("ratio: n/a (a side did not run)\n");
+        return 1;
+    }
+    std::printf("ratio: %.2f\n", shipped);
+    return 0;
 }

@@ -4,9 +4,9 @@
 #
 #   math      vectors, quaternions, matrices, colours, rectangles, smoothing
 #   core      objects, components, the frame loop and its phases, the registry, time
-#   platform  the window and its GL context, the event pump, frame pacing
+#   platform  the window and its GL context, the event pump, frame pacing, file watching, child processes
 #   input     touches, mouse, keys; the platform's events feed it
-#   scene     scene files, templates, data assets, the type registry, the scene manager
+#   scene     scene files, templates, data assets, the type registry, the scene manager, hot reload
 #   anim      animation controllers and clips
 #   fx        particle emitters
 #   physics   the Box2D bridge

@@ -7,6 +7,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ContentReloader.h"
 #include "flow/GameManager.h"
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
@@ -103,8 +104,13 @@ void GameStateMachine::AddStates() {
 void GameStateMachine::Start() {
     _levelSystem = GameManager::Get<LevelSystem>();
     if (_levelSystem) {
-        _levelSystem->OnLevelLoaded.Add(
-            [](const std::string&, int, int, int) { ChangeState(GameState::Starting); });
+        _levelSystem->OnLevelLoaded.Add([](const std::string&, int, int, int) {
+            GameStateMachine* instance = Live();
+            if (instance && instance->_restarting)
+                instance->RestartHud();
+            else
+                ChangeState(GameState::Starting);
+        });
     } else {
         engine::Log::Error("GameStateMachine: no LevelSystem below the GameManager");
     }
@@ -211,6 +217,55 @@ void GameStateMachine::GoToLevel(int level) {
     ChangeState(GameState::Loading);
 }
 
+engine::SceneReload GameStateMachine::RestartLevel(engine::Scene& scene) {
+    using Answer = engine::SceneReload::Answer;
+    GameStateMachine* instance = Live();
+    LevelSystem* levels = instance ? instance->_levelSystem.Get() : nullptr;
+    if (!levels) return {};
+    if (levels->CurrentScene() != &scene)
+        return {Answer::Kept, "only the level scene is made again while the game runs; restart the game to take "
+                              "the change in"};
+    switch (CurrentState()) {
+        case GameState::Starting:
+        case GameState::Playing:
+        case GameState::Paused:
+            break;
+        case GameState::Succeeded:
+        case GameState::Failed:
+            return {Answer::Later, "the level has ended; the level loaded next takes the change"};
+        case GameState::Initial:
+        case GameState::Loading:
+            return {Answer::Later, "a level is loading; it takes the change"};
+    }
+    engine::Log::Info("Restarting " + scene.Name() + " from its intro");
+    instance->_restarting = true;
+    const bool remade = levels->RestartCurrentLevel();
+    instance->_restarting = false;
+    if (!remade) return {Answer::Kept, "its files do not load (the log says why)"};
+    return {Answer::Remade, {}};
+}
+
+void GameStateMachine::ShowLevelStartHud() {
+    if (!_gameplayView) return;
+    _gameplayView->HideFillProgress();
+    _gameplayView->HideTapProgress();
+    _gameplayView->SetLevel(CurrentLevel() + 1);
+    _gameplayView->Show();
+}
+
+void GameStateMachine::RestartHud() {
+    try {
+        // What the old level had put up goes: the new one puts up its own from its intro on.
+        if (_gameplayView) {
+            _gameplayView->HideTapMessage();
+            _gameplayView->HideTurnHint();
+        }
+        ShowLevelStartHud();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(e.what()) + " (restarting the level's HUD)");
+    }
+}
+
 void GameStateMachine::OnApplicationPause(bool pauseStatus) {
     // Going away and coming back leave the level as it was: the HUD stays as the level set it.
     struct Handover {
@@ -255,12 +310,7 @@ void GameStateMachine::EnterStarting() {
     if (!_coverView) throw engine::NullReferenceException("GameStateMachine: no CoverView to hide");
     _coverView->Hide();
     engine::Log::Info("Starting");
-    if (_gameplayView) {
-        _gameplayView->HideFillProgress();
-        _gameplayView->HideTapProgress();
-        _gameplayView->SetLevel(CurrentLevel() + 1);
-        _gameplayView->Show();
-    }
+    ShowLevelStartHud();
 }
 
 void GameStateMachine::ExitStarting() {

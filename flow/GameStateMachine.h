@@ -6,6 +6,11 @@
 #include "flow/GameState.h"
 #include "toolkit/FSM.h"
 
+namespace engine {
+class Scene;
+struct SceneReload;
+}  // namespace engine
+
 class LevelSystem;
 class UISystem;
 class LevelFailView;
@@ -39,6 +44,11 @@ public:
     static void ChangeState(GameState state);
     static void Continue();
     static void GoToLevel(int level);
+    // Hot reload, for a scene whose files changed: the level being started or played restarts
+    // from its intro with the new data, the flow staying in its state (nothing is reported or
+    // saved, the HUD starts the level again); a level that has ended is left to the next load.
+    // Other scenes are not the flow's to remake.
+    static engine::SceneReload RestartLevel(engine::Scene& scene);
 
     void Awake() override;
     void Start() override;
@@ -54,6 +64,9 @@ private:
     void RaiseEventOf(GameState state);
     void SetMainCameraActive(bool active);
     void HideGameplayView();
+    // The HUD as a level's start shows it; RestartHud also takes down what a level put up later.
+    void ShowLevelStartHud();
+    void RestartHud();
 
     void EnterInitial();
     void EnterLoading();
@@ -74,6 +87,7 @@ private:
     Tovani::Utils::FSM<GameState> _fsm;
     float _timeScaleBeforePause = 1;
     bool _pauseHandover = false;  // the change under way is the application's pause or resume
+    bool _restarting = false;     // the level scene is being made again, the flow staying put
     engine::Ref<LevelSystem> _levelSystem;
     engine::Ref<engine::SceneObject> _mainCamera;
     engine::Ref<UISystem> _uiSystem;

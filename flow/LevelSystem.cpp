@@ -184,6 +184,11 @@ void LevelSystem::Reload() {
     });
 }
 
+bool LevelSystem::RestartCurrentLevel() {
+    engine::Scene* scene = CurrentScene();
+    return scene && engine::SceneManager::ReloadSceneNow(scene);
+}
+
 void LevelSystem::OnValidate() {
     const std::string where = "LevelSystem on '" + sceneObject().Name() + "': ";
     if (levelScenes.empty()) {

@@ -53,6 +53,10 @@ public:
     std::int32_t Lose();
     // Time scale back to 1, then the same level again once the old scene has gone.
     void Reload();
+    // Hot reload: the current level scene made again from its files at once, and the level-loaded
+    // listeners told as after a load. False (the old scene kept, the errors logged) when there is
+    // no level scene or its files do not load. Only in the scene-loading step of a frame.
+    bool RestartCurrentLevel();
 
     // Replaces the authored list (the app's --demo-levels), before anything has asked for a level.
     void UseLevelList(std::vector<SceneReference> list, bool loopList, std::int32_t loopBack,

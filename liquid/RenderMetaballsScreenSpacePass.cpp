@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 
@@ -31,10 +32,16 @@ void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingDa
     cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
     cmd.SetGlobalFloat(Shader::PropertyToID(MetaballRTScaleId), kFieldScale);
     ConfigureTarget(_metaballRT);
-    // The scene's depth is read only where liquid is, at the fields' resolution, and not at all
-    // without liquid.
-    if (const std::optional<Rect> area = LiquidScreenRect(renderingData))
-        renderingData.cameraData.ReadDepthTexture(*area, kFieldScale);
+    // The composite writes the liquid's depth and is depth-tested where it draws: against a target
+    // with a depth buffer of its own that alone keeps the liquid behind the opaque scene, at the
+    // screen's resolution, with no copy of the scene's depth and no change of target for it.
+    const Camera* camera = renderingData.cameraData.camera;
+    testsTargetDepth_ = !camera || !camera->targetTexture || camera->targetTexture->HasDepth();
+    // Otherwise the scene's depth is read only where liquid is, at the fields' resolution, and
+    // not at all without liquid.
+    if (!testsTargetDepth_)
+        if (const std::optional<Rect> area = LiquidScreenRect(renderingData))
+            renderingData.cameraData.ReadDepthTexture(*area, kFieldScale);
     _cameraTargetId = renderingData.cameraData.cameraColorTarget;
     _cameraDepthTargetId = RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"));
 }
@@ -70,7 +77,7 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
         ClearFieldArea(*cmd, context, renderingData, *area);
 
         // The opaque scene's depth, so that the liquid goes behind what stands in front of it.
-        if (context.Resolve(_cameraDepthTargetId)) {
+        if (!testsTargetDepth_ && context.Resolve(_cameraDepthTargetId)) {
             cmd->Blit(_cameraDepthTargetId, _metaballRT, _blitCopyDepthMaterial.get(), 0);
             context.ExecuteCommandList(*cmd);
             cmd->Clear();

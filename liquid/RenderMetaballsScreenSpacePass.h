@@ -36,4 +36,7 @@ public:
 
 private:
     bool reportedNoBlitMaterial_ = false;
+    // The composite tests the liquid against the camera target's own depth (the window's, or a
+    // target with a depth buffer): then the scene's depth is neither copied nor read.
+    bool testsTargetDepth_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/core/NumberText.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/StarMark.h"
 #include "ui/ViewRefs.h"
 
@@ -24,6 +25,9 @@ float GamePlayView::CalculateStarPosition(float threshold) const {
 void GamePlayView::PlaceStar(const engine::Ref<engine::SceneObject>& star, const char* field,
                              float threshold) {
     engine::Transform& t = Require(star, kView, field).transform();
+    // A mark never shown has not laid itself out from its authored anchored position yet, and
+    // would take that over this move when it first does.
+    if (const auto* rect = dynamic_cast<const engine::RectTransform*>(&t)) rect->SyncLocalPosition();
     engine::Vector3 p = t.LocalPosition();
     t.SetLocalPosition({CalculateStarPosition(threshold), p.y, p.z});
 }

@@ -140,6 +140,7 @@ AppOptions ChildOptions(const AppOptions& command, const fs::path& dir) {
     o.dataDir = dir.string();
     o.contentDir = command.contentDir;
     o.seed = command.seed.value_or(1);
+    o.watch = false;  // the checker plays what the folder holds when it starts
     return o;
 }
 

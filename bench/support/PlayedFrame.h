@@ -16,9 +16,10 @@ namespace bench {
 
 class PlayedFrame {
 public:
-    explicit PlayedFrame(int frames) {
+    // The frame after `frames` of the run, on a screen of width x height pixels.
+    explicit PlayedFrame(int frames, int width = 540, int height = 960) {
         const auto tmp = std::filesystem::temp_directory_path();
-        const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(frames);
+        const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(frames) + "-" + std::to_string(width);
         dataDir_ = tmp / ("fizz-bench-frame-" + tag);
         shot_ = tmp / ("fizz-bench-frame-" + tag + ".png");
         std::filesystem::remove_all(dataDir_);
@@ -28,6 +29,7 @@ public:
         options.seed = 7;
         options.frames = frames;
         options.mute = true;
+        options.window = std::pair{width, height};
         options.dataDir = dataDir_.string();
         options.screenshot = shot_.string();  // asks for the GL context
         game_ = std::make_unique<Game>(options);

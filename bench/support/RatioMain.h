@@ -23,14 +23,17 @@
 
 namespace bench {
 
-// Passes runs to the console and keeps the CPU time per iteration of the last one of each name.
+// Passes runs to the console and keeps the CPU time per iteration of the last one of each name
+// ("BM_Name", or "BM_Name/120" for a benchmark with an argument).
 class PairReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                last_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            if (!r.error_occurred && r.iterations > 0) {
+                const auto& n = r.run_name;
+                last_[n.args.empty() ? n.function_name : n.function_name + "/" + n.args] = r.GetAdjustedCPUTime();
+            }
     }
     double Take(const std::string& name) {
         const auto it = last_.find(name);
@@ -65,11 +68,15 @@ inline int InitRatio(int argc, char** argv) {
     return rounds;
 }
 
-// The median of `rounds` paired ratios measured / baseline, after a line with their range; 0 when a
-// side did not run.
-inline double PairedRatio(const char* baseline, const char* measured, int rounds) {
+// One round's CPU times per iteration of the two sides.
+struct Pair {
+    double baseline, measured;
+};
+
+// `rounds` rounds of the two sides in alternation; the rounds in which both ran.
+inline std::vector<Pair> PairedRuns(const char* baseline, const char* measured, int rounds) {
     PairReporter reporter;
-    std::vector<double> ratios;
+    std::vector<Pair> pairs;
     const std::string baseSpec = std::string("^") + baseline + "(/|$)";
     const std::string measuredSpec = std::string("^") + measured + "(/|$)";
     for (int round = 0; round < rounds; ++round) {
@@ -77,15 +84,34 @@ inline double PairedRatio(const char* baseline, const char* measured, int rounds
         benchmark::RunSpecifiedBenchmarks(&reporter, baseFirst ? baseSpec : measuredSpec);
         benchmark::RunSpecifiedBenchmarks(&reporter, baseFirst ? measuredSpec : baseSpec);
         const double b = reporter.Take(baseline), m = reporter.Take(measured);
-        if (b > 0 && m > 0) ratios.push_back(m / b);
+        if (b > 0 && m > 0) pairs.push_back({b, m});
     }
+    return pairs;
+}
+
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t k = v.size();
+    return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
+}
+
+// The median of the paired ratios measured / baseline, after a line with their range; 0 when a
+// side did not run.
+inline double RatioOf(const std::vector<Pair>& pairs, const char* baseline, const char* measured) {
+    std::vector<double> ratios;
+    for (const Pair& p : pairs) ratios.push_back(p.measured / p.baseline);
     if (ratios.empty()) return 0;
-    std::sort(ratios.begin(), ratios.end());
-    const std::size_t k = ratios.size();
-    const double median = k % 2 ? ratios[k / 2] : (ratios[k / 2 - 1] + ratios[k / 2]) / 2;
-    std::printf("%s / %s, %zu paired rounds: lowest %.2f, highest %.2f, median %.2f\n", measured, baseline, k,
-                ratios.front(), ratios.back(), median);
+    const double median = Median(ratios);
+    std::printf("%s / %s, %zu paired rounds: lowest %.2f, highest %.2f, median %.2f\n", measured, baseline,
+                ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), median);
     return median;
+}
+
+// The median of `rounds` paired ratios measured / baseline (see RatioOf).
+inline double PairedRatio(const char* baseline, const char* measured, int rounds) {
+    return RatioOf(PairedRuns(baseline, measured, rounds), baseline, measured);
 }
 
 inline int RunRatio(int argc, char** argv, const char* baseline, const char* measured) {

@@ -40,6 +40,25 @@ const Sound* SoundBank::Find(std::string_view name) {
     return found;
 }
 
+SoundBank::ReloadStatus SoundBank::Reload(std::string_view name, std::string& error) {
+    auto it = sounds_.find(name);
+    if (it == sounds_.end()) return ReloadStatus::Unused;  // the first play reads it as it is
+    std::unique_ptr<const Sound> sound;
+    try {
+        sound = std::make_unique<const Sound>(Sound::LoadWav(FileOf(name), std::string(name)));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return ReloadStatus::Failed;
+    }
+    const Sound* old = it->second.get();
+    if (old && old->SampleRate() == sound->SampleRate() &&
+        std::equal(old->Samples().begin(), old->Samples().end(), sound->Samples().begin(), sound->Samples().end()))
+        return ReloadStatus::Unchanged;
+    if (it->second) replaced_.push_back(std::move(it->second));
+    it->second = std::move(sound);
+    return ReloadStatus::Reloaded;
+}
+
 void SoundBank::LoadAll() {
     std::error_code ec;
     std::vector<std::string> names;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/Sound.h"
 
@@ -23,12 +24,19 @@ public:
     // Reads every .wav file of the folder now, so that no first play waits on the disk.
     void LoadAll();
 
+    enum class ReloadStatus { Unused, Unchanged, Reloaded, Failed };
+    // Its file changed: a sound the bank knows (played, or failed) is read again, and the next
+    // plays take the new one; voices still playing the old one play it to their end. A file that
+    // cannot be read keeps the old sound (Failed, with the reason in `error`).
+    ReloadStatus Reload(std::string_view name, std::string& error);
+
     const std::filesystem::path& Folder() const { return folder_; }
     std::filesystem::path FileOf(std::string_view name) const;
 
 private:
     std::filesystem::path folder_;
     std::map<std::string, std::unique_ptr<const Sound>, std::less<>> sounds_;  // null: failed, said once
+    std::vector<std::unique_ptr<const Sound>> replaced_;  // voices may still read them
 };
 
 // Letters, digits, '_', '-' and '.', not starting with '.': a name never reaches outside the folder.

@@ -1,6 +1,8 @@
 #include "engine/core/ContentService.h"
 
+#include <functional>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/JsonText.h"
 #include "engine/core/Runtime.h"
@@ -61,6 +63,37 @@ void ContentService::ClearCache() {
     auto old = std::move(cache_);
     cache_.clear();
     old.clear();
+    readHashes_.clear();
+    uses_.clear();
+}
+
+std::size_t ContentService::HashOf(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+std::optional<std::size_t> ContentService::LastReadHash(const std::string& path) const {
+    auto it = readHashes_.find(path);
+    if (it == readHashes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void ContentService::SetUses(const std::string& file, std::set<std::string> uses) {
+    uses_[file] = std::move(uses);
+}
+
+bool ContentService::Uses(const std::string& file, const std::string& other) const {
+    std::vector<const std::string*> todo{&file};
+    std::set<std::string> seen{file};
+    while (!todo.empty()) {
+        const std::string& at = *todo.back();
+        todo.pop_back();
+        if (at == other) return true;
+        auto it = uses_.find(at);
+        if (it == uses_.end()) continue;
+        for (const std::string& next : it->second)
+            if (seen.insert(next).second) todo.push_back(&next);
+    }
+    return false;
 }
 
 bool ContentService::IsSafeRelativePath(std::string_view relative) {
@@ -139,6 +172,7 @@ std::optional<std::string> ContentService::ReadText(std::string_view relative, s
     }
     std::optional<std::string> text = ReadTextFile(*Resolve(relative));
     if (!text) error = rel + ": cannot be read";
+    if (text) readHashes_[rel] = HashOf(*text);
     return text;
 }
 

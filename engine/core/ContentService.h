@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -77,6 +78,17 @@ public:
     void Forget(const std::string& path) { cache_.erase(path); }
     std::size_t CachedCount() const { return cache_.size(); }
 
+    // A hash of the bytes ReadText last gave for a path, so that a file written again with the
+    // same bytes is known for unchanged; nullopt before the first read.
+    std::optional<std::size_t> LastReadHash(const std::string& path) const;
+    static std::size_t HashOf(std::string_view bytes);
+
+    // What each loaded file refers to (a scene its templates and assets, an asset the assets it
+    // names), as its last clean check found: the files a change to one of them reaches.
+    void SetUses(const std::string& file, std::set<std::string> uses);
+    // Whether `file` is `other` or refers to it, directly or through files in between.
+    bool Uses(const std::string& file, const std::string& other) const;
+
 private:
     struct Slot {
         std::type_index type = typeid(void);
@@ -85,6 +97,8 @@ private:
 
     std::filesystem::path root_;
     std::unordered_map<std::string, Slot> cache_;
+    mutable std::unordered_map<std::string, std::size_t> readHashes_;  // written by the reads
+    std::unordered_map<std::string, std::set<std::string>> uses_;
 };
 
 }  // namespace engine

@@ -66,7 +66,10 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
         // Mesa's llvmpipe behind SDL's off-screen driver: the same GL path with no window system.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    const std::string rasteriserThreads = SoftwareRasteriser::LimitThreads();
+    // The rasteriser's threads start with the window system, before the window: its size in points
+    // stands for the pixels (a high-density screen has more, and resizing changes nothing).
+    const std::string rasteriserThreads = SoftwareRasteriser::LimitThreads(
+        static_cast<long>(std::max(1, options.width)) * static_cast<long>(std::max(1, options.height)));
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -267,20 +270,7 @@ float Display::Present() {
         if (SDL_GetWindowDisplayMode(window_, &mode) == 0) refresh = mode.refresh_rate;
     }
     const bool vsyncPaces = vsyncOn_ && (refresh <= 0 || refresh <= fps + 1);
-    if (options_.pace && fps > 0 && !vsyncPaces) {
-        std::uint64_t slot = freq / static_cast<std::uint64_t>(fps);
-        std::uint64_t now = SDL_GetPerformanceCounter();
-        if (nextDeadline_ == 0 || now > nextDeadline_ + slot)
-            nextDeadline_ = now + slot;  // fell behind: resync
-        else {
-            while (now < nextDeadline_) {
-                std::uint64_t leftMs = (nextDeadline_ - now) * 1000 / freq;
-                if (leftMs > 1) SDL_Delay(static_cast<Uint32>(leftMs - 1));
-                now = SDL_GetPerformanceCounter();
-            }
-            nextDeadline_ += slot;
-        }
-    }
+    if (options_.pace && !vsyncPaces) pacer_.Wait(fps);
     std::uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - lastPresent_) / static_cast<double>(freq));
     lastPresent_ = now;

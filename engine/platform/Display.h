@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/Vector2.h"
+#include "engine/platform/FramePacer.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -113,7 +114,7 @@ private:
     bool vsyncOn_ = false;
     void* frameFence_ = nullptr;  // the last presented frame's GL fence
     std::uint64_t lastPresent_ = 0;
-    std::uint64_t nextDeadline_ = 0;
+    FramePacer pacer_;
     std::vector<std::function<void()>> onClose_;
     std::function<void(bool)> pauseSink_;
 };

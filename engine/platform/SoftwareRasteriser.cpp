@@ -4,12 +4,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace engine {
 
-int SoftwareRasteriser::ThreadsFor(int usableProcessors) {
-    return std::clamp(usableProcessors, 1, kMaxThreads);
+namespace {
+// The value this process set, to tell it from the user's when a later display opens.
+std::optional<std::string> g_ours;
+}  // namespace
+
+int SoftwareRasteriser::ThreadsFor(int usableProcessors, long pixels) {
+    const long wanted = (std::max(0L, pixels) + kPixelsPerThread - 1) / kPixelsPerThread;
+    const int most = std::clamp(usableProcessors, 1, kMaxThreads);
+    return static_cast<int>(std::clamp(wanted, 1L, static_cast<long>(most)));
 }
 
 int SoftwareRasteriser::UsableProcessors() {
@@ -19,11 +27,11 @@ int SoftwareRasteriser::UsableProcessors() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::string SoftwareRasteriser::LimitThreads() {
-    if (const char* set = std::getenv("LP_NUM_THREADS"); set && *set) return set;
-    const std::string threads = std::to_string(ThreadsFor(UsableProcessors()));
-    setenv("LP_NUM_THREADS", threads.c_str(), 0);
-    return threads;
+std::string SoftwareRasteriser::LimitThreads(long pixels) {
+    if (const char* set = std::getenv("LP_NUM_THREADS"); set && *set && (!g_ours || *g_ours != set)) return set;
+    g_ours = std::to_string(ThreadsFor(UsableProcessors(), pixels));
+    setenv("LP_NUM_THREADS", g_ours->c_str(), 1);
+    return *g_ours;
 }
 
 }  // namespace engine

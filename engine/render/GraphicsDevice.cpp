@@ -138,6 +138,22 @@ void GraphicsDevice::BindWindow(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
+void GraphicsDevice::BindTarget(RenderTexture& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    glViewport(0, 0, target.Width(), target.Height());
+}
+
+void GraphicsDevice::CopyToWindow(RenderTexture& source) {
+    const unsigned fbo = source.Framebuffer();  // made before binding
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, source.Width(), source.Height(), 0, 0, source.Width(), source.Height(),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CountDrawCall();
+}
+
 void GraphicsDevice::ClearWindow(Color color) {
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

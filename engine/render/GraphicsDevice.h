@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class RenderTexture;
+
 class Texture;
 
 // The GL context's shared state, over the display's context. GL objects made by the render types
@@ -25,8 +27,14 @@ public:
     static void ApplyState(const RenderState& state);
     // The window's own framebuffer, drawn over its whole `width` x `height` pixels.
     static void BindWindow(int width, int height);
-    // Clears everything the window's framebuffer holds (colour to `color`, depth, stencil).
+    // Clears everything the bound framebuffer holds (colour to `color`, depth, stencil): the
+    // window's, or a target bound with BindTarget.
     static void ClearWindow(Color color);
+    // Binds an off-screen target, its whole area the viewport.
+    static void BindTarget(RenderTexture& target);
+    // Copies a target of the window's size onto the window's framebuffer: one opaque copy, no
+    // blending (a software rasteriser moves the rows as they are).
+    static void CopyToWindow(RenderTexture& source);
     static void SetViewport(int x, int y, int width, int height);
     // Draws only inside `pixels` (rounded outwards); nullopt draws everywhere again.
     static void SetScissor(std::optional<Rect> pixels);

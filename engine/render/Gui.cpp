@@ -164,7 +164,8 @@ void Gui::Label(Rect position, std::string_view text, const GuiStyle& style) {
     const float size = static_cast<float>(style.fontSize > 0 ? style.fontSize : DefaultFontSize());
     const char* begin = text.data();
     const char* end = text.data() + text.size();
-    ImVec2 extent = g_font->CalcTextSizeA(size, FLT_MAX, 0, begin, end);
+    const float wrap = style.wordWrap ? position.width : 0.0f;
+    ImVec2 extent = g_font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
     ImVec2 origin{position.x, position.y};
     ImDrawList* list = ImGui::GetForegroundDrawList();
     if (g_window) {
@@ -180,8 +181,22 @@ void Gui::Label(Rect position, std::string_view text, const GuiStyle& style) {
                           : row == 1 ? (position.height - extent.y) / 2
                                      : position.height - extent.y);
     list->PushClipRect(origin, ImVec2(origin.x + position.width, origin.y + position.height), true);
-    list->AddText(g_font, size, ImVec2(x, y), ToImColor(style.textColor), begin, end);
+    list->AddText(g_font, size, ImVec2(x, y), ToImColor(style.textColor), begin, end, wrap);
     list->PopClipRect();
+}
+
+float Gui::LabelHeight(float width, std::string_view text, const GuiStyle& style) {
+    if (!g_inFrame || !g_font) return 0;
+    const float size = static_cast<float>(style.fontSize > 0 ? style.fontSize : DefaultFontSize());
+    return g_font->CalcTextSizeA(size, FLT_MAX, style.wordWrap ? width : 0.0f, text.data(), text.data() + text.size()).y;
+}
+
+void Gui::Box(Rect position, Color color) {
+    if (!g_inFrame) return;
+    ImDrawList* list = g_window ? ImGui::GetWindowDrawList() : ImGui::GetForegroundDrawList();
+    ImVec2 origin{position.x, position.y};
+    if (g_window) origin = ImVec2(origin.x + g_window->rect.x, origin.y + g_window->rect.y);
+    list->AddRectFilled(origin, ImVec2(origin.x + position.width, origin.y + position.height), ToImColor(color));
 }
 
 bool Gui::Button(Rect position, std::string_view text) {

@@ -31,6 +31,7 @@ struct GuiStyle {
     int fontSize = 0;  // pixels; 0 takes the skin's size
     Color textColor = Color::White();
     TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wordWrap = false;  // breaks lines at the label's width
 };
 
 // The immediate-mode GUI over Dear ImGui, drawn over the frame in the GUI pass. Coordinates are
@@ -62,6 +63,10 @@ public:
 
     static void Label(Rect position, std::string_view text, const GuiStyle& style);
     static void Label(Rect position, std::string_view text) { Label(position, text, LabelStyle()); }
+    // The height `text` takes at `width` pixels in `style` (0 outside the GUI pass).
+    static float LabelHeight(float width, std::string_view text, const GuiStyle& style);
+    // A filled rectangle over the frame (a banner behind labels); it takes no presses.
+    static void Box(Rect position, Color color);
     static bool Button(Rect position, std::string_view text);
     // A window at `rect` whose content `draw(id)` makes; returns its rectangle after this frame's
     // dragging. An empty title draws no title bar.

@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/render/FrameDigest.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ Material::Material(std::string_view shaderName) : shader(shaderName), authoredAp
 
 // Authored values arrive after construction, so they are taken in on first use.
 void Material::ApplyAuthored() const {
+    Follow();
     if (authoredApplied_) return;
     authoredApplied_ = true;
     for (const auto& c : colors) colors_.try_emplace(Shader::PropertyToID(c.name), c.value);
@@ -29,7 +31,46 @@ std::shared_ptr<Material> Material::Clone() const {
     m->colors_ = colors_;
     m->floats_ = floats_;
     m->textures_ = textures_;
+    m->source_ = Ref<Material>(const_cast<Material*>(this));
+    m->sourceRevision_ = revision_;
     return m;
+}
+
+void Material::OnReloaded() {
+    // What code set on the shared material goes with the old values: the file says what it is.
+    authoredApplied_ = false;
+    colors_.clear();
+    floats_.clear();
+    shader_.Reset();
+    own_ = Own{};
+    ++revision_;
+}
+
+void Material::Follow() const {
+    const Material* source = source_.Get();
+    if (!source || source->revision_ == sourceRevision_) return;
+    sourceRevision_ = source->revision_;
+    source->ApplyAuthored();
+    auto take = [](auto& mine, const auto& theirs, const std::unordered_set<int>& own) {
+        std::erase_if(mine, [&](const auto& entry) { return !own.count(entry.first) && !theirs.count(entry.first); });
+        for (const auto& [id, value] : theirs)
+            if (!own.count(id)) mine[id] = value;
+    };
+    take(colors_, source->colors_, own_.colors);
+    take(floats_, source->floats_, own_.floats);
+    if (!own_.shader) shader_ = source->GetShader();
+    if (!own_.queue) const_cast<Material*>(this)->renderQueue = source->renderQueue;
+}
+
+void Material::AddTo(FrameDigest& digest) const {
+    Shader* shader = GetShader();
+    digest.Value(shader);
+    digest.Value(shader ? shader->Revision() : 0u);  // a shader swapped in place draws otherwise
+    digest.Value(RenderQueue());
+    const auto same = [](const auto& v) { return v; };
+    digest.Entries(colors_, same);
+    digest.Entries(floats_, same);
+    digest.Entries(textures_, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
 }
 
 Shader* Material::GetShader() const {
@@ -47,10 +88,12 @@ int Material::RenderQueue() const {
 void Material::SetColor(int id, Color c) {
     ApplyAuthored();
     colors_[id] = c;
+    own_.colors.insert(id);
 }
 void Material::SetFloat(int id, float v) {
     ApplyAuthored();
     floats_[id] = v;
+    own_.floats.insert(id);
 }
 
 Color Material::GetColor(std::string_view name) const {

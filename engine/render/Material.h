@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -34,14 +35,21 @@ public:
     static std::shared_ptr<Material> Create(std::string_view shaderName) {
         return std::make_shared<Material>(shaderName);
     }
-    // A copy with the same shader and properties (a renderer's own material).
+    // A copy with the same shader and properties (a renderer's own material). It follows what a
+    // reload changes in the original, except what was set on the copy itself.
     std::shared_ptr<Material> Clone() const;
 
     Shader* GetShader() const;
-    void SetShader(Shader* s) { shader_ = s; }
+    void SetShader(Shader* s) {
+        shader_ = s;
+        own_.shader = true;
+    }
     // The queue set on the material, else the shader's.
     int RenderQueue() const;
-    void SetRenderQueue(int queue) { renderQueue = queue; }
+    void SetRenderQueue(int queue) {
+        renderQueue = queue;
+        own_.queue = true;
+    }
 
     void SetColor(std::string_view name, Color c) { SetColor(Shader::PropertyToID(name), c); }
     void SetColor(int id, Color c);
@@ -60,6 +68,12 @@ public:
     const float* FindFloat(int id) const;
     Texture* FindTexture(int id) const;
 
+    // Drawing reads the material at every draw: taken in again in place, it reaches every renderer.
+    void OnReloaded() override;
+    bool ReadAtEveryUse() const override { return true; }
+    // Everything about the material a draw reads, into a digest of what a frame draws.
+    void AddTo(FrameDigest& digest) const;
+
     // Authored fields.
     std::string shader;  // shader name
     std::int32_t renderQueue = -1;
@@ -68,6 +82,8 @@ public:
 
 private:
     void ApplyAuthored() const;
+    // A copy takes in what a reload changed in its original.
+    void Follow() const;
     // A shader of the content cache goes with its runtime or content root; GetShader then finds
     // the one of that name again.
     mutable Ref<Shader> shader_;
@@ -75,6 +91,14 @@ private:
     mutable std::unordered_map<int, Color> colors_;
     mutable std::unordered_map<int, float> floats_;
     std::unordered_map<int, Ref<Texture>> textures_;
+    std::uint32_t revision_ = 0;  // reloads taken in
+    // A copy's original, its revision as last followed, and what was set on the copy itself.
+    Ref<Material> source_;
+    mutable std::uint32_t sourceRevision_ = 0;
+    struct Own {
+        bool shader = false, queue = false;
+        std::unordered_set<int> colors, floats;
+    } own_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugOptionsPanel.h"
+#include "engine/render/FrameDigest.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Gui.h"
 #include "engine/render/RenderObjects.h"
@@ -42,22 +43,63 @@ void RenderModule::Run(Runtime&) {
     const bool covered = !cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor &&
                          !cameras.front()->targetTexture && cameras.front()->rect == engine::Rect{0, 0, 1, 1};
     GraphicsDevice::BindWindow(w, h);
-    if (!covered) GraphicsDevice::ClearWindow(Color::Black());
 
     // The UI is laid out first: what its opaque panels cover, the cameras need not draw.
     const std::vector<UiDrawItem> ui = Canvas::BuildAllDrawLists();
-    const std::vector<Rect> hidden = UiRenderer::OpaqueAreas(ui);
-    for (Camera* camera : cameras) {
-        RenderTexture* target = camera->targetTexture ? camera->targetTexture : frame_.get();
-        context_.SetCameraTarget(target, camera->PixelRect());
-        pipeline_.RenderCamera(*camera, context_, target == frame_.get() ? hidden : std::vector<Rect>{});
+    const std::optional<std::size_t> dim = UiRenderer::FullScreenDim(ui, w, h);
+    // A dim over the whole screen: the level and the UI under it are the same picture every frame
+    // while nothing in them changes, so it is drawn once and copied while the card above animates.
+    // It is kept only once the level has been still for a frame: while it moves, the copy is waste.
+    const std::span<const UiDrawItem> under(ui.data(), dim ? *dim + 1 : 0);
+    const std::span<const UiDrawItem> over(ui.data() + under.size(), ui.size() - under.size());
+    const std::uint64_t digest = dim ? FrameDigest::OfFrame(cameras, under) : 0;
+    const bool still = dim && lastDimmed_ && digest == lastDigest_;
+    lastDimmed_ = dim.has_value();
+    lastDigest_ = digest;
+    if (!still) {
+        stillKept_ = false;
+        if (!covered) GraphicsDevice::ClearWindow(Color::Black());
+        DrawCameras(cameras, frame_.get(), UiRenderer::OpaqueAreas(ui));
+        DrawUi(ui, w, h);
+        return;
     }
+    if (!(stillKept_ && still_->Width() == w && still_->Height() == h && digest == stillDigest_)) {
+        if (!still_ || still_->Width() != w || still_->Height() != h) {
+            still_ = std::make_unique<RenderTexture>(RenderTextureDescriptor{w, h, RenderTextureFormat::RGBA8, 24});
+            still_->SetName("Dimmed level");
+        }
+        GraphicsDevice::BindTarget(*still_);
+        if (!covered) GraphicsDevice::ClearWindow(Color::Black());
+        // What the card covers now may show once it moves: the kept picture is whole.
+        DrawCameras(cameras, still_.get(), UiRenderer::OpaqueAreas(under));
+        Profiler::Begin("UI");
+        GraphicsDevice::BindTarget(*still_);
+        ui_->Draw(under, w, h);
+        Profiler::End("UI");
+        stillKept_ = true;
+        stillDigest_ = digest;
+    } else {
+        ++stillShown_;
+    }
+    GraphicsDevice::CopyToWindow(*still_);
+    DrawUi(over, w, h);
+}
 
+void RenderModule::DrawUi(std::span<const UiDrawItem> items, int w, int h) {
     Profiler::Begin("UI");
     GraphicsDevice::BindWindow(w, h);
-    ui_->Draw(ui, w, h);
+    ui_->Draw(items, w, h);
     Profiler::End("UI");
     GraphicsDevice::BindWindow(w, h);
+}
+
+void RenderModule::DrawCameras(const std::vector<Camera*>& cameras, RenderTexture* target,
+                               const std::vector<Rect>& hidden) {
+    for (Camera* camera : cameras) {
+        RenderTexture* into = camera->targetTexture ? camera->targetTexture : target;
+        context_.SetCameraTarget(into, camera->PixelRect());
+        pipeline_.RenderCamera(*camera, context_, into == target ? hidden : std::vector<Rect>{});
+    }
 }
 
 void GuiModule::OnPlatformEvent(const SDL_Event& event, const Display&, EventClaims& claims) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/RuntimeModule.h"
@@ -10,7 +12,9 @@
 
 namespace engine {
 
+class Camera;
 class RenderPipelineAsset;
+struct UiDrawItem;
 class RenderTexture;
 class UiRenderer;
 
@@ -35,11 +39,26 @@ public:
     // The window's framebuffer as the cameras' target (drawable-sized); made by the first frame.
     RenderTexture* FrameTarget() const { return frame_.get(); }
 
+    // Frames that showed the dimmed level from the kept picture, since the module was made.
+    std::uint64_t StillFramesShown() const { return stillShown_; }
+
 private:
+    // Every camera into `target` (the window's framebuffer or the kept picture), skipping what
+    // `hidden` covers.
+    void DrawCameras(const std::vector<Camera*>& cameras, RenderTexture* target, const std::vector<Rect>& hidden);
+    // UI items over the window's framebuffer.
+    void DrawUi(std::span<const UiDrawItem> items, int w, int h);
+
     RenderPipeline pipeline_;
     RenderContext context_;
     std::unique_ptr<RenderTexture> frame_;
     std::unique_ptr<UiRenderer> ui_;
+    // The level under a full-screen dim (an outcome card's), drawn once and shown again while the
+    // digest of what it draws stays the same: a card over a still level costs its own pixels.
+    std::unique_ptr<RenderTexture> still_;
+    std::uint64_t stillDigest_ = 0, lastDigest_ = 0;  // the kept picture's, last frame's
+    bool stillKept_ = false, lastDimmed_ = false;
+    std::uint64_t stillShown_ = 0;
 };
 
 // The immediate-mode GUI pass: OnGUI of started, enabled components, then the debug options

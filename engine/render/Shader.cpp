@@ -2,12 +2,14 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <sstream>
 #include <unordered_map>
 
 #include "engine/core/ContentService.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/render/FrameDigest.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -34,6 +36,9 @@ Globals& GlobalProps() {
     static Globals g;
     return g;
 }
+
+// Set once a program that reads the clock is built: from then on every frame may differ.
+bool g_readsTime = false;
 
 // Shaders are content like any other file: "Sprite" is shaders/Sprite.glsl under the content root.
 std::string ShaderFile(std::string_view name) {
@@ -90,7 +95,8 @@ CompareFunction ParseCompare(const std::string& s) {
     return it->second;
 }
 
-unsigned Compile(GLenum stage, const std::string& defines, const std::string& source, const std::string& what) {
+unsigned Compile(GLenum stage, const std::string& defines, const std::string& source, const std::string& what,
+                 std::string& error) {
     unsigned s = glCreateShader(stage);
     std::string full = std::string(kVersion) + defines + kEngineUniforms + source;
     const char* src = full.c_str();
@@ -101,14 +107,15 @@ unsigned Compile(GLenum stage, const std::string& defines, const std::string& so
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("Shader " + what + ": " + log);
+        if (error.empty()) error = "Shader " + what + ": " + log;
         glDeleteShader(s);
         return 0;
     }
     return s;
 }
 
-bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string& shaderName) {
+// False with the compiler's or linker's words in `error`.
+bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string& shaderName, std::string& error) {
     v.program = 0;
     v.uniforms.clear();
     v.generation = GraphicsDevice::Generation();
@@ -119,8 +126,8 @@ bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string
             shown += " " + k;
         }
     const std::string what = shaderName + " pass " + p.name + (shown.empty() ? "" : " (" + shown.substr(1) + ")");
-    unsigned vs = Compile(GL_VERTEX_SHADER, defines, p.vertexSource, what + " (vertex)");
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, defines, p.fragmentSource, what + " (fragment)");
+    unsigned vs = Compile(GL_VERTEX_SHADER, defines, p.vertexSource, what + " (vertex)", error);
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, defines, p.fragmentSource, what + " (fragment)", error);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -138,7 +145,7 @@ bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(prog, sizeof log, nullptr, log);
-        Log::Error("Shader " + what + ": " + log);
+        error = "Shader " + what + ": " + log;
         glDeleteProgram(prog);
         v.failed = true;
         return false;
@@ -158,6 +165,7 @@ bool BuildProgram(const ShaderPass& p, ShaderPass::Variant& v, const std::string
         u.type = type;
         u.propertyId = Shader::PropertyToID(name);
         u.builtin = BuiltinOf(name);
+        if (u.builtin == kTime) g_readsTime = true;
         if (type == GL_SAMPLER_2D) {
             u.unit = unit++;
             glUniform1i(u.location, u.unit);
@@ -205,6 +213,18 @@ void Shader::SetGlobalColor(int id, Color value) {
 }
 void Shader::ClearGlobals() {
     GlobalProps() = Globals{};
+}
+
+bool Shader::AnyReadsTime() {
+    return g_readsTime;
+}
+
+void Shader::AddGlobalsTo(FrameDigest& digest) {
+    const Globals& g = GlobalProps();
+    const auto same = [](const auto& v) { return v; };
+    digest.Entries(g.textures, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
+    digest.Entries(g.floats, same);
+    digest.Entries(g.colors, same);
 }
 
 std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view text) {
@@ -302,6 +322,40 @@ std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view te
     for (auto& p : shader->passes_)
         if (p.vertexSource.empty() || p.fragmentSource.empty()) fail("pass " + p.name + " lacks a stage");
     return shader;
+}
+
+bool Shader::Reload(std::string_view text, std::string& error) {
+    std::unique_ptr<Shader> fresh;
+    try {
+        fresh = FromSource(Name(), text);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (GraphicsDevice::Available()) {
+        for (ShaderPass& pass : fresh->passes_) {
+            // The variants drawn so far are the ones drawn next; a pass not drawn yet is built plain.
+            std::vector<std::uint32_t> wanted;
+            for (const ShaderPass& old : passes_)
+                if (old.name == pass.name)
+                    for (const auto& v : old.variants)
+                        if (v.program && v.generation == GraphicsDevice::Generation())
+                            wanted.push_back(v.keywords & pass.keywordMask);
+            if (wanted.empty()) wanted.push_back(0);
+            std::sort(wanted.begin(), wanted.end());
+            wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+            for (std::uint32_t keywords : wanted) {
+                pass.variants.emplace_back();
+                pass.variants.back().keywords = keywords;
+                // What was built so far goes with `fresh`.
+                if (!BuildProgram(pass, pass.variants.back(), Name(), error)) return false;
+            }
+        }
+    }
+    std::swap(passes_, fresh->passes_);
+    queue_ = fresh->queue_;
+    ++revision_;
+    return true;  // the old programs go with `fresh`
 }
 
 std::shared_ptr<Shader> Shader::Load(std::string_view name, std::string& error) {
@@ -402,7 +456,11 @@ bool Shader::Bind(int index, const Material* material, const Matrix4x4& objectTo
     }
     if (!v->program) {
         if (v->failed) return false;
-        if (!BuildProgram(p, *v, Name())) return false;
+        std::string error;
+        if (!BuildProgram(p, *v, Name(), error)) {
+            Log::Error(error);
+            return false;
+        }
     }
     glUseProgram(v->program);
     const auto& fs = ShaderFrameState::Current();

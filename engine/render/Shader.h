@@ -55,6 +55,8 @@ struct ShaderPass {
 //   @vertex  ... GLSL ...   @fragment  ... GLSL ...
 // "#version 330 core" and the engine's uniforms (_ObjectToWorld, _MatrixV, _MatrixVP, _ScreenParams,
 // _Time) are put in front of each stage.
+class FrameDigest;
+
 class Shader : public Object {
 public:
     ~Shader() override;
@@ -65,6 +67,13 @@ public:
     static std::string Problem(std::string_view name);
     // Parses a shader from text (tests, built-ins). Throws ArgumentException on malformed text.
     static std::unique_ptr<Shader> FromSource(std::string name, std::string_view text);
+    // Its file changed: the passes of `text` replace the old ones in place, so that every material and
+    // renderer holding the shader draws with them at once. With a GL context every program the old
+    // passes had made is built from the new ones first. Malformed text or a program that does not
+    // build changes nothing: false, with the parser's or the compiler's words in `error`.
+    bool Reload(std::string_view text, std::string& error);
+    // Reloads taken in so far: what a frame drew with the shader may look different since.
+    std::uint32_t Revision() const { return revision_; }
 
     static int PropertyToID(std::string_view name);
     static const std::string& IdToName(int id);
@@ -78,6 +87,10 @@ public:
     static void SetGlobalFloat(int id, float value);
     static void SetGlobalColor(int id, Color value);
     static void ClearGlobals();
+    // Whether any program built so far reads the clock (_Time): then no two frames draw alike.
+    static bool AnyReadsTime();
+    // The global properties, into a digest of what a frame draws.
+    static void AddGlobalsTo(FrameDigest& digest);
 
     int RenderQueue() const { return queue_; }
     int PassCount() const { return static_cast<int>(passes_.size()); }
@@ -101,6 +114,7 @@ private:
 
     int queue_ = engine::RenderQueue::Geometry;
     std::vector<ShaderPass> passes_;
+    std::uint32_t revision_ = 0;
 };
 
 // Per-view values the engine's uniforms take, set by the pipeline for each camera and target.

@@ -150,11 +150,25 @@ void RadialArc(const UiDrawItem& it, float& cx, float& cy, float& start, float& 
 }
 }  // namespace
 
-std::vector<Rect> UiRenderer::OpaqueAreas(const std::vector<UiDrawItem>& items) {
+std::vector<Rect> UiRenderer::OpaqueAreas(std::span<const UiDrawItem> items) {
     std::vector<Rect> out;
     for (const UiDrawItem& it : items)
         if (const std::optional<Rect> core = OpaqueCore(it)) out.push_back(*core);
     return out;
+}
+
+std::optional<std::size_t> UiRenderer::FullScreenDim(std::span<const UiDrawItem> items, int width, int height) {
+    const auto coversScreen = [&](const Rect& r) {
+        return r.XMin() <= 0 && r.YMin() <= 0 && r.XMax() >= static_cast<float>(width) &&
+               r.YMax() >= static_cast<float>(height);
+    };
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const UiDrawItem& it = items[i];
+        const bool plain = it.kind == UiDrawItem::Kind::Image && it.sprite.empty() &&
+                           it.shape == ImageShape::Rectangle && it.type == ImageType::Simple;
+        if (plain && !it.clipped && it.color.a > 0 && it.color.a < 1 && coversScreen(it.rect)) return i;
+    }
+    return std::nullopt;
 }
 
 UiRenderer::UiRenderer() = default;
@@ -180,7 +194,7 @@ void UiRenderer::Submit(Material& material, Texture* texture, std::uint32_t keyw
     indices_.clear();
 }
 
-void UiRenderer::Draw(const std::vector<UiDrawItem>& items, int width, int height) {
+void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) {
     if (items.empty() || !GraphicsDevice::Available()) return;
     if (!image_ || !image_->GetShader()) image_ = Material::Create("UI/Default");
     if (!text_ || !text_->GetShader()) text_ = Material::Create("UI/Text");

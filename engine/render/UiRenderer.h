@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,9 +24,12 @@ public:
     UiRenderer();
     ~UiRenderer();
     // Into the bound framebuffer, whose size is `width` x `height` pixels.
-    void Draw(const std::vector<UiDrawItem>& items, int width, int height);
+    void Draw(std::span<const UiDrawItem> items, int width, int height);
     // Screen rectangles the items paint over with opaque colour: nothing under them shows.
-    static std::vector<Rect> OpaqueAreas(const std::vector<UiDrawItem>& items);
+    static std::vector<Rect> OpaqueAreas(std::span<const UiDrawItem> items);
+    // The last item that dims the whole `width` x `height` screen (one plain colour, neither
+    // clear nor opaque, over everything drawn before it), if any: what an outcome card sits on.
+    static std::optional<std::size_t> FullScreenDim(std::span<const UiDrawItem> items, int width, int height);
     // Pictures by sprite name: content/sprites/<name>.png; nullptr when missing.
     Texture* SpriteTexture(const std::string& name);
 

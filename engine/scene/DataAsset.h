@@ -14,6 +14,12 @@ public:
 
     // Authoring-time check, run by the content validator; report problems with Log::Error.
     virtual void OnValidate() {}
+    // Its file changed and its authored fields took the new values in place (see ContentReloader):
+    // whatever was worked out from the old ones must be worked out again.
+    virtual void OnReloaded() {}
+    // Whether everything that uses it reads it at every use (a material, at every draw): then
+    // changing it in place reaches them all, and no scene made with it needs making again.
+    virtual bool ReadAtEveryUse() const { return false; }
 
     // The file it came from, relative to the content root ("assets/Balance/Level1.json").
     const std::string& Path() const { return path_; }

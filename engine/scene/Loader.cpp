@@ -508,6 +508,7 @@ const TypeInfo* LoadSession::RequireAsset(const std::string& relPath, CheckConte
         from.Error("'" + shown + "' is not a path inside the content folder");
         return nullptr;
     }
+    uses_[from.File().file].insert(relPath);
     if (Object* cached = CachedContent(relPath)) {
         const TypeInfo* info = TypeRegistry::Global().Find(typeid(*cached));
         if (!info || info->kind != TypeKind::Asset) {
@@ -536,6 +537,7 @@ std::shared_ptr<const FileDef> LoadSession::RequireTemplate(const std::string& r
         from.Error("'" + shown + "' is not a path inside the content folder");
         return nullptr;
     }
+    uses_[from.File().file].insert(relPath);
     if (Object* cached = CachedContent(relPath)) {
         auto* t = dynamic_cast<ObjectTemplate*>(cached);
         if (!t) {
@@ -598,6 +600,9 @@ Object* LoadSession::ResourceFor(const std::string& relPath) {
 
 void LoadSession::CreateShared() {
     // Only what was checked since the last call: a session may serve many loads (the validator).
+    // What these files refer to is known now for certain: a change to any of it reaches them.
+    for (std::size_t i = created_; i < checkedOrder_.size(); ++i)
+        Content::Service().SetUses(checkedOrder_[i], uses_[checkedOrder_[i]]);
     for (; created_ < checkedOrder_.size(); ++created_) {
         const std::string& path = checkedOrder_[created_];
         auto it = checked_.find(path);

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
@@ -25,6 +26,8 @@ public:
     const std::string& Path() const;
     const detail::FileDef& Definition() const { return *definition_; }
     const std::shared_ptr<const detail::FileDef>& DefinitionPtr() const { return definition_; }
+    // Its file changed: later instances are made from the new definition (the identity stays).
+    void Replace(std::shared_ptr<const detail::FileDef> definition) { definition_ = std::move(definition); }
 
 private:
     std::shared_ptr<const detail::FileDef> definition_;

@@ -166,6 +166,21 @@ Scene* SceneManager::LoadSceneNow(std::string_view name, LoadSceneMode mode) {
     return m.LoadNow(CurrentRuntime(), std::string(name), mode);
 }
 
+Scene* SceneManager::ReloadSceneNow(Scene* scene) {
+    Runtime& rt = CurrentRuntime();
+    SceneModule& m = Module();
+    if (!IsLoadedScene(rt, scene) || scene == rt.KeepAliveScene()) {
+        Log::Error(scene ? "Scene '" + scene->Name() + "' can't be made again: it is not a loaded scene"
+                         : std::string("ReloadSceneNow: no scene given"));
+        return nullptr;
+    }
+    if (!detail::IsSceneName(scene->Name()) || scene->Path() != detail::SceneFile(scene->Name())) {
+        Log::Error("Scene '" + scene->Name() + "' can't be made again: it was not loaded from a scene file");
+        return nullptr;
+    }
+    return m.RemakeNow(rt, *scene);
+}
+
 bool SceneManager::UnloadSceneAsync(Scene* scene, std::function<void()> completed) {
     Runtime& rt = CurrentRuntime();
     SceneModule& m = Module();

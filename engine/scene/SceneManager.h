@@ -40,6 +40,11 @@ public:
     static bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads at once (start-up, tools): sceneLoaded runs inside the call. nullptr when faulty.
     static Scene* LoadSceneNow(std::string_view name, LoadSceneMode mode = LoadSceneMode::Additive);
+    // Makes a loaded scene again from its file at once (hot reload): the new one is built first, and
+    // when its file is faulty nothing changes (nullptr, the errors logged); then the old one is
+    // destroyed and the new one comes to life (Awake, OnEnable, sceneLoaded in Additive mode),
+    // active if the old one was. Only where scenes may change: the scene-loading step or outside a frame.
+    static Scene* ReloadSceneNow(Scene* scene);
 
     // Starts unloading; `completed` runs once the scene is gone. False (and an error) for a scene
     // that is not loaded, already unloading, or the keep-alive scene.

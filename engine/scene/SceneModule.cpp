@@ -69,6 +69,17 @@ Scene* SceneModule::LoadNow(Runtime& rt, const std::string& name, LoadSceneMode 
     return scene;
 }
 
+Scene* SceneModule::RemakeNow(Runtime& rt, Scene& old) {
+    const bool active = rt.ActiveScene() == &old;
+    Scene* fresh = detail::BuildScene(rt, old.Name());
+    if (!fresh) return nullptr;
+    rt.DestroyScene(&old);
+    fresh->SetLive(true);
+    if (active) rt.SetActiveScene(fresh);
+    Raise(*fresh, LoadSceneMode::Additive);
+    return fresh;
+}
+
 void SceneModule::Raise(Scene& scene, LoadSceneMode mode) {
     std::vector<Listener> snapshot = listeners;  // listeners may come and go while it runs
     const int handle = scene.Handle();

@@ -40,6 +40,8 @@ public:
     void Run(Runtime& rt) override;
     // Builds the scene, brings it to life and raises sceneLoaded; nullptr when it is faulty.
     Scene* LoadNow(Runtime& rt, const std::string& name, LoadSceneMode mode);
+    // SceneManager::ReloadSceneNow.
+    Scene* RemakeNow(Runtime& rt, Scene& old);
 
 private:
     static void Complete(const std::function<void()>& completed);

@@ -53,6 +53,9 @@ struct FieldInfo {
     void (*check)(const detail::Json&, detail::CheckContext&) = nullptr;
     // `instance` points at the registered type itself (not at a base).
     std::function<void(void* instance, const detail::Json&, detail::BindContext&)> write;
+    // Copies the field's value from one instance to another (both the registered type); empty for
+    // a value that cannot be copied. A data asset reloaded in place takes its new values this way.
+    std::function<void(void* to, const void* from)> copy;
     // Text fields that name content (a shader, a sprite, a controller): what is wrong with a value,
     // "" when nothing is. Empty for every other field.
     std::string (*problem)(const std::string& value) = nullptr;
@@ -77,6 +80,8 @@ struct TypeInfo {
     std::function<std::pair<engine::Component*, void*>(SceneObject&)> addComponent;
     // Assets: a fresh instance and its own address.
     std::function<std::pair<std::unique_ptr<DataAsset>, void*>()> createAsset;
+    // Assets: the registered type's own address of an instance of exactly that type.
+    void* (*assetSelf)(DataAsset&) = nullptr;
     // Components and assets: the type's run-time type information, so that derivation can be
     // tested without an instance (records and enumerations have none).
     const std::type_info* rtti = nullptr;
@@ -384,6 +389,10 @@ TypeBuilder<T>& TypeBuilder<T>::AddField(std::string_view name, Access access) {
     f.write = [access](void* instance, const detail::Json& v, detail::BindContext& b) {
         detail::Codec<M>::Write(access(static_cast<T*>(instance)), v, b);
     };
+    if constexpr (std::is_copy_assignable_v<M>)
+        f.copy = [access](void* to, const void* from) {
+            access(static_cast<T*>(to)) = access(static_cast<T*>(const_cast<void*>(from)));
+        };
     for (auto& existing : info_->fields) {
         if (existing.name == f.name) {
             existing = std::move(f);
@@ -483,6 +492,10 @@ requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder<T>
         copy.write = [w = f.write](void* instance, const detail::Json& v, detail::BindContext& b) {
             w(static_cast<B*>(static_cast<T*>(instance)), v, b);
         };
+        if (f.copy)
+            copy.copy = [c = f.copy](void* to, const void* from) {
+                c(static_cast<B*>(static_cast<T*>(to)), static_cast<const B*>(static_cast<const T*>(from)));
+            };
         bool replaced = false;
         for (auto& existing : info_->fields)
             if (existing.name == copy.name) {
@@ -516,6 +529,7 @@ TypeBuilder<T> TypeRegistry::Asset(std::string_view name) {
     static_assert(std::is_base_of_v<DataAsset, T>, "data assets derive from engine::DataAsset");
     TypeInfo& info = Add(name, TypeKind::Asset, typeid(T));
     info.rtti = &typeid(T);
+    info.assetSelf = [](DataAsset& asset) -> void* { return static_cast<T*>(&asset); };
     if constexpr (!std::is_abstract_v<T>) {
         info.createAsset = []() -> std::pair<std::unique_ptr<DataAsset>, void*> {
             auto t = std::make_unique<T>();

@@ -29,6 +29,13 @@ TEST(Options, TheAutoplayStyleIsAimOrSpill) {
               AppOptions::AutoplayStyle::Aim);
 }
 
+TEST(Options, AGameWatchesItsContentUnlessToldNoWatch) {
+    EXPECT_TRUE(ParseOptions({"--headless"}).watch);
+    EXPECT_FALSE(ParseOptions({"--headless", "--no-watch"}).watch);
+    EXPECT_THROW(ParseOptions({"--no-watch=yes"}), UsageError);
+    EXPECT_THROW(ParseOptions({"check-levels", "--no-watch"}), UsageError);  // the checker never watches
+}
+
 TEST(Options, NothingGivenMeansAWindowedGame) {
     AppOptions o = ParseOptions({});
     EXPECT_EQ(o.command, AppOptions::Command::Play);
@@ -104,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--window", "540"}, "--window needs WIDTHxHEIGHT in points, got '540'"},
                     BadLine{{"--window=0x960"}, "--window needs WIDTHxHEIGHT in points, got '0x960'"},
                     BadLine{{"--window=540x99999"}, "--window needs WIDTHxHEIGHT in points, got '540x99999'"},
+                    BadLine{{"--paced"}, "--paced needs --headless: a window's frames are always paced"},
+                    BadLine{{"--headless", "--paced=1"}, "--paced takes no value, got '1'"},
                     BadLine{{"--scene", "A", "--levels", "2"},
                             "--scene runs one scene on its own: it has no levels to count or list"}));
 

@@ -228,3 +228,21 @@ TEST_F(HudFixture, TheTurnHintTracesAClockwiseTurnHoldsItAndLifts) {
     hud->HideTurnHint();
     EXPECT_FALSE(hint.sceneObject().ActiveSelf());
 }
+
+// The first level sets its thresholds while the HUD's marks have never been shown, before they have
+// laid themselves out from their authored anchored positions: the marks must still stand at them.
+TEST(HudMarks, AThresholdSetBeforeItsMarkFirstShowsPlacesTheMark) {
+    fizz::test::HeadlessRuntime rt;
+    ViewScene s;
+    GamePlayView* hud = s.hud;
+    SceneObject* hidden = SceneObject::Create("Hidden", &hud->_fillProgressBar->sceneObject());
+    hidden->SetActive(false);
+    RectTransform* mark = MakeRect(hidden, "Mark", {100, 30}, {40, 40});  // laid out when first shown
+    hud->_firstStart = &mark->sceneObject();
+    hud->SetFirstStarThreshold(0.35f);
+    hidden->SetActive(true);
+    rt.Step(kFrame);
+    mark->SyncLocalPosition();
+    const float span = hud->_finalStarPosition - hud->_initialStarPosition;
+    EXPECT_NEAR(mark->LocalPosition().x, hud->_initialStarPosition + span * 0.35f, 1e-3f);
+}

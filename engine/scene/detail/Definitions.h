@@ -160,6 +160,7 @@ private:
     std::size_t created_ = 0;                                   // of checkedOrder_, by CreateShared
     std::set<std::string> inProgress_;
     std::vector<std::string> chain_;  // files being checked, outermost first
+    std::map<std::string, std::set<std::string>> uses_;  // file -> the files it refers to
     int depthFailures_ = 0, depthFailuresReported_ = 0;
 };
 

@@ -48,6 +48,33 @@ TEST(SoundBank, AMissingOrBrokenSoundIsOneErrorNamingTheFileThenSilence) {
         << log->Lines()[1].text;
 }
 
+TEST(SoundBank, AChangedSoundIsReadAgainAndTheOldOneStaysForTheVoicesStillPlayingIt) {
+    TempFolder dir;
+    dir.Write("Drop.wav", WavBytes(1, 1, 22050, 16, Pcm16({100, 200})));
+    dir.Write("Never.wav", WavBytes(1, 1, 22050, 16, Pcm16({5})));
+    SoundBank bank(dir.Path());
+    const engine::Sound* old = bank.Find("Drop");
+    ASSERT_NE(old, nullptr);
+    const std::vector<float> oldSamples(old->Samples().begin(), old->Samples().end());
+    std::string error;
+
+    EXPECT_EQ(bank.Reload("Drop", error), SoundBank::ReloadStatus::Unchanged);  // the same samples
+    EXPECT_EQ(bank.Find("Drop"), old);
+    EXPECT_EQ(bank.Reload("Never", error), SoundBank::ReloadStatus::Unused);  // its first play reads it
+
+    dir.Write("Drop.wav", WavBytes(1, 1, 22050, 16, Pcm16({300, 400, 500})));
+    EXPECT_EQ(bank.Reload("Drop", error), SoundBank::ReloadStatus::Reloaded);
+    ASSERT_NE(bank.Find("Drop"), nullptr);
+    EXPECT_EQ(bank.Find("Drop")->Samples().size(), 3u);
+    EXPECT_TRUE(std::equal(oldSamples.begin(), oldSamples.end(), old->Samples().begin(), old->Samples().end()));
+
+    const engine::Sound* second = bank.Find("Drop");
+    std::filesystem::remove(dir.Path() / "Drop.wav");
+    EXPECT_EQ(bank.Reload("Drop", error), SoundBank::ReloadStatus::Failed);
+    EXPECT_NE(error.find("Drop.wav does not exist"), std::string::npos) << error;
+    EXPECT_EQ(bank.Find("Drop"), second);  // kept
+}
+
 TEST(SoundBank, NamesThatCouldLeaveTheFolderAreRefused) {
     TempFolder dir;
     std::filesystem::create_directories(dir.Path() / "inner");

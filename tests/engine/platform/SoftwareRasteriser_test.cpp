@@ -25,24 +25,35 @@ protected:
     std::optional<std::string> saved_;
 };
 
-TEST_F(RasteriserThreads, OneThreadPerUsableProcessorUpToTheCap) {
+TEST_F(RasteriserThreads, OneThreadPerScreenOfPixelsUpToTheProcessorsAndTheCap) {
     struct Case {
-        int processors, threads;
+        int processors;
+        long pixels;
+        int threads;
     };
-    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{8, 8}, Case{15, 8}, Case{64, 8}})
-        EXPECT_EQ(SoftwareRasteriser::ThreadsFor(c.processors), c.threads) << c.processors << " processors";
+    constexpr long kSmall = 540L * 960L, kPhone = 1080L * 1920L;
+    for (const Case c : {Case{15, 0, 1}, Case{15, 100 * 200, 1}, Case{15, kSmall, 1}, Case{15, kSmall + 1, 2},
+                         Case{15, kPhone, 4}, Case{2, kPhone, 2}, Case{1, kPhone, 1}, Case{0, kPhone, 1},
+                         Case{15, 3840L * 2160L, 8}, Case{64, 20 * kSmall, 8}})
+        EXPECT_EQ(SoftwareRasteriser::ThreadsFor(c.processors, c.pixels), c.threads)
+            << c.processors << " processors, " << c.pixels << " pixels";
     EXPECT_GE(SoftwareRasteriser::UsableProcessors(), 1);
 }
 
-TEST_F(RasteriserThreads, IsSetForTheContextUnlessTheUserSetIt) {
+TEST_F(RasteriserThreads, IsSetForEachContextUnlessTheUserSetIt) {
     unsetenv("LP_NUM_THREADS");
-    const std::string chosen = std::to_string(SoftwareRasteriser::ThreadsFor(SoftwareRasteriser::UsableProcessors()));
-    EXPECT_EQ(SoftwareRasteriser::LimitThreads(), chosen);
+    const auto chosen = [](long pixels) {
+        return std::to_string(SoftwareRasteriser::ThreadsFor(SoftwareRasteriser::UsableProcessors(), pixels));
+    };
+    EXPECT_EQ(SoftwareRasteriser::LimitThreads(540 * 960), chosen(540 * 960));
     ASSERT_NE(std::getenv("LP_NUM_THREADS"), nullptr);
-    EXPECT_EQ(std::string(std::getenv("LP_NUM_THREADS")), chosen);
+    EXPECT_EQ(std::string(std::getenv("LP_NUM_THREADS")), chosen(540 * 960));
+    // A later display of another size gets its own count: the value was ours, not the user's.
+    EXPECT_EQ(SoftwareRasteriser::LimitThreads(3840L * 2160L), chosen(3840L * 2160L));
+    EXPECT_EQ(std::string(std::getenv("LP_NUM_THREADS")), chosen(3840L * 2160L));
 
     setenv("LP_NUM_THREADS", "11", 1);
-    EXPECT_EQ(SoftwareRasteriser::LimitThreads(), "11");
+    EXPECT_EQ(SoftwareRasteriser::LimitThreads(540 * 960), "11");
     EXPECT_EQ(std::string(std::getenv("LP_NUM_THREADS")), "11");
 }
 

@@ -239,3 +239,55 @@ TEST_F(UiDrawingTest, TextLabelPutsGlyphsInsideItsRectangle) {
 }
 
 }  // namespace
+
+// An outcome card over a dimmed level: the level and the dim are drawn once and shown again while
+// nothing under the dim changes; the card over it is drawn every frame.
+TEST_F(UiDrawingTest, ADimmedLevelIsDrawnOnceWhileItStaysStillAndAgainWhenItMoves) {
+    // The level: a green square at x 40..60, y 40..60 of the 100 x 200 pixels, on blue.
+    auto* square = SceneObject::Create("Square");
+    square->transform().SetPosition({0, -0.5f, 0});
+    auto* sprite = square->AddComponent<SpriteRenderer>();
+    sprite->size = {0.2f, 0.2f};
+    sprite->color = Color::Green();
+    Image* dim = Img(nullptr, "Dim", {0, 0}, {100, 200}, {0, 0, 0, 0.5f});
+    Image* card = Img(nullptr, "Card", {0, 50}, {40, 40}, Color::Red());  // x 30..70, y 130..170
+    const Rgba dimGreen{0, 128, 0, 255}, dimBlue{0, 0, 128, 255};
+
+    Frame();
+    const std::vector<std::uint8_t> first = pixels;
+    EXPECT_TRUE(Near(At(50, 50), dimGreen, 2));
+    EXPECT_TRUE(Near(At(50, 150), kRed, 2));
+    for (int frame = 2; frame <= 4; ++frame) {
+        Frame();
+        EXPECT_EQ(pixels, first) << "frame " << frame << " shows the same picture";
+    }
+    EXPECT_EQ(render->StillFramesShown(), 2u) << "drawn in frame 1, kept in frame 2, shown again in 3 and 4";
+
+    // The card moves: the still level shows where it was, and the card is drawn where it is now.
+    card->sceneObject().GetComponent<RectTransform>()->anchoredPosition = {0, -60};  // y 20..60
+    Frame();
+    EXPECT_EQ(render->StillFramesShown(), 3u);
+    EXPECT_TRUE(Near(At(50, 150), dimBlue, 2)) << "the level under the card's old place";
+    EXPECT_TRUE(Near(At(50, 50), kRed, 2));
+
+    // The level moves: it is drawn again, and shown from a kept picture only once it is still.
+    square->transform().SetPosition({0, 0.5f, 0});  // y 140..160
+    Frame();
+    EXPECT_EQ(render->StillFramesShown(), 3u);
+    EXPECT_TRUE(Near(At(50, 150), dimGreen, 2)) << "the square where it went";
+    EXPECT_TRUE(Near(At(50, 70), dimBlue, 2)) << "and not where it was";
+    sprite->color = Color::White();
+    Frame();
+    EXPECT_TRUE(Near(At(50, 150), {128, 128, 128, 255}, 2)) << "a new colour is a change too";
+    Frame();
+    Frame();
+    EXPECT_EQ(render->StillFramesShown(), 4u);
+    EXPECT_TRUE(Near(At(50, 150), {128, 128, 128, 255}, 2));
+
+    // No dim, no kept picture.
+    dim->sceneObject().SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_EQ(render->StillFramesShown(), 4u);
+    EXPECT_TRUE(Near(At(50, 150), fizz_test::Rgba{255, 255, 255, 255}, 2));
+}
