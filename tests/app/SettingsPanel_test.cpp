@@ -156,7 +156,7 @@ protected:
         Release(centre + Vector2{radius * std::cos(-4.0f), radius * std::sin(-4.0f)});
     }
     std::string Face(const std::string& button) {
-        return Object(button + "Icon").GetComponent<Image>()->sprite;
+        return Object(button).GetComponent<Image>()->sprite;
     }
     bool SwitchOn(const std::string& row) {
         return Object(row + "Switch").GetComponent<SettingsSwitch>()->IsOn();

@@ -196,15 +196,15 @@ CORNER_SIZE, CORNER_INSET = 130, 40
 
 
 def corner_buttons(prefix, press_delay=0):
+    # Each face is one picture, disc and icon: one draw a button over the card.
     x = CORNER_INSET + CORNER_SIZE // 2
-    face = [image("#00000066", "RoundedRectangle", CORNER_SIZE // 2, raycast=True)]
-    sound = obj(prefix + "Sound", [rect((0, 1), (0, 1), (x, LABEL_Y), (CORNER_SIZE, CORNER_SIZE))] + face + [
-        pressable(call(prefix + "Sound", "SoundButton", "Toggle"), press_delay),
-        {"type": "SoundButton", "fields": {"_icon": prefix + "SoundIcon"}}, CAPTURE],
-        [obj(prefix + "SoundIcon", [rect(size=(84, 84)), image("#FFFFFF", sprite="SoundOn")])])
-    gear = obj(prefix + "Gear", [rect((1, 1), (1, 1), (-x, LABEL_Y), (CORNER_SIZE, CORNER_SIZE))] + face + [
-        pressable(call("Settings", "SettingsView", "Show"), press_delay), CAPTURE],
-        [obj(prefix + "GearIcon", [rect(size=(84, 84)), image("#FFFFFF", sprite="Gear")])])
+    size = (CORNER_SIZE, CORNER_SIZE)
+    sound = obj(prefix + "Sound", [rect((0, 1), (0, 1), (x, LABEL_Y), size),
+                                   image("#FFFFFF", sprite="SoundOn", raycast=True),
+                                   pressable(call(prefix + "Sound", "SoundButton", "Toggle"), press_delay),
+                                   {"type": "SoundButton", "fields": {"_icon": prefix + "Sound"}}, CAPTURE])
+    gear = obj(prefix + "Gear", [rect((1, 1), (1, 1), (-x, LABEL_Y), size), image("#FFFFFF", sprite="Gear", raycast=True),
+                                 pressable(call("Settings", "SettingsView", "Show"), press_delay), CAPTURE])
     return [sound, gear]
 
 

@@ -194,42 +194,43 @@ def confetti(width, height):
     return picture(width, height, shade)
 
 
-def speaker(size, on):
-    """The sound button's face: a speaker with two waves when the sound is on, crossed out when off."""
-    def shade(x, y, pixel):
-        body = rounded_box_distance(x + 0.42, y, 0.16, 0.2, 0.05)
-        cone = polygon_distance(x, y, [(-0.34, -0.2), (0.02, -0.52), (0.02, 0.52), (-0.34, 0.2)]) - 0.04
-        d = min(body, cone)
-        if on:
-            for radius in (0.3, 0.55):
-                ring = abs(math.hypot(x - 0.08, y) - radius) - 0.055
-                # Only the arc in front of the cone, its ends rounded.
-                a = math.atan2(y, x - 0.08)
-                if abs(a) > 0.85:
-                    ends = [(0.08 + radius * math.cos(t), radius * math.sin(t)) for t in (0.85, -0.85)]
-                    ring = min(math.hypot(x - ex, y - ey) for ex, ey in ends) - 0.055
-                d = min(d, ring)
-        else:
-            for sx in (1, -1):
-                d = min(d, capsule_distance(x, y, 0.28, -0.22 * sx, 0.72, 0.22 * sx, 0.06))
-        return (1.0, 1.0, 1.0, coverage(d, pixel))
-    return picture(size, size, shade)
+def speaker_distance(x, y, on):
+    """The speaker, with two waves when the sound is on, crossed out when off."""
+    body = rounded_box_distance(x + 0.42, y, 0.16, 0.2, 0.05)
+    cone = polygon_distance(x, y, [(-0.34, -0.2), (0.02, -0.52), (0.02, 0.52), (-0.34, 0.2)]) - 0.04
+    d = min(body, cone)
+    if on:
+        for radius in (0.3, 0.55):
+            ring = abs(math.hypot(x - 0.08, y) - radius) - 0.055
+            # Only the arc in front of the cone, its ends rounded.
+            if abs(math.atan2(y, x - 0.08)) > 0.85:
+                ends = [(0.08 + radius * math.cos(t), radius * math.sin(t)) for t in (0.85, -0.85)]
+                ring = min(math.hypot(x - ex, y - ey) for ex, ey in ends) - 0.055
+            d = min(d, ring)
+    else:
+        for sx in (1, -1):
+            d = min(d, capsule_distance(x, y, 0.28, -0.22 * sx, 0.72, 0.22 * sx, 0.06))
+    return d
 
 
-def gear(size):
-    """The settings button's face: a cog of eight rounded teeth with a hole."""
+def gear_distance(x, y):
+    """A cog of eight rounded teeth with a hole."""
+    r = math.hypot(x, y)
+    teeth = 8
+    # The nearest tooth's axis: the point in its frame.
+    k = round(math.atan2(y, x) / (2 * math.pi / teeth)) * 2 * math.pi / teeth
+    tx = x * math.cos(k) + y * math.sin(k)
+    ty = -x * math.sin(k) + y * math.cos(k)
+    d = min(r - 0.64, rounded_box_distance(tx - 0.66, ty, 0.2, 0.14, 0.06))
+    return max(d, 0.27 - r)
+
+
+def round_button(size, icon, icon_scale=0.65):
+    """A corner button's whole face in one picture (one draw): a dark see-through disc and the white
+    icon on it, the icon `icon_scale` of the disc."""
     def shade(x, y, pixel):
-        r = math.hypot(x, y)
-        a = math.atan2(y, x)
-        teeth = 8
-        # The nearest tooth's axis: the point in its frame.
-        k = round(a / (2 * math.pi / teeth)) * 2 * math.pi / teeth
-        tx = x * math.cos(k) + y * math.sin(k)
-        ty = -x * math.sin(k) + y * math.cos(k)
-        tooth = rounded_box_distance(tx - 0.66, ty, 0.2, 0.14, 0.06)
-        d = min(r - 0.64, tooth)
-        d = max(d, 0.27 - r)
-        return (1.0, 1.0, 1.0, coverage(d, pixel))
+        c = over((0.0, 0.0, 0.0), 0.4 * coverage(math.hypot(x, y) - 1 + pixel, pixel), (0.0, 0.0, 0.0, 0.0))
+        return over((1.0, 1.0, 1.0), coverage(icon(x / icon_scale, y / icon_scale) * icon_scale, pixel), c)
     return picture(size, size, shade)
 
 
@@ -242,9 +243,9 @@ PICTURES = {
     "TurnArrow": lambda: turn_arrow(256),
     "Sparkle": lambda: sparkle(96),
     "Confetti": lambda: confetti(32, 16),
-    "SoundOn": lambda: speaker(96, True),
-    "SoundOff": lambda: speaker(96, False),
-    "Gear": lambda: gear(96),
+    "SoundOn": lambda: round_button(128, lambda x, y: speaker_distance(x, y, True)),
+    "SoundOff": lambda: round_button(128, lambda x, y: speaker_distance(x, y, False)),
+    "Gear": lambda: round_button(128, gear_distance),
 }
 
 
