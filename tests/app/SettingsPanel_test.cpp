@@ -336,15 +336,17 @@ TEST_F(SettingsPanel, WithHapticsOffALevelPlaysNoHapticsAndWithThemOnItDoes) {
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
         store_->SetString(PlayerSettings::kStoreKey, on ? R"({"haptics":true})" : R"({"haptics":false})");
-        ScopedHapticsRecorder recorder;
         Boot(/*autoplay=*/true);
+        // Listening in place of a controller; the run's own switch stays as the player left it.
+        auto recorder = std::make_shared<HapticsRecorder>();
+        Haptics::SetBackend(recorder);
         FramesUntil([] { return GameStateMachine::CurrentState() == GameState::Succeeded; });
+        Haptics::SetBackend(nullptr);
         ASSERT_EQ(GameStateMachine::CurrentState(), GameState::Succeeded);
         if (on)
             EXPECT_GT(recorder->Played().size(), 3u) << "a tick per landing piece, the win's thud";
         else
             EXPECT_TRUE(recorder->Played().empty());
-        runtime_.reset();  // before the recorder goes
     }
 }
 

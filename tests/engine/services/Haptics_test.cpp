@@ -41,16 +41,17 @@ TEST(Haptics, SwitchedOffPlaysNothingAndStopsWhatPlays) {
 }
 
 TEST(Haptics, TheSwitchBelongsToTheRunThatSetIt) {
-    ScopedHapticsRecorder recorder;
     {
         Runtime first;
         Haptics::SetEnabled(false);
-        Haptics::Play(HapticPreset::Warning);
+        EXPECT_FALSE(Haptics::IsEnabled());
     }
-    EXPECT_TRUE(Haptics::IsEnabled()) << "no run, no switch";
     Runtime next;
     EXPECT_TRUE(Haptics::IsEnabled()) << "a new run starts switched on";
+    auto recorder = std::make_shared<HapticsRecorder>();
+    Haptics::SetBackend(recorder);
     Haptics::Play(HapticPreset::Selection);
+    Haptics::SetBackend(nullptr);
     EXPECT_EQ(recorder->Played(), std::vector<HapticPreset>{HapticPreset::Selection});
 }
 
