@@ -1,18 +1,16 @@
 #include "app/Game.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <tuple>
 
 #include "app/ContentWatch.h"
-#include "app/play/Autoplay.h"
-#include "app/check/CheckLevels.h"
 #include "app/GameTypes.h"
 #include "app/KeptWindow.h"
 #include "app/LevelList.h"
+#include "app/play/Autoplay.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
@@ -28,6 +26,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
+#include "engine/debug/DebugOptionsPanel.h"
+#include "engine/debug/PhysicsDebugView.h"
 #include "engine/input/Input.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/UserData.h"
@@ -35,7 +35,6 @@
 #include "engine/platform/Display.h"
 #include "engine/platform/Gamepads.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderObjects.h"
 #include "engine/replay/ReplayError.h"
@@ -75,6 +74,10 @@ Game::~Game() {
 }
 
 void Game::Start() {
+    RegisterAllTypes();
+    // First: the content root, the store, the saved record, the reports, the generator and the
+    // clock of this run are all its runtime's, and go with it.
+    runtime_ = std::make_unique<engine::Runtime>();
     if (options_.contentDir) {
         std::error_code ec;
         const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
@@ -90,14 +93,12 @@ void Game::Start() {
         OpenStore();
         if (options_.startLevel) {
             // The flow plays the saved level: this run's is the one asked for.
-            SaveLoadSystem::gameData = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
+            SaveLoadSystem::gameData() = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
             if (!SaveLoadSystem::Save()) throw StartupError("cannot save the level to start at: " + SaveLoadSystem::SaveError());
         }
         engine::Services::UseDesktopReports(dataDir_);
     }
     SeedRandom();
-    RegisterAllTypes();
-    runtime_ = std::make_unique<engine::Runtime>();
     InstallDebugOptions();
 
     if (!options_.headless && !HasDisplay()) {
@@ -244,6 +245,7 @@ void Game::InstallModules() {
         else
             rt.Install<RenderModule>();
         auto& gui = rt.Install<GuiModule>();
+        gui.AddOverlay(DebugOptionsPanel::Draw);
         pump->Listen(gui);  // first: what the GUI takes, the game does not get
         pump->Listen(rt.Install<Gamepads>());
         pump->Listen(input);
@@ -450,70 +452,20 @@ void Game::Shutdown() {
     if (replay_) replay_->Detach();
     // Where the player left the window is where it opens next time.
     if (display_ && KeepsWindow()) KeptWindow::Write(*engine::PlayerStore::Get(), display_->Place());
+    // The store, the reports, the clock and the haptics back end (with its controllers, before the
+    // display quits SDL) go with the runtime.
     runtime_.reset();
     recorded_.reset();
     replay_.reset();
-    engine::Haptics::Shutdown();
     display_.reset();
-    engine::Services::Reset();
-    engine::WallClock::SetSource({});
     if (logFile_) {
         engine::Log::RemoveSink(logFile_);
         logFile_.reset();
     }
-    engine::PlayerStore::Set(nullptr);
     folderLock_.reset();  // last: nothing of this run writes to the folder any more
 }
 
 int Game::ExitCode() const {
     if (replayStatus_ != 0) return replayStatus_;
     return unsavedProgress_ || screenshotFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
-}
-
-namespace {
-
-Game* g_running = nullptr;
-
-extern "C" void OnStopSignal(int) {
-    if (g_running) g_running->Stop();
-}
-
-}  // namespace
-
-int FizzMain(int argc, char** argv) {
-    AppOptions options;
-    try {
-        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "fizz: %s\nTry 'fizz --help'.\n", e.what());
-        return 2;
-    }
-    if (options.command == AppOptions::Command::Help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (options.command == AppOptions::Command::Validate) return RunValidate(options);
-    if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
-
-    Game game(options);
-    try {
-        game.Start();
-    } catch (const StartupError& e) {
-        std::fprintf(stderr, "fizz: %s\n", e.what());
-        return 1;
-    }
-    g_running = &game;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    game.RunFrames();
-    g_running = nullptr;
-    game.Shutdown();
-    if (game.UnsavedProgress())
-        std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
-    if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
-    if (game.RunFailed()) std::fprintf(stderr, "fizz: %s\n", game.RunError().c_str());
-    if (game.ScreenshotFailed())
-        std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
-                     options.screenshot->c_str());
-    return game.ExitCode();
 }

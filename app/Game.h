@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/Options.h"
-#include "app/check/Validate.h"
 
 namespace engine {
 class ContentReloader;
@@ -124,8 +123,3 @@ private:
     std::string runError_;
     int replayStatus_ = 0;
 };
-
-// The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure:
-// progress left unsaved, a screenshot or a recording not written, a recording refused, a level
-// scene found faulty; 2 usage error; a replay's verdict, see ReplayedRun).
-int FizzMain(int argc, char** argv);

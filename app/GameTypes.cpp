@@ -3,6 +3,7 @@
 #include "debug/DebugTypes.h"
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/debug/DebugViewTypes.h"
 #include "engine/fx/FxTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
         engine::RegisterPhysicsTypes();
         engine::RegisterUiTypes();
         engine::RegisterRenderTypes();
+        engine::RegisterDebugViewTypes();
         RegisterToolkitTypes();
         RegisterViewTypes();
         RegisterServiceTypes();

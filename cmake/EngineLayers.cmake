@@ -16,20 +16,27 @@
 #   services  the reporting SDKs' back ends, haptics
 #   ui        canvas, layout, images, buttons, pointer routing
 #   render    cameras, materials, shaders, renderers, the pipeline, the GUI pass
-set(FIZZ_ENGINE_LAYERS math core platform input scene anim fx physics replay io audio services ui render)
+#   debug     the debug views: the physics overlay, the debug lines, the debug options panel
+set(FIZZ_ENGINE_LAYERS math core platform input scene anim fx physics replay io audio services ui render debug)
 
 # Stops configuring when an engine library would link one of a later layer.
 function(fizz_check_engine_deps name)
-  string(REGEX REPLACE "^engine_" "" self "${name}")
-  list(FIND FIZZ_ENGINE_LAYERS "${self}" self_index)
+  fizz_check_layer_deps(${name} engine_ "engine/" "${FIZZ_ENGINE_LAYERS}" FIZZ_ENGINE_LAYERS EngineLayers
+                        "engine layers" ${ARGN})
+endfunction()
+
+# A library named <prefix><folder> may link only libraries <prefix><earlier folder> of `layers`.
+function(fizz_check_layer_deps name prefix place layers list_name file what)
+  string(REGEX REPLACE "^${prefix}" "" self "${name}")
+  list(FIND layers "${self}" self_index)
   if(self_index LESS 0)
-    message(FATAL_ERROR "${name}: engine/${self} is not in FIZZ_ENGINE_LAYERS (cmake/EngineLayers.cmake)")
+    message(FATAL_ERROR "${name}: ${place}${self} is not in ${list_name} (cmake/${file}.cmake)")
   endif()
   foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^engine_(.+)$")
-      list(FIND FIZZ_ENGINE_LAYERS "${CMAKE_MATCH_1}" dep_index)
+    if(dep MATCHES "^${prefix}(.+)$")
+      list(FIND layers "${CMAKE_MATCH_1}" dep_index)
       if(dep_index LESS 0 OR dep_index GREATER_EQUAL self_index)
-        message(FATAL_ERROR "${name} may not link ${dep}: engine layers only use the ones below them")
+        message(FATAL_ERROR "${name} may not link ${dep}: ${what} only use the ones below them")
       endif()
     endif()
   endforeach()

@@ -19,11 +19,14 @@ if(FIZZ_SANITIZE)
 endif()
 
 include(EngineLayers)
+include(GameLayers)
 
 function(fizz_module name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(name MATCHES "^engine_")
     fizz_check_engine_deps(${name} ${ARG_DEPS})
+  elseif(name MATCHES "^fizz_")
+    fizz_check_game_deps(${name} ${ARG_DEPS})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   if(sources)
@@ -51,5 +54,8 @@ function(fizz_test_dir name dir)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE FIZZ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
+  # Case names come from the suites' name generators (or their index), never from the printed
+  # value: a struct without a printer prints its raw bytes, pointers and padding included.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen")
 endfunction()

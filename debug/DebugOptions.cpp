@@ -3,22 +3,32 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Runtime.h"
+
 namespace {
-std::unique_ptr<DebugOptions> g_current;
-std::function<void(int)> g_goToLevel;
-std::function<int()> g_currentLevel;
+// The run's options object and the level control bound to it.
+struct Installed {
+    std::unique_ptr<DebugOptions> current;
+    std::function<void(int)> goToLevel;
+    std::function<int()> currentLevel;
+};
+Installed& State() {
+    return engine::CurrentState<Installed>();
+}
 }  // namespace
 
 DebugOptions* DebugOptions::Current() {
-    return g_current.get();
+    return State().current.get();
 }
 
 void DebugOptions::PrevLevel() {
-    if (g_goToLevel && g_currentLevel) g_goToLevel(std::max(0, g_currentLevel() - 1));
+    const Installed& s = State();
+    if (s.goToLevel && s.currentLevel) s.goToLevel(std::max(0, s.currentLevel() - 1));
 }
 
 void DebugOptions::NextLevel() {
-    if (g_goToLevel && g_currentLevel) g_goToLevel(g_currentLevel() + 1);
+    const Installed& s = State();
+    if (s.goToLevel && s.currentLevel) s.goToLevel(s.currentLevel() + 1);
 }
 
 std::vector<engine::DebugAction> DebugOptions::DebugActions() {
@@ -27,11 +37,13 @@ std::vector<engine::DebugAction> DebugOptions::DebugActions() {
 }
 
 void DebugOptions::BindLevelControl(std::function<void(int)> goToLevel, std::function<int()> currentLevel) {
-    g_goToLevel = std::move(goToLevel);
-    g_currentLevel = std::move(currentLevel);
+    Installed& s = State();
+    s.goToLevel = std::move(goToLevel);
+    s.currentLevel = std::move(currentLevel);
 }
 
 void InstallDebugOptions() {
-    if (!g_current) g_current = std::make_unique<DebugOptions>();
-    engine::DebugOptionsPanel::AddOptionsContainer(g_current.get());
+    Installed& s = State();
+    if (!s.current) s.current = std::make_unique<DebugOptions>();
+    engine::DebugOptionsPanel::AddOptionsContainer(s.current.get());
 }

@@ -2,13 +2,13 @@
 #include <functional>
 #include <vector>
 
-#include "engine/render/DebugOptionsPanel.h"
+#include "engine/debug/DebugOptionsPanel.h"
 
 // The game's entries in the debug options panel: "Level Control" with PrevLevel and NextLevel.
 // They do nothing unless the game binds its level control (BindLevelControl).
 class DebugOptions : public engine::DebugOptionsContainer {
 public:
-    // The instance made by InstallDebugOptions; nullptr before.
+    // The current runtime's instance, made by InstallDebugOptions; nullptr before.
     static DebugOptions* Current();
 
     void PrevLevel();
@@ -20,6 +20,6 @@ public:
     static void BindLevelControl(std::function<void(int)> goToLevel, std::function<int()> currentLevel);
 };
 
-// Program start, once the runtime exists: creates DebugOptions::Current (once per program) and
-// registers it with the current runtime's panel (once per runtime).
+// Program start, once the runtime exists: creates DebugOptions::Current and registers it with the
+// runtime's panel; both go with the runtime.
 void InstallDebugOptions();

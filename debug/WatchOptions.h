@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/render/DebugOptionsPanel.h"
+#include "engine/debug/DebugOptionsPanel.h"
 
 // Hot reload's entry in the debug options panel: "Content" with "Stop watching" while the running
 // game takes in changed content, "Watch again" while it does not (the changes made meanwhile are

@@ -3,15 +3,17 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
-engine::Ref<GameManager> GameManager::_instance;
+GameManager* GameManager::_instance() {
+    engine::Runtime* rt = engine::Runtime::Current();
+    return rt ? rt->FirstTracked<GameManager>() : nullptr;
+}
 
 void GameManager::Awake() {
-    if (_instance && _instance.Get() != this) {
+    if (GameManager* first = _instance(); first && first != this) {
         engine::Log::Warning("Instance already created Destroying this State Machine");
         engine::Destroy(this);
         return;
     }
-    _instance = this;
     engine::KeepAlive(&sceneObject());
     engine::Application::SetTargetFrameRate(60);
 }

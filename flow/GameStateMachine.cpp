@@ -5,6 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ContentReloader.h"
@@ -22,13 +23,12 @@
 
 using Tovani::SaveLoadSystem::SaveLoadSystem;
 
-engine::Ref<GameStateMachine> GameStateMachine::Instance;
-
 GameStateMachine::GameStateMachine() = default;
 GameStateMachine::~GameStateMachine() = default;
 
 GameStateMachine* GameStateMachine::Live() {
-    return Instance.Get();
+    engine::Runtime* rt = engine::Runtime::Current();
+    return rt ? rt->FirstTracked<GameStateMachine>() : nullptr;
 }
 
 GameState GameStateMachine::CurrentState() {
@@ -37,13 +37,13 @@ GameState GameStateMachine::CurrentState() {
 }
 
 int GameStateMachine::CurrentLevel() {
-    return SaveLoadSystem::gameData ? SaveLoadSystem::gameData->level : 0;
+    return SaveLoadSystem::gameData() ? SaveLoadSystem::gameData()->level : 0;
 }
 
 void GameStateMachine::SetCurrentLevel(int level) {
-    if (!SaveLoadSystem::gameData) return;
+    if (!SaveLoadSystem::gameData()) return;
     engine::Log::Info(engine::ToText(level));
-    SaveLoadSystem::gameData->level = level;
+    SaveLoadSystem::gameData()->level = level;
 }
 
 Tovani::Utils::FSM<GameState>::StateCallback* GameStateMachine::EnteredState() {
@@ -58,12 +58,11 @@ Tovani::Utils::FSM<GameState>::StateCallback* GameStateMachine::ExitedState() {
 
 void GameStateMachine::Awake() {
     _mainCamera = engine::SceneObject::FindWithTag("MainCamera", true);
-    if (Instance && Instance.Get() != this) {
+    if (GameStateMachine* first = Live(); first && first != this) {
         engine::Log::Warning("Instance already created Destroying this State Machine");
         engine::Destroy(this);
         return;
     }
-    Instance = this;
     AddStates();
     _fsm.SetTransitionRule(GameState::Initial, GameState::Loading);
     _fsm.SetTransitionRule(GameState::Loading, GameState::Starting);

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TrackedComponent.h"
 #include "flow/GameState.h"
 #include "toolkit/FSM.h"
 
@@ -20,7 +21,7 @@ class CoverView;
 
 // The game's main loop: loads the saved level, starts it on the player's touch, takes its outcome,
 // reports and saves it, and moves on to the next level behind the cover.
-class GameStateMachine : public engine::Component {
+class GameStateMachine : public engine::TrackedComponent<GameStateMachine> {
 public:
     GameStateMachine();
     ~GameStateMachine() override;
@@ -55,7 +56,8 @@ public:
     void Update() override;
     void OnApplicationPause(bool pauseStatus) override;
 
-    // The one instance, or nullptr before it exists and once it is destroyed.
+    // The one instance, or nullptr before it exists and once it is destroyed: the first one
+    // enabled in the current runtime.
     static GameStateMachine* Live();
 
 private:
@@ -81,8 +83,6 @@ private:
     void ExitFailed();
     void EnterSucceeded();
     void ExitSucceeded();
-
-    static engine::Ref<GameStateMachine> Instance;
 
     Tovani::Utils::FSM<GameState> _fsm;
     float _timeScaleBeforePause = 1;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/scene/SceneManager.h"
 #include "flow/SceneReference.h"
 
@@ -22,7 +23,7 @@ using ProgressDelegate = engine::Delegate<void(std::int32_t)>;
 // list, loads it beside the main scene, makes it active once loaded and tells the listeners. Past
 // the end of the list the scenes from loopBackIndex on repeat, each pass in an order that depends
 // only on the pass number, so a level number always maps to the same scene, across runs too.
-class LevelSystem : public engine::Component {
+class LevelSystem : public engine::TrackedComponent<LevelSystem> {
 public:
     LevelDelegate OnLevelLoaded;
     ProgressDelegate OnProgressed;

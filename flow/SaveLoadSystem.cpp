@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/WallClock.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/io/KeyValueStore.h"
@@ -33,19 +34,26 @@ struct SaveState {
     int failures = 0;        // in the current row of failed saves
     float lastTry = -1e30f;  // the caller's real seconds
 };
+struct RunRecord {
+    std::optional<Data> record;
+    SaveState save;
+};
 SaveState& State() {
-    static SaveState state;
-    return state;
+    return engine::CurrentState<RunRecord>().save;
 }
 
 }  // namespace
+
+std::optional<Data>& SaveLoadSystem::gameData() {
+    return engine::CurrentState<RunRecord>().record;
+}
 
 void SaveLoadSystem::Load() {
     State() = SaveState{};
     auto store = engine::PlayerStore::Get();
     std::string text = store->GetString(kSaveKey);
     if (text.empty()) {
-        gameData = Data{};
+        gameData() = Data{};
         return;
     }
     Data fresh;
@@ -53,7 +61,7 @@ void SaveLoadSystem::Load() {
     try {
         Data read = engine::RecordFromJson<Data>(text);
         if (IsPlayableLevel(read.level)) {
-            gameData = read;
+            gameData() = read;
             return;
         }
         // Play goes on from the nearest level there is, with the money the record holds.
@@ -71,18 +79,18 @@ void SaveLoadSystem::Load() {
     store->SetString(backup, text);
     engine::Log::Error("The saved record under " + Quoted(kSaveKey) + " " + problem + "; its text is kept under " +
                        Quoted(backup) + " and " + outcome);
-    gameData = fresh;
+    gameData() = fresh;
     // Saved at once so that the next start does not find the same text and back it up again.
     Save();
 }
 
 bool SaveLoadSystem::Save() {
-    if (!gameData) {
+    if (!gameData()) {
         engine::Log::Error("Cannot save: no record is loaded (SaveLoadSystem.Load has not run)");
         return false;
     }
     SaveState& s = State();
-    std::string text = engine::RecordToJson(*gameData);
+    std::string text = engine::RecordToJson(*gameData());
     try {
         engine::PlayerStore::Get()->SetString(kSaveKey, text);
     } catch (const engine::StorageException& e) {
@@ -101,14 +109,14 @@ bool SaveLoadSystem::Save() {
 }
 
 void SaveLoadSystem::EarnMoney(int32_t amount) {
-    if (!gameData) {
+    if (!gameData()) {
         engine::Log::Error("Cannot earn money: no record is loaded (SaveLoadSystem.Load has not run)");
         return;
     }
     // Clamped rather than wrapped: a wrap would turn a rich player's money negative.
-    int64_t sum = int64_t{gameData->money} + amount;
+    int64_t sum = int64_t{gameData()->money} + amount;
     sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    gameData->money = static_cast<int32_t>(sum);
+    gameData()->money = static_cast<int32_t>(sum);
     Save();
 }
 

@@ -8,7 +8,8 @@
 
 namespace Tovani::SaveLoadSystem {
 
-// Keeps the one saved record in memory and in the player store under "Save".
+// Keeps the one saved record in memory and in the player store under "Save". The record and the
+// state of a refused save are the current runtime's.
 class SaveLoadSystem {
 public:
     SaveLoadSystem() = delete;
@@ -20,8 +21,9 @@ public:
     // Real seconds between two tries of a save the store refused.
     static constexpr float kRetrySeconds = 2.0f;
 
-    // Empty until Load has run.
-    static inline std::optional<Data> gameData;
+    // The record in memory: empty until Load has run. It belongs to the current runtime (without
+    // one it stays empty).
+    static std::optional<Data>& gameData();
 
     // Reads the record from the store; an empty store gives a new record. A text that cannot be read
     // as a record, or whose level cannot be played, is kept under a backup key, logged, and replaced

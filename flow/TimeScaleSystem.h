@@ -4,8 +4,9 @@
 // Eases the global time scale back toward its goal every frame.
 class TimeScaleSystem : public engine::Component {
 public:
-    static float _timeScaleGoal;  // shared by every instance, outlives them
-    static void SetTimeScaleGoal(float goal) { _timeScaleGoal = goal; }
+    // The goal, 1 from the start of each run: shared by every instance of the run, outlives them.
+    static float _timeScaleGoal();
+    static void SetTimeScaleGoal(float goal);
 
     void Update() override { UpdateTimeScale(); }
 

@@ -15,9 +15,7 @@ struct UsedIndices {
 }  // namespace
 
 std::set<std::int32_t>& ColorTable::lastIndex() {
-    if (engine::Runtime* rt = engine::Runtime::Current()) return rt->State<UsedIndices>().indices;
-    static std::set<std::int32_t> outsideAnyRun;  // tools that draw without a runtime
-    return outsideAnyRun;
+    return engine::CurrentState<UsedIndices>().indices;
 }
 
 std::string ColorTable::Where() const {

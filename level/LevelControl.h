@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
@@ -32,7 +33,7 @@ class LevelFailView;
 //
 // Decisions run in physics steps; the finger's turns arrive per frame; transforms it moves reach
 // the physics engine when it pushes them (automatic syncing is off while a level plays).
-class LevelControl : public engine::Component {
+class LevelControl : public engine::TrackedComponent<LevelControl> {
 public:
     LevelControl() = default;
     ~LevelControl() override;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/render/Material.h"
 #include "engine/scene/ObjectTemplate.h"
 
@@ -16,7 +17,7 @@ struct Collision;
 // ordinary piece ("Liquid") that hits it becomes a flat splash of the piece's colour lying on the
 // surface; a dark piece ("DarkLiquid") becomes a puff of the "DarkSmokeFX" resource for a second.
 // The piece itself is switched off. Each splash draws over the ones before it.
-class LiquidSplasher : public engine::Component {
+class LiquidSplasher : public engine::TrackedComponent<LiquidSplasher> {
 public:
     static constexpr float kSmokeSeconds = 1;       // game seconds the dark smoke lasts
     static constexpr float kAboveSurface = 0.01f;   // metres a splash lies above the splasher

@@ -44,14 +44,14 @@ void LevelControl::radialDisplacement(float angle) {
 
 void LevelControl::EnableMotion() {
     engine::Physics::SetAutoSyncTransforms(false);
-    Tovani::FingerDisplacement::Pivot = Tube().transform().Position();
-    Tovani::FingerDisplacement::RadialDispacement.Remove(_fingerListener);
+    Tovani::FingerDisplacement::Pivot() = Tube().transform().Position();
+    Tovani::FingerDisplacement::RadialDispacement().Remove(_fingerListener);
     _fingerListener =
-        Tovani::FingerDisplacement::RadialDispacement.Add([this](float a) { radialDisplacement(a); });
+        Tovani::FingerDisplacement::RadialDispacement().Add([this](float a) { radialDisplacement(a); });
 }
 
 void LevelControl::OnDisable() {
-    Tovani::FingerDisplacement::RadialDispacement.Remove(_fingerListener);
+    Tovani::FingerDisplacement::RadialDispacement().Remove(_fingerListener);
     _fingerListener = 0;
 }
 

@@ -5,12 +5,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/math/Color.h"
 #include "level/Unparent.h"
 
 // The test tube: its liquid groups (objects whose direct children are the pieces) and its mouth.
 // It knows how many pieces it started with and how many have not left yet.
-class TubeBehavior : public engine::Component {
+class TubeBehavior : public engine::TrackedComponent<TubeBehavior> {
 public:
     std::vector<engine::Ref<engine::SceneObject>> _liquids;  // the liquid groups
     engine::Ref<Unparent> _unparent;                         // the mouth trigger

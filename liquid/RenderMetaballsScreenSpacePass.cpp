@@ -17,10 +17,8 @@ RenderMetaballsScreenSpacePass::RenderMetaballsScreenSpacePass(const std::string
       ShaderTagIdList(ShaderTags(shaderTags)),
       _blitCopyDepthMaterial(std::make_shared<Material>(Shader::Find("Hidden/BlitToDepth"))),
       _metaballRTId(Shader::PropertyToID(MetaballRTId)),
-      _metaballRT2Id(Shader::PropertyToID(MetaballRT2Id)),
       _metaballDepthRTId(Shader::PropertyToID(MetaballDepthRTId)),
       _metaballRT(RenderTargetIdentifier::Property(_metaballRTId)),
-      _metaballRT2(RenderTargetIdentifier::Property(_metaballRT2Id)),
       _metaballDepthRT(RenderTargetIdentifier::Property(_metaballDepthRTId)),
       _cameraTargetId(RenderTargetIdentifier::CameraTarget()),
       _cameraDepthTargetId(RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"))) {}
@@ -29,7 +27,6 @@ void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingDa
     RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
     desc.colorFormat = RenderTextureFormat::RGBA8;
     cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Bilinear);
-    cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
     cmd.SetGlobalFloat(Shader::PropertyToID(MetaballRTScaleId), kFieldScale);
     ConfigureTarget(_metaballRT);
     // The composite writes the liquid's depth and is depth-tested where it draws: against a target
@@ -99,6 +96,5 @@ void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingDa
 
 void RenderMetaballsScreenSpacePass::OnCameraCleanup(CommandList& cmd) {
     cmd.ReleaseTemporaryRT(_metaballRTId);
-    cmd.ReleaseTemporaryRT(_metaballRT2Id);
     cmd.ReleaseTemporaryRT(_metaballDepthRTId);
 }

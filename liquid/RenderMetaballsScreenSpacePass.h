@@ -15,7 +15,6 @@
 class RenderMetaballsScreenSpacePass : public RenderMetaballsPass {
 public:
     static constexpr const char* MetaballRTId = "_MetaballRT";
-    static constexpr const char* MetaballRT2Id = "_MetaballRT2";
     static constexpr const char* MetaballDepthRTId = "_MetaballDepthRT";
 
     RenderMetaballsScreenSpacePass(const std::string& profilerTag, engine::RenderPassEvent event,
@@ -25,8 +24,8 @@ public:
     std::vector<engine::ShaderTagId> ShaderTagIdList;
     engine::Ref<engine::Material> BlitMaterial;  // set by the feature
     std::shared_ptr<engine::Material> _blitCopyDepthMaterial;
-    int _metaballRTId, _metaballRT2Id, _metaballDepthRTId;
-    engine::RenderTargetIdentifier _metaballRT, _metaballRT2, _metaballDepthRT;
+    int _metaballRTId, _metaballDepthRTId;
+    engine::RenderTargetIdentifier _metaballRT, _metaballDepthRT;
     engine::RenderTargetIdentifier _cameraTargetId;
     engine::RenderTargetIdentifier _cameraDepthTargetId;
 

@@ -1,6 +1,7 @@
 #include "services/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/scene/Resources.h"
 #include "engine/services/Secrets.h"
 
@@ -23,9 +24,14 @@ void Apply(const engine::Secrets::Secret& secret, const char* field, std::string
                              secret.variable + " or the file " + secret.file +
                              " in the user configuration folder)");
 }
+// The run's cache of the loaded asset.
+struct LoadedSettings {
+    engine::Ref<Settings> asset;
+};
 }  // namespace
 
 engine::Ref<Settings> Settings::Instance() {
+    engine::Ref<Settings>& _instance = engine::CurrentState<LoadedSettings>().asset;
     if (!_instance) {
         _instance = engine::Resources::Load<Settings>(kResourceName);
         if (_instance) _instance->ApplyDeploymentConfiguration();

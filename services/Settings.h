@@ -12,8 +12,8 @@ public:
     static constexpr const char* TOVANI_SETTINGS_PATH = "Assets/TovaniSDK.Base/Resources/Settings.asset";
     static constexpr const char* kResourceName = "Settings";
 
-    // The packaged asset, loaded on first use and cached; loaded again only once the cached one is
-    // gone. Empty (with an error in the log) when no such asset is packaged.
+    // The packaged asset, loaded on first use in a run and cached for the run; loaded again only once
+    // the cached one is gone. Empty (with an error in the log) when no such asset is packaged.
     static engine::Ref<Settings> Instance();
 
     // Travel with the asset; the analytics SDK reads its keys from its own configuration.
@@ -32,7 +32,4 @@ public:
     // written into the asset itself is still used when the deployment has none, but warned about,
     // since the asset is checked in. Never logs a value. Instance() runs this once, on loading.
     void ApplyDeploymentConfiguration();
-
-private:
-    static inline engine::Ref<Settings> _instance;
 };

@@ -1,18 +1,23 @@
 #include "services/TovaniSDK.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/AnalyticsComponents.h"
 #include "services/AttributionInitializer.h"
 #include "services/Settings.h"
 
+TovaniSDK* TovaniSDK::Instance() {
+    engine::Runtime* rt = engine::Runtime::Current();
+    return rt ? rt->FirstTracked<TovaniSDK>() : nullptr;
+}
+
 void TovaniSDK::Awake() {
-    if (_instance && _instance.Get() != this) {
+    if (TovaniSDK* first = Instance(); first && first != this) {
         engine::Log::Warning("TovaniSDK: Multiple instances detected, destroying self.");
         engine::Destroy(&sceneObject());
         return;
     }
-    _instance = this;
     StartServices();
     engine::KeepAlive(&sceneObject());
 }

@@ -3,12 +3,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/services/EventTrackingComponent.h"
 #include "engine/services/ReportSink.h"
 
 // Starts the analytics, attribution and event-tracking services once per run and keeps them, on
 // its own scene object, across scene changes. The game reports through TovaniSDK::Tracking.
-class TovaniSDK : public engine::Component {
+class TovaniSDK : public engine::TrackedComponent<TovaniSDK> {
 public:
     // Texts the game passes on to the SDKs; absent (null) stays distinct from empty.
     using Text = engine::SdkText;
@@ -43,8 +44,8 @@ public:
                                 const Text& placement);
     };
 
-    // The one live instance, or null.
-    static TovaniSDK* Instance() { return _instance.Get(); }
+    // The one live instance, or null: the first one enabled in the current runtime.
+    static TovaniSDK* Instance();
     // The event-tracking SDK's component created at start-up, or null before it / once destroyed.
     engine::EventTrackingComponent* EventTrackingInstance() const { return _eventTrackingInstance.Get(); }
 
@@ -53,7 +54,6 @@ public:
 private:
     void StartServices();
 
-    static inline engine::Ref<TovaniSDK> _instance;
     engine::Ref<engine::EventTrackingComponent> _eventTrackingInstance;
 };
 

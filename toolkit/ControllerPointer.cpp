@@ -55,7 +55,7 @@ engine::Vector3 ControllerPointer::Position() const {
 void ControllerPointer::Begin() {
     // The circle stays where it was when the press began, as the finger's pivot does.
     if (const engine::Camera* camera = engine::Camera::Main()) {
-        const engine::Vector3 p = camera->WorldToScreenPoint(FingerDisplacement::Pivot);
+        const engine::Vector3 p = camera->WorldToScreenPoint(FingerDisplacement::Pivot());
         centre_ = {p.x, p.y};
         radius_ = kRadius * static_cast<float>(camera->PixelWidth());
     } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "toolkit/Pointer.h"
@@ -13,6 +14,25 @@ using engine::Camera;
 using engine::Vector2;
 using engine::Vector3;
 
+namespace {
+struct FingerOutputs {
+    engine::Event<Vector3> linearDisplacement;
+    engine::Event<float> radialDispacement;
+    engine::Event<> fingerDown;
+    engine::Event<> fingerUp;
+    Vector3 pivot{0.5f, 0.5f, 0};
+};
+FingerOutputs& Outputs() {
+    return engine::CurrentState<FingerOutputs>();
+}
+}  // namespace
+
+engine::Event<Vector3>& FingerDisplacement::LinearDisplacement() { return Outputs().linearDisplacement; }
+engine::Event<float>& FingerDisplacement::RadialDispacement() { return Outputs().radialDispacement; }
+engine::Event<>& FingerDisplacement::FingerDown() { return Outputs().fingerDown; }
+engine::Event<>& FingerDisplacement::FingerUp() { return Outputs().fingerUp; }
+Vector3& FingerDisplacement::Pivot() { return Outputs().pivot; }
+
 void FingerDisplacement::Update() {
     _currentCamera = Camera::Main();
     delta = {};
@@ -22,7 +42,7 @@ void FingerDisplacement::Update() {
     if (Pointer::Up()) {
         _currentPosition = {};
         _downPosition = {};
-        FingerUp();
+        FingerUp()();
     }
     const bool down = Pointer::Down();
     const bool move = Pointer::Move();
@@ -47,9 +67,9 @@ void FingerDisplacement::Press(const Camera& camera) {
     _downPosition = p;
     _currentPosition = p;
     _lastFramePosition = p;
-    FingerDown();
+    FingerDown()();
     // After FingerDown, so that a listener may move the pivot for this drag.
-    _pivotWorld = Pivot;
+    _pivotWorld = Pivot();
     _view = camera.PixelRect();
     FollowPivot(camera);
 }
@@ -73,7 +93,7 @@ void FingerDisplacement::Drag(const Camera& camera) {
     _currentPosition = p;
     viewport = {p.x, p.y};
     delta = {p.x - _downPosition.x, p.y - _downPosition.y};
-    LinearDisplacement(Vector3{delta.x, delta.y, 0});
+    LinearDisplacement()(Vector3{delta.x, delta.y, 0});
 
     // Heights divided by the aspect: both axes count in view widths, so circles stay circles.
     const float a = camera.Aspect();
@@ -87,7 +107,7 @@ void FingerDisplacement::Drag(const Camera& camera) {
     if (std::isnan(angle)) return;  // keep the last good position; the next frame catches up
 
     _lastFramePosition = _currentPosition;
-    RadialDispacement(angle);
+    RadialDispacement()(angle);
 }
 
 }  // namespace Tovani

@@ -14,7 +14,8 @@ namespace Tovani {
 
 // Turns the pointer into finger gestures in the main camera's viewport and publishes them through
 // static callbacks, raised from Update in this order: FingerUp, FingerDown, LinearDisplacement,
-// RadialDispacement. Its outputs are shared, so one active instance is expected.
+// RadialDispacement. Its outputs are shared, so one active instance is expected. The callbacks and
+// the pivot belong to the current runtime: they outlive every level of a run, not the run.
 class FingerDisplacement : public engine::Component {
 public:
     // Current values, for inspection only.
@@ -25,12 +26,13 @@ public:
     // Settings (authored).
     float rotationFactor = 200;  // degrees per unit of tangential viewport movement
 
-    static inline engine::Event<engine::Vector3> LinearDisplacement;  // (delta.x, delta.y, 0)
-    static inline engine::Event<float> RadialDispacement;             // degrees, anticlockwise positive
-    static inline engine::Event<> FingerDown;
-    static inline engine::Event<> FingerUp;
-    // World position circled by the finger; sampled on screen when a press begins.
-    static inline engine::Vector3 Pivot{0.5f, 0.5f, 0};
+    static engine::Event<engine::Vector3>& LinearDisplacement();  // (delta.x, delta.y, 0)
+    static engine::Event<float>& RadialDispacement();             // degrees, anticlockwise positive
+    static engine::Event<>& FingerDown();
+    static engine::Event<>& FingerUp();
+    // World position circled by the finger, (0.5, 0.5, 0) until set; sampled on screen when a
+    // press begins.
+    static engine::Vector3& Pivot();
 
     void Update() override;
 

@@ -5,12 +5,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Object.h"
+#include "engine/core/TrackedComponent.h"
 #include "engine/ui/Canvas.h"
 #include "ui/AbstractView.h"
 
 // Registers the views among the UI canvas's direct children by their exact class, hidden, and
 // hands them out by class.
-class UISystem : public engine::Component {
+class UISystem : public engine::TrackedComponent<UISystem> {
 public:
     engine::Ref<engine::Canvas> _uiCanvas;
 

@@ -54,10 +54,8 @@ public:
         if (!level_) {
             engine::Scene* scene = runtime.ActiveScene();
             if (!scene) return;
-            for (engine::SceneObject* root : scene->Roots()) {
-                if (auto* l = root->GetComponentInChildren<LevelControl>(true)) level_ = l;
-                if (auto* t = root->GetComponentInChildren<TubeBehavior>(true)) tube_ = t;
-            }
+            level_ = runtime.FirstTrackedIn<LevelControl>(scene);
+            tube_ = runtime.FirstTrackedIn<TubeBehavior>(scene);
             if (!level_) return;
             started_ = engine::Time::Seconds();
             scene_ = scene;
@@ -78,10 +76,9 @@ public:
         const TubeBehavior* t = tube_.Get();
         const CupBehavior* cup = l ? l->CupBehavior.Get() : nullptr;
         if (t && cup) run.spilled = std::max(0, ordinary_ - InTube(*t) - cup->count);
-        if (scene_)
-            for (engine::SceneObject* root : scene_->Roots())
-                for (const LiquidSplasher* s : root->GetComponentsInChildren<LiquidSplasher>(true))
-                    run.splashes += s->splashLayer;
+        if (engine::Runtime* rt = engine::Runtime::Current())
+            for (const LiquidSplasher* s : rt->Tracked<LiquidSplasher>())
+                if (s->sceneObject().GetScene() == scene_) run.splashes += s->splashLayer;
     }
     double Started() const { return started_; }
     bool Found() const { return static_cast<bool>(level_); }

@@ -82,7 +82,7 @@ int RunValidate(const AppOptions& options) {
     engine::RegisterContentValidator("levels", ValidateLevelList);
     engine::RegisterContentValidator("sounds", engine::ValidateSoundFile);
     const std::filesystem::path root =
-        options.contentDir ? std::filesystem::path(*options.contentDir) : engine::Content::Root();
+        options.contentDir ? std::filesystem::path(*options.contentDir) : engine::ContentService::DefaultRoot();
     std::error_code ec;
     if (!std::filesystem::is_directory(root, ec)) {
         std::fprintf(stderr, "fizz: the content folder %s %s\n", root.string().c_str(),

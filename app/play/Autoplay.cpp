@@ -108,16 +108,12 @@ TubeBehavior* AutoplayModule::Tube(engine::Runtime& runtime) {
     if (TubeBehavior* t = tube_.Get(); t && !t->IsPendingDestroy()) return t;
     tube_.Reset();
     // The level being played is the active scene; the one before may still be unloading.
-    engine::Scene* level = runtime.ActiveScene();
-    if (!level) return nullptr;
-    for (engine::SceneObject* root : level->Roots())
-        if (auto* t = root->GetComponentInChildren<TubeBehavior>(true)) {
-            tube_ = t;
-            poured_ = pouring_ = false;
-            tubeStillFor_ = 0;
-            return t;
-        }
-    return nullptr;
+    TubeBehavior* t = runtime.FirstTrackedIn<TubeBehavior>(runtime.ActiveScene());
+    if (!t) return nullptr;
+    tube_ = t;
+    poured_ = pouring_ = false;
+    tubeStillFor_ = 0;
+    return t;
 }
 
 void AutoplayModule::Run(engine::Runtime& runtime) {

@@ -51,15 +51,10 @@ LevelControl* GameDigest::Level(engine::Runtime& runtime) {
     engine::Scene* scene = runtime.ActiveScene();
     const int handle = scene ? scene->Handle() : 0;
     if (handle != levelScene_) {
-        // A search once per active scene, not every frame.
+        // Looked up once per active scene, not every frame.
         levelScene_ = handle;
         level_.Reset();
-        if (scene)
-            for (engine::SceneObject* root : scene->Roots())
-                if (auto* level = root->GetComponentInChildren<LevelControl>(true)) {
-                    level_ = level;
-                    break;
-                }
+        level_ = runtime.FirstTrackedIn<LevelControl>(scene);
     }
     return level_.Get();
 }

@@ -5,19 +5,15 @@
 namespace engine {
 
 namespace {
-// What the process is and does, whatever runs in it.
+// What the application is and asked for in this run: gone with its runtime.
 struct AppState {
     std::string identifier = "com.tovani.fizz";
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool playing = true;
-};
-// What a run asked for: gone with its runtime.
-struct RunState {
     int targetFrameRate = -1;
 };
 AppState& State() {
-    static AppState s;
-    return s;
+    return CurrentState<AppState>();
 }
 }  // namespace
 
@@ -39,13 +35,8 @@ void Application::SetPlatform(RuntimePlatform p) { State().platform = p; }
 bool Application::IsMobilePlatform() {
     return State().platform == RuntimePlatform::Android || State().platform == RuntimePlatform::IPhonePlayer;
 }
-int Application::TargetFrameRate() {
-    Runtime* rt = Runtime::Current();
-    return rt ? rt->State<RunState>().targetFrameRate : -1;
-}
-void Application::SetTargetFrameRate(int fps) {
-    if (Runtime* rt = Runtime::Current()) rt->State<RunState>().targetFrameRate = fps;
-}
+int Application::TargetFrameRate() { return State().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 bool Application::IsPlaying() { return State().playing; }
 void Application::SetPlaying(bool playing) { State().playing = playing; }
 

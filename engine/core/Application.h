@@ -7,6 +7,8 @@ namespace engine {
 enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
 std::string_view ToString(RuntimePlatform platform);
 
+// What the application is and does. Everything here belongs to the current runtime: without one
+// the defaults below are read and changes are dropped.
 class Application {
 public:
     // Package-style identifier of the application ("com.tovani.fizz").
@@ -15,8 +17,7 @@ public:
     static RuntimePlatform Platform();
     static void SetPlatform(RuntimePlatform platform);
     static bool IsMobilePlatform();
-    // Frames per second the frame pacing aims for; -1 means as fast as the display allows. Set per
-    // run: it belongs to the current runtime (-1 without one).
+    // Frames per second the frame pacing aims for; -1 means as fast as the display allows.
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
     // False only in authoring tools (content validation): components skip play-only work.

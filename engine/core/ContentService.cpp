@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TextFile.h"
@@ -16,41 +17,21 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path& DefaultRootSlot() {
-    static fs::path root = FIZZ_CONTENT_DIR;
-    return root;
-}
-
-}  // namespace
-
 ContentService::ContentService(fs::path root) : root_(std::move(root)) {}
 
 ContentService::~ContentService() {
     ClearCache();
 }
 
-namespace {
-// Answers when no runtime runs; it always has the default root.
-ContentService& Detached() {
-    static ContentService detached;
-    return detached;
-}
-}  // namespace
-
 ContentService& ContentService::Current() {
     if (Runtime* rt = Runtime::Current()) return rt->Content();
-    return Detached();
+    // A cache outside every run would carry one run's content into the next.
+    throw InvalidOperationException(
+        "No runtime is running: content is read through a runtime's content service (engine::Runtime)");
 }
 
 fs::path ContentService::DefaultRoot() {
-    return DefaultRootSlot();
-}
-
-void ContentService::SetDefaultRoot(fs::path root) {
-    DefaultRootSlot() = root;
-    if (Detached().Root() != root) Detached().SetRoot(std::move(root));
+    return FIZZ_CONTENT_DIR;
 }
 
 void ContentService::SetRoot(fs::path root) {

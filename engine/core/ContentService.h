@@ -25,14 +25,11 @@ public:
     ContentService(const ContentService&) = delete;
     ContentService& operator=(const ContentService&) = delete;
 
-    // The current runtime's service. With no runtime running (tools, tests of plain parsing) a
-    // service of the process answers instead, always at the default root; no runtime reads it.
+    // The current runtime's service. Throws InvalidOperationException when no runtime runs.
     static ContentService& Current();
 
-    // The root a new service (and that process-wide one) starts at: the built-in content folder
-    // unless changed.
+    // The root a runtime's service starts at unless given another: the built-in content folder.
     static std::filesystem::path DefaultRoot();
-    static void SetDefaultRoot(std::filesystem::path root);
 
     const std::filesystem::path& Root() const { return root_; }
     // Drops the whole cache: nothing loaded from the old root stays reachable.

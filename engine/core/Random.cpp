@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/WallClock.h"
 
 namespace engine {
@@ -21,10 +22,12 @@ State Seeded(std::uint32_t seed) {
     return st;
 }
 
+// Each runtime's generator starts from the clock until a run seeds it.
+struct RunGenerator {
+    State state = Seeded(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+};
 State& Current() {
-    static State state =
-        Seeded(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return state;
+    return CurrentState<RunGenerator>().state;
 }
 }  // namespace
 

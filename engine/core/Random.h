@@ -3,7 +3,8 @@
 
 namespace engine {
 
-// The global, seedable random generator (xorshift128). The same seed gives the same draws.
+// The global, seedable random generator (xorshift128). The same seed gives the same draws. Each
+// runtime has its own, started from the clock; without a runtime every draw starts afresh.
 class Random {
 public:
     static void InitState(std::int32_t seed);

@@ -31,12 +31,18 @@ struct Runtime::RoutineEntry {
     bool finished = false;
 };
 
-Runtime::Runtime() : previous_(g_current) {
+Runtime::Runtime() : Runtime(ContentService::DefaultRoot()) {}
+
+Runtime::Runtime(std::filesystem::path contentRoot) : content_(std::move(contentRoot)), previous_(g_current) {
     g_current = this;
     activeScene_ = CreateScene("Untitled");
 }
 
 Runtime::~Runtime() {
+    // What goes below (OnDisable, OnDestroy, the states) sees its own run, even when another
+    // runtime is current.
+    Runtime* const current = g_current;
+    g_current = this;
     for (auto& r : routines_) {
         if (r->handle && !r->running) r->handle.destroy();
         r->handle = {};
@@ -48,11 +54,27 @@ Runtime::~Runtime() {
     modulesByKind_.clear();
     while (!modules_.empty()) modules_.pop_back();
     states_.clear();
-    g_current = previous_;
+    // While still current: what a cached object's destructor looks up is this run's.
+    content_.ClearCache();
+    // Runtimes nest: the one made before this becomes current again. One made after and still
+    // alive (`runtime = std::make_unique<Runtime>()` over an old one) stays current, and no longer
+    // leads back here.
+    g_current = current == this ? previous_ : current;
+    for (Runtime* r = g_current; r; r = r->previous_)
+        if (r->previous_ == this) {
+            r->previous_ = previous_;
+            break;
+        }
 }
 
 Runtime* Runtime::Current() {
     return g_current;
+}
+
+Runtime& Runtime::RequireCurrent(std::string_view who) {
+    if (!g_current)
+        throw InvalidOperationException(std::string(who) + " needs a runtime: make the engine::Runtime first");
+    return *g_current;
 }
 
 std::string_view ToString(Phase phase) {

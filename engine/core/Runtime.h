@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,12 +32,18 @@ class Scene;
 class Runtime {
 public:
     Runtime();
+    // A runtime whose content is read from `contentRoot` from the start (modules installed next
+    // read the project's settings there).
+    explicit Runtime(std::filesystem::path contentRoot);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
     // The runtime that static facades (Time, SceneObject::Create, ...) talk to.
     static Runtime* Current();
+    // The same, for what makes no sense outside a run (`who` installs into it): throws
+    // InvalidOperationException naming `who` when no runtime runs.
+    static Runtime& RequireCurrent(std::string_view who);
 
     // Advances one frame that took `realSeconds` of real time. Deterministic.
     void Step(float realSeconds);
@@ -65,9 +73,19 @@ public:
         return registry_.All<T>();
     }
     ComponentRegistry& Registry() { return registry_; }
+    // The first enabled T, or nullptr: how a system that exists once is found.
+    template <typename T>
+    T* FirstTracked() {
+        for (T* t : registry_.All<T>()) return t;
+        return nullptr;
+    }
+    // The first enabled T whose object belongs to `scene`, or nullptr.
+    template <typename T>
+    T* FirstTrackedIn(const Scene* scene);
 
-    // Per-run state of a static facade (a main-camera override, a panel's open flag): made on
-    // first use, gone with the runtime. Not for modules, which the application installs.
+    // Per-run state of a static facade (a main-camera override, a panel's open flag, the save
+    // record): made on first use, gone with the runtime. Not for modules, which the application
+    // installs. Facades reach it through CurrentState<T>().
     template <typename T>
     T& State();
 
@@ -186,6 +204,11 @@ private:
     Runtime* previous_ = nullptr;
 };
 
+// The current runtime's State<T>(). Without a runtime: a default T that lasts until the next call
+// on this thread, so that what is written there is dropped and nothing outlives a run.
+template <typename T>
+T& CurrentState();
+
 }  // namespace engine
 
 #include "engine/core/Component.h"
@@ -201,11 +224,27 @@ M& engine::Runtime::Install(std::unique_ptr<M> module) {
 }
 
 template <typename T>
+T& engine::CurrentState() {
+    if (Runtime* rt = Runtime::Current()) return rt->State<T>();
+    thread_local std::optional<T> detached;
+    detached.emplace();
+    return *detached;
+}
+
+template <typename T>
 T& engine::Runtime::State() {
     const auto kind = detail::KindOf<T>();
     if (kind >= states_.size()) states_.resize(kind + 1);
     if (!states_[kind]) states_[kind] = std::make_unique<StateOf<T>>();
     return static_cast<StateOf<T>&>(*states_[kind]).value;
+}
+
+template <typename T>
+T* engine::Runtime::FirstTrackedIn(const Scene* scene) {
+    if (!scene) return nullptr;
+    for (T* t : registry_.All<T>())
+        if (t->sceneObject().GetScene() == scene) return t;
+    return nullptr;
 }
 
 template <typename F>

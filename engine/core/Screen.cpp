@@ -1,21 +1,29 @@
 #include "engine/core/Screen.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
 // Portrait phone proportions until a window says otherwise.
-int g_width = 540;
-int g_height = 960;
-float g_dpi = 96;
+struct ScreenState {
+    int width = 540;
+    int height = 960;
+    float dpi = 96;
+};
+ScreenState& State() {
+    return CurrentState<ScreenState>();
+}
 }  // namespace
 
-int Screen::Width() { return g_width; }
-int Screen::Height() { return g_height; }
+int Screen::Width() { return State().width; }
+int Screen::Height() { return State().height; }
 void Screen::SetSize(int width, int height) {
-    if (width > 0) g_width = width;
-    if (height > 0) g_height = height;
+    ScreenState& s = State();
+    if (width > 0) s.width = width;
+    if (height > 0) s.height = height;
 }
-float Screen::Dpi() { return g_dpi; }
-void Screen::SetDpi(float dpi) { g_dpi = dpi; }
+float Screen::Dpi() { return State().dpi; }
+void Screen::SetDpi(float dpi) { State().dpi = dpi; }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Size of the render surface in pixels (the window's drawable, or the off-screen target).
+// Size of the render surface in pixels (the window's drawable, or the off-screen target). It
+// belongs to the current runtime; without one it reads 540 x 960 at 96 dpi and changes are dropped.
 class Screen {
 public:
     static int Width();

@@ -16,6 +16,10 @@ template <class Self, class Base = Component>
 class TrackedComponent : public Base {
     static_assert(std::is_base_of_v<Component, Base>, "tracked components derive from engine::Component");
 
+public:
+    // The kind a type is listed under; a type derived from a tracked one is listed under its base's.
+    using TrackedSelf = Self;
+
 protected:
     TrackedComponent() {
         membership_.kind = detail::KindOf<Self>();
@@ -25,6 +29,13 @@ protected:
 
 private:
     detail::TrackedMembership membership_;
+};
+
+// A type whose enabled instances runtime.Tracked<T>() lists: one derived from TrackedComponent<T>.
+template <class T>
+concept Tracked = requires {
+    typename T::TrackedSelf;
+    requires std::is_same_v<typename T::TrackedSelf, T>;
 };
 
 }  // namespace engine

@@ -2,12 +2,16 @@
 
 #include <chrono>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
+struct InstalledClock {
+    WallClock::Source source;
+};
 WallClock::Source& Installed() {
-    static WallClock::Source source;
-    return source;
+    return CurrentState<InstalledClock>().source;
 }
 }  // namespace
 

@@ -16,7 +16,8 @@ public:
     // The system clock itself, whatever source is installed (for sources that wrap it).
     static std::int64_t SystemMilliseconds();
 
-    // Replaces the clock for the whole process; an empty source puts the system clock back.
+    // Replaces the clock for the current runtime (without one, the call does nothing); an empty
+    // source puts the system clock back.
     static void SetSource(Source source);
     static const Source& CurrentSource();
 };

@@ -1,12 +1,15 @@
 #include "engine/io/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <mutex>
+#include <cerrno>
+
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -100,6 +103,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
         std::filesystem::create_directories(full.parent_path(), ec);
         if (ec) FailOpen(nullptr, name, "cannot create its folder: " + ec.message());
     }
+
+    // Refused before SQLite opens it: reading a write-ahead database read-only would leave its
+    // journal files beside it, read-only too, and they would refuse every later open even once the
+    // player has made the file writable again.
+    if (std::filesystem::exists(full, ec) && ::access(name.c_str(), W_OK) != 0 && errno == EACCES)
+        FailOpen(nullptr, name, "the file is read-only");
 
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
@@ -224,42 +233,34 @@ std::vector<std::pair<std::string, std::string>> KeyValueStore::Entries() const 
 
 namespace {
 struct PlayerStoreState {
-    std::mutex mutex;
     std::shared_ptr<KeyValueStore> store;
 };
-PlayerStoreState& StoreState() {
-    static PlayerStoreState state;
-    return state;
+std::shared_ptr<KeyValueStore>& Installed() {
+    return CurrentState<PlayerStoreState>().store;
 }
 }  // namespace
 
 void PlayerStore::Set(std::shared_ptr<KeyValueStore> store) {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    s.store = std::move(store);
+    Installed() = std::move(store);
 }
 
 std::shared_ptr<KeyValueStore> PlayerStore::Get() {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    if (!s.store)
+    const std::shared_ptr<KeyValueStore>& store = Installed();
+    if (!store)
         throw InvalidOperationException(
             "No player store is installed: the app must call engine::PlayerStore::Set at start-up");
-    return s.store;
+    return store;
 }
 
 bool PlayerStore::IsSet() {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    return s.store != nullptr;
+    return Installed() != nullptr;
 }
 
 ScopedPlayerStore::ScopedPlayerStore() : ScopedPlayerStore(KeyValueStore::OpenInMemory()) {}
 
 ScopedPlayerStore::ScopedPlayerStore(std::shared_ptr<KeyValueStore> store) : store_(std::move(store)) {
-    auto& s = StoreState();
-    std::lock_guard lock(s.mutex);
-    previous_ = std::exchange(s.store, store_);
+    Runtime::RequireCurrent("ScopedPlayerStore");
+    previous_ = std::exchange(Installed(), store_);
 }
 
 ScopedPlayerStore::~ScopedPlayerStore() {

@@ -60,8 +60,9 @@ private:
     sqlite3_stmt* delete_ = nullptr;
 };
 
-// The store the game's code reads and writes its records through. The app opens the file store at
-// start; tests install an in-memory one.
+// The store the game's code reads and writes its records through: the current runtime's (without
+// a runtime none can be installed). The app opens the file store at start; tests install an
+// in-memory one.
 class PlayerStore {
 public:
     PlayerStore() = delete;
@@ -72,7 +73,8 @@ public:
     static bool IsSet();
 };
 
-// Installs a fresh in-memory player store for its lifetime and puts the previous one back after.
+// Installs a fresh in-memory player store in the current runtime for its lifetime and puts the
+// previous one back after.
 class ScopedPlayerStore {
 public:
     ScopedPlayerStore();

@@ -8,12 +8,7 @@
 namespace engine {
 
 Material* LineRenderer::DefaultLineMaterial() {
-    static std::shared_ptr<Material> m;
-    if (!m || !m->GetShader()) {
-        m = Material::Create("Sprite");
-        m->SetRenderQueue(kDefaultQueue);
-    }
-    return m.get();
+    return Material::RunDefault<LineRenderer>("Sprite", kDefaultQueue);
 }
 
 Bounds LineRenderer::WorldBounds() const {

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/math/Color.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/DataAsset.h"
@@ -35,6 +36,11 @@ public:
     static std::shared_ptr<Material> Create(std::string_view shaderName) {
         return std::make_shared<Material>(shaderName);
     }
+    // The current run's default material of the renderer kind `Role` (what one without a material
+    // of its own draws with): made from `shaderName` and `renderQueue` (-1: the shader's) on first
+    // use, and again once its shader is gone; gone with the runtime.
+    template <class Role>
+    static Material* RunDefault(std::string_view shaderName, int renderQueue = -1);
     // A copy with the same shader and properties (a renderer's own material). It follows what a
     // reload changes in the original, except what was set on the copy itself.
     std::shared_ptr<Material> Clone() const;
@@ -100,5 +106,22 @@ private:
         std::unordered_set<int> colors, floats;
     } own_;
 };
+
+namespace detail {
+template <class Role>
+struct RunDefaultMaterial {
+    std::shared_ptr<Material> material;
+};
+}  // namespace detail
+
+template <class Role>
+Material* Material::RunDefault(std::string_view shaderName, int renderQueue) {
+    std::shared_ptr<Material>& m = CurrentState<detail::RunDefaultMaterial<Role>>().material;
+    if (!m || !m->GetShader()) {
+        m = Create(shaderName);
+        if (renderQueue >= 0) m->SetRenderQueue(renderQueue);
+    }
+    return m.get();
+}
 
 }  // namespace engine

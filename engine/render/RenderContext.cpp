@@ -19,9 +19,7 @@ namespace engine {
 
 namespace {
 Material* BlitMaterial() {
-    static std::shared_ptr<Material> m;
-    if (!m || !m->GetShader()) m = Material::Create("Hidden/Blit");
-    return m.get();
+    return Material::RunDefault<RenderContext>("Hidden/Blit");
 }
 }  // namespace
 

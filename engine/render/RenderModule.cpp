@@ -7,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DebugOptionsPanel.h"
 #include "engine/render/FrameDigest.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Gui.h"
@@ -115,7 +114,7 @@ void GuiModule::Run(Runtime& runtime) {
     if (gui) Gui::BeginFrame();
     // OnGUI runs even without a display, so that its bookkeeping (styles, rectangles) still happens.
     runtime.DispatchGui();
-    DebugOptionsPanel::Draw();
+    for (const auto& draw : overlays_) draw();
     if (gui) Gui::EndFrame();
 }
 

@@ -61,17 +61,22 @@ private:
     std::uint64_t stillShown_ = 0;
 };
 
-// The immediate-mode GUI pass: OnGUI of started, enabled components, then the debug options
-// panel, drawn over the frame when a display is open (OnGUI runs without one too, so that its
-// bookkeeping of styles and rectangles still happens).
+// The immediate-mode GUI pass: OnGUI of started, enabled components, then the overlays (the
+// debug views' panels), drawn over the frame when a display is open (OnGUI runs without one too,
+// so that its bookkeeping of styles and rectangles still happens).
 // As a listener of the display's events it claims the mouse and keys the GUI wants.
 class GuiModule : public RuntimeModule, public PlatformEventListener {
 public:
     static constexpr Phase kPhase = Phase::Gui;
     void Run(Runtime& runtime) override;
     void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) override;
+    // Drawn after OnGUI, in the order added, each frame for the rest of the run.
+    void AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
     // Off: OnGUI still runs, nothing is drawn.
     bool drawEnabled = true;
+
+private:
+    std::vector<std::function<void()>> overlays_;
 };
 
 }  // namespace engine

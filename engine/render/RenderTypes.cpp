@@ -7,7 +7,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleRenderer.h"
-#include "engine/render/PhysicsDebugView.h"
 #include "engine/render/RenderObjects.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -156,7 +155,6 @@ void RegisterRenderTypes() {
     RendererFields(particles);
     auto lines = r.Component<LineRenderer>("LineRenderer");
     RendererFields(lines).Field("width", &LineRenderer::width);
-    r.Component<PhysicsDebugView>("PhysicsDebugView").Field("shown", &PhysicsDebugView::shown);
     auto mesh = r.Component<MeshRenderer>("MeshRenderer");
     RendererFields(mesh).Field("primitive", &MeshRenderer::primitive);
     auto skinned = r.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer");

@@ -83,9 +83,7 @@ void Renderer::DrawNow(Shader&, int, const Material*) {}
 // Sprites.
 
 Material* SpriteRenderer::DefaultSpriteMaterial() {
-    static std::shared_ptr<Material> m;
-    if (!m || !m->GetShader()) m = Material::Create("Sprite");
-    return m.get();
+    return Material::RunDefault<SpriteRenderer>("Sprite");
 }
 
 std::uint32_t SpriteRenderer::KeywordsFor(bool picture, SpriteShape shape) {
@@ -160,12 +158,7 @@ void SpriteRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vecto
 // Particles.
 
 Material* ParticleRenderer::DefaultParticleMaterial() {
-    static std::shared_ptr<Material> m;
-    if (!m || !m->GetShader()) {
-        m = Material::Create("Sprite");
-        m->SetRenderQueue(kDefaultQueue);
-    }
-    return m.get();
+    return Material::RunDefault<ParticleRenderer>("Sprite", kDefaultQueue);
 }
 
 std::uint32_t ParticleRenderer::ShaderKeywords() const {
@@ -212,9 +205,7 @@ void ParticleRenderer::AppendBatch(std::vector<RenderVertex>& vertices, std::vec
 // Meshes.
 
 Material* MeshRenderer::DefaultMeshMaterial() {
-    static std::shared_ptr<Material> m;
-    if (!m || !m->GetShader()) m = Material::Create("Unlit/Color");
-    return m.get();
+    return Material::RunDefault<MeshRenderer>("Unlit/Color");
 }
 
 Mesh* MeshRenderer::CurrentMesh() const {

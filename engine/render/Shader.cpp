@@ -9,6 +9,7 @@
 #include "engine/core/ContentService.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/FrameDigest.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -27,14 +28,14 @@ PropertyNames& Names() {
     return n;
 }
 
+// Set by a run's passes for its shaders: the run's, so that none of one run's values reach the next.
 struct Globals {
     std::unordered_map<int, Ref<Texture>> textures;
     std::unordered_map<int, float> floats;
     std::unordered_map<int, Color> colors;
 };
 Globals& GlobalProps() {
-    static Globals g;
-    return g;
+    return CurrentState<Globals>();
 }
 
 // Set once a program that reads the clock is built: from then on every frame may differ.

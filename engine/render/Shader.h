@@ -78,7 +78,7 @@ public:
     static int PropertyToID(std::string_view name);
     static const std::string& IdToName(int id);
 
-    // Global properties, read by every shader whose material does not set them.
+    // Global properties of the current run, read by every shader whose material does not set them.
     static void SetGlobalTexture(int id, Texture* texture);
     static void SetGlobalTexture(std::string_view name, Texture* texture) {
         SetGlobalTexture(PropertyToID(name), texture);

@@ -92,10 +92,15 @@ std::string ContentId(const std::vector<ContentFile>& files) {
 
 std::vector<std::string> ContentDifferences(const std::vector<ContentFile>& recorded,
                                             const std::vector<ContentFile>& current) {
+    // The folders' documentation is not read by the game: a README written since keeps a recording
+    // playable.
+    auto documentation = [](const std::string& path) { return path.ends_with(".md"); };
     std::map<std::string, std::uint64_t> here;
-    for (const ContentFile& f : current) here[f.path] = f.hash;
+    for (const ContentFile& f : current)
+        if (!documentation(f.path)) here[f.path] = f.hash;
     std::vector<std::string> lines;
     for (const ContentFile& f : recorded) {
+        if (documentation(f.path)) continue;
         auto it = here.find(f.path);
         if (it == here.end())
             lines.push_back(f.path + " is missing here");

@@ -22,7 +22,8 @@ std::vector<ContentFile> HashContentFolder(const std::filesystem::path& root);
 std::string ContentId(const std::vector<ContentFile>& files);
 
 // What sets `current` apart from `recorded`, one line per file ("scenes/Level2.json differs",
-// "... is missing here", "... is not in the recording"); empty when they are the same.
+// "... is missing here", "... is not in the recording"); empty when they are the same. Markdown
+// files (the folders' documentation, which the game never reads) count on neither side.
 std::vector<std::string> ContentDifferences(const std::vector<ContentFile>& recorded,
                                             const std::vector<ContentFile>& current);
 

@@ -6,7 +6,8 @@
 
 #include "engine/core/ContentService.h"
 
-// The scene layer's short names for the current runtime's content service.
+// The scene layer's short names for the current runtime's content service (each throws
+// InvalidOperationException when no runtime runs).
 namespace engine::Content {
 
 inline ContentService& Service() {
@@ -16,11 +17,10 @@ inline ContentService& Service() {
 inline const std::filesystem::path& Root() {
     return Service().Root();
 }
-// Points the current runtime, and the runtimes made after, at another folder (tests use
-// tests/data/...). Drops everything loaded from the old one: assets, templates, resources, shaders,
-// sprites, animations and the project's tags and layers.
+// Points the current runtime at another folder (tests use tests/data/...; a runtime made with a
+// root starts there). Drops everything loaded from the old one: assets, templates, resources,
+// shaders, sprites, animations and the project's tags and layers.
 inline void SetRoot(std::filesystem::path root) {
-    ContentService::SetDefaultRoot(root);
     Service().SetRoot(std::move(root));
 }
 // Forgets everything loaded without changing the root.

@@ -113,14 +113,14 @@ Scene* BuildScene(Runtime& rt, const std::string& name, LoadSession& session,
 
 }  // namespace detail
 
-SceneManager::SceneLoadedEvent::Id SceneManager::SceneLoadedEvent::Add(SceneLoadedListener listener) {
+SceneManager::SceneLoadedEvent::Id SceneManager::SceneLoadedEvent::Add(SceneLoadedListener listener) const {
     SceneModule& m = Module();
     Id id = ++m.nextId;
     m.listeners.push_back({id, std::move(listener)});
     return id;
 }
 
-void SceneManager::SceneLoadedEvent::Remove(Id id) {
+void SceneManager::SceneLoadedEvent::Remove(Id id) const {
     Runtime* rt = Runtime::Current();
     if (!rt) return;
     if (auto* m = rt->Module<SceneModule>())

@@ -23,15 +23,16 @@ public:
     using SceneLoadedListener = std::function<void(Scene&, LoadSceneMode)>;
 
     // The scene-loaded notification of the current runtime. Listeners are called in the order added;
-    // one that throws is logged and the others still run.
+    // one that throws is logged and the others still run. The object holds nothing: the listeners
+    // are the runtime's.
     class SceneLoadedEvent {
     public:
         using Id = std::uint64_t;
-        Id Add(SceneLoadedListener listener);
-        void Remove(Id id);
+        Id Add(SceneLoadedListener listener) const;
+        void Remove(Id id) const;
         std::size_t Count() const;
     };
-    static inline SceneLoadedEvent sceneLoaded{};
+    static constexpr SceneLoadedEvent sceneLoaded{};
 
     // Queues a load beside the loaded scenes. False (and an error naming the scene) when no such
     // scene file exists; a file that turns out faulty logs every error and loads nothing.

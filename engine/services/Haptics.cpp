@@ -9,20 +9,11 @@ namespace engine {
 namespace {
 struct HapticsState {
     std::shared_ptr<HapticsBackend> backend;
-};
-
-// The player's switch belongs to the run, not to the process.
-struct HapticsSwitch {
     bool enabled = true;
 };
-HapticsSwitch* Switch() {
-    Runtime* rt = Runtime::Current();
-    return rt ? &rt->State<HapticsSwitch>() : nullptr;
-}
 
 HapticsState& State() {
-    static HapticsState state;
-    return state;
+    return CurrentState<HapticsState>();
 }
 
 HapticsBackend& CurrentBackend() {
@@ -52,7 +43,7 @@ void HapticsModule::Run(Runtime&) {
 }
 
 void Haptics::Play(HapticPreset preset) {
-    if (!IsEnabled()) return;
+    if (!State().enabled) return;
     CurrentBackend().Play(preset);
 }
 
@@ -62,15 +53,13 @@ void Haptics::Update(float realSeconds) {
 }
 
 void Haptics::SetEnabled(bool enabled) {
-    HapticsSwitch* s = Switch();
-    if (!s) return;
-    if (s->enabled && !enabled && State().backend) State().backend->Stop();
-    s->enabled = enabled;
+    auto& s = State();
+    if (s.enabled && !enabled && s.backend) s.backend->Stop();
+    s.enabled = enabled;
 }
 
 bool Haptics::IsEnabled() {
-    const HapticsSwitch* s = Switch();
-    return !s || s->enabled;
+    return State().enabled;
 }
 
 void Haptics::SetBackend(std::shared_ptr<HapticsBackend> backend) {
@@ -86,14 +75,15 @@ void Haptics::Shutdown() {
 }
 
 ScopedHapticsRecorder::ScopedHapticsRecorder()
-    : previous_(Haptics::Backend()), runtime_(Runtime::Current()), previousEnabled_(Haptics::IsEnabled()) {
+    : previous_(Haptics::Backend()), previousEnabled_(Haptics::IsEnabled()) {
+    Runtime::RequireCurrent("ScopedHapticsRecorder");
     Haptics::SetBackend(recorder_);
     Haptics::SetEnabled(true);
 }
 
 ScopedHapticsRecorder::~ScopedHapticsRecorder() {
     Haptics::SetBackend(previous_);
-    if (Runtime::Current() == runtime_) Haptics::SetEnabled(previousEnabled_);
+    Haptics::SetEnabled(previousEnabled_);
 }
 
 }  // namespace engine

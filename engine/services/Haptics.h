@@ -7,8 +7,6 @@
 
 namespace engine {
 
-class Runtime;
-
 // Haptic feedback by role, not by waveform: each back end decides what a role feels like.
 enum class HapticPreset { Selection, Failure, Warning, HeavyImpact };
 std::string_view ToString(HapticPreset preset);
@@ -46,9 +44,7 @@ public:
     // Once per frame with the frame's real seconds.
     static void Update(float realSeconds);
 
-    // The player's setting, kept by the current runtime for its run (on until switched off):
-    // switched off, Play does nothing and what was playing stops. Without a runtime there is no
-    // setting to change, and haptics play.
+    // The player's setting: switched off, Play does nothing and what was playing stops.
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
 
@@ -66,8 +62,8 @@ public:
     void Run(Runtime& runtime) override;
 };
 
-// For tests: installs a recorder, switched on, for its lifetime; puts the back end back after, and
-// the setting too while the same runtime runs.
+// For tests: installs a recorder, switched on, for its lifetime; puts the back end and the
+// setting back after.
 class ScopedHapticsRecorder {
 public:
     ScopedHapticsRecorder();
@@ -80,7 +76,6 @@ public:
 private:
     std::shared_ptr<HapticsRecorder> recorder_ = std::make_shared<HapticsRecorder>();
     std::shared_ptr<HapticsBackend> previous_;
-    Runtime* runtime_;
     bool previousEnabled_;
 };
 

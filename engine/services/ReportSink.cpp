@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -113,15 +114,20 @@ std::string ReportRecorder::Dump() const {
     return Serialize(all);
 }
 
-const std::string& ReportSessionId() {
-    static const std::string id = [] {
+namespace {
+struct ReportSession {
+    std::string id = [] {
         std::random_device device;
         std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
         return std::string(text);
     }();
-    return id;
+};
+}  // namespace
+
+const std::string& ReportSessionId() {
+    return CurrentState<ReportSession>().id;
 }
 
 std::string FormatUtcTime(std::chrono::system_clock::time_point time) {

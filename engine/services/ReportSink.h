@@ -84,7 +84,7 @@ private:
 };
 
 // The id written into every report line of this run: 16 lower-case hex digits, drawn once per
-// process so that lines of the three SDK files can be matched up.
+// runtime so that lines of the three SDK files can be matched up.
 const std::string& ReportSessionId();
 
 // ISO-8601 in UTC with milliseconds: "2024-05-01T12:34:56.789Z".

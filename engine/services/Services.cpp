@@ -1,5 +1,7 @@
 #include "engine/services/Services.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
@@ -10,8 +12,7 @@ struct Installed {
 };
 
 Installed& State() {
-    static Installed installed;
-    return installed;
+    return CurrentState<Installed>();
 }
 
 template <typename Silent, typename Sdk>
@@ -66,6 +67,7 @@ ScopedServiceRecorders::ScopedServiceRecorders()
       previousAnalytics_(State().analytics),
       previousAttribution_(State().attribution),
       previousEventTracking_(State().eventTracking) {
+    Runtime::RequireCurrent("ScopedServiceRecorders");
     Services::SetAnalytics(analyticsSdk);
     Services::SetAttribution(attributionSdk);
     Services::SetEventTracking(eventTrackingSdk);

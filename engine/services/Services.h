@@ -9,10 +9,11 @@
 
 namespace engine {
 
-// The process-wide back ends of the three reporting SDKs. Until the application installs its own,
-// each is a reporting back end over a NullReportSink: calls succeed and go nowhere, so a test or
-// tool that never set anything up cannot fill a disk or a log. Getters never return null; setting
-// null puts the silent back end back. Main thread only.
+// The current runtime's back ends of the three reporting SDKs. Until the application installs its
+// own, each is a reporting back end over a NullReportSink: calls succeed and go nowhere, so a test
+// or tool that never set anything up cannot fill a disk or a log. Getters never return null;
+// setting null puts the silent back end back. Without a runtime nothing can be installed. Main
+// thread only.
 class Services {
 public:
     static std::shared_ptr<Analytics> GetAnalytics();
@@ -34,7 +35,8 @@ inline constexpr const char* kAnalyticsReportFile = "analytics.jsonl";
 inline constexpr const char* kAttributionReportFile = "attribution.jsonl";
 inline constexpr const char* kEventTrackingReportFile = "event-tracking.jsonl";
 
-// For tests: installs recording back ends for its lifetime and puts the previous ones back after.
+// For tests: installs recording back ends in the current runtime for its lifetime and puts the
+// previous ones back after.
 //   ScopedServiceRecorders sdk;
 //   ... code under test ...
 //   EXPECT_EQ(sdk.analytics->Names(), std::vector<std::string>{"addProgressionEvent"});

@@ -67,7 +67,6 @@ protected:
         game.Start();
         game.RunFrames();
         game.Shutdown();
-        engine::Content::SetRoot(FIZZ_CONTENT_DIR);
         gameSeconds_ = game.Summary().gameSeconds;
         const engine::Sound wav = engine::Sound::LoadWav(dir_ / "level.wav", "level");
         EXPECT_EQ(wav.SampleRate(), 44100);
@@ -95,7 +94,6 @@ protected:
         game.Start();
         game.RunFrames();
         game.Shutdown();
-        engine::Content::SetRoot(FIZZ_CONTENT_DIR);  // the run's content folder outlives it otherwise
         EXPECT_EQ(game.Summary().succeeded, style == AppOptions::AutoplayStyle::Aim ? 1 : 0);
         EXPECT_EQ(game.Summary().outcomes, 1);
         for (const auto& [time, line] : log_->lines) {

@@ -23,7 +23,6 @@
 #include "flow/LevelSystem.h"
 #include "flow/SaveLoadSystem.h"
 #include "support/Modules.h"
-#include "support/SceneSearch.h"
 #include "flow/SaveNotice.h"
 #include "support/StoreLock.h"
 #include "support/TempFolder.h"
@@ -33,7 +32,6 @@
 #include "ui/LevelFailView.h"
 #include "ui/UISystem.h"
 
-using fizz::test::FindInLoadedScenes;
 
 using namespace engine;
 using Tovani::SaveLoadSystem::SaveLoadSystem;
@@ -44,24 +42,21 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class GameFlow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterAllTypes();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-        Time::SetTimeScale(1);
-        SaveLoadSystem::gameData.reset();
-        store_ = std::shared_ptr<KeyValueStore>(KeyValueStore::OpenInMemory());
+    void SetUp() override { RegisterAllTypes(); }
+
+    // A run of its own on the test's store, as the game's next start would be, reporting to the
+    // test's recorders.
+    void NewRun() {
+        sdk_.reset();
+        runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
         PlayerStore::Set(store_);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        SaveLoadSystem::gameData.reset();
-        Time::SetTimeScale(1);
+        sdk_.emplace();
     }
 
     // Starts the game. Without `keepControllers` the level scenes lose their random driver before
     // they run, so that the test decides each outcome.
     void Boot(bool keepControllers = false) {
-        runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
+        NewRun();
         if (!keepControllers) {
             SceneManager::sceneLoaded.Add([](Scene& scene, LoadSceneMode) {
                 for (auto* root : scene.Roots())
@@ -71,13 +66,19 @@ protected:
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
         // The demo levels play no pour, so that each test decides when and how a level ends.
         LevelList demo = LevelList::Read(Content::Root() / "levels" / "demo.json");
-        FindInLoadedScenes<LevelSystem>()->UseLevelList(std::move(demo.levelScenes), demo.loop,
-                                                        demo.loopBackIndex, demo.progressOnLose);
-        flow_ = FindInLoadedScenes<GameStateMachine>();
+        GameManager::Get<LevelSystem>()->UseLevelList(std::move(demo.levelScenes), demo.loop,
+                                                      demo.loopBackIndex, demo.progressOnLose);
+        flow_ = GameStateMachine::Live();
         ASSERT_NE(flow_, nullptr);
-        hud_ = FindInLoadedScenes<GamePlayView>();
+        hud_ = View<GamePlayView>();
         ASSERT_NE(hud_, nullptr);
         Frames(3);  // start, then the level scene loads in the next frame
+    }
+    // The main scene's view of class T, as the game flow finds it.
+    template <typename T>
+    static T* View() {
+        UISystem* ui = GameManager::Get<UISystem>();
+        return ui ? ui->Get<T>() : nullptr;
     }
     void Frames(int n) { runtime_->StepFrames(n, kFrame); }
     void Seconds(float s) { runtime_->StepSeconds(s, kFrame); }
@@ -97,8 +98,8 @@ protected:
     }
 
     ScopedLogCapture log_;
-    ScopedServiceRecorders sdk_;
-    std::shared_ptr<KeyValueStore> store_;
+    std::optional<ScopedServiceRecorders> sdk_;
+    std::shared_ptr<KeyValueStore> store_ = KeyValueStore::OpenInMemory();
     std::unique_ptr<Runtime> runtime_;
     GameStateMachine* flow_ = nullptr;
     GamePlayView* hud_ = nullptr;
@@ -107,23 +108,23 @@ protected:
 TEST_F(GameFlow, FirstStartWithAnEmptyStoreShowsLevelOne) {
     Boot();
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
-    ASSERT_TRUE(SaveLoadSystem::gameData);
-    EXPECT_EQ(SaveLoadSystem::gameData->level, 0);
+    ASSERT_TRUE(SaveLoadSystem::gameData());
+    EXPECT_EQ(SaveLoadSystem::gameData()->level, 0);
     EXPECT_EQ(LevelText(), "Level 1");
     EXPECT_TRUE(hud_->IsShown());
     EXPECT_TRUE(hud_->_buttonStart->sceneObject().ActiveInHierarchy());
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "DemoLevel1");
-    EXPECT_FALSE(FindInLoadedScenes<CoverView>()->IsShown());
+    EXPECT_FALSE(View<CoverView>()->IsShown());
     for (const char* line : {"Initial", "Loading", "Exit Loading", "Starting"})
         EXPECT_TRUE(log_->Contains(line)) << line;
 }
 
 TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
     Boot();
-    FindInLoadedScenes<LevelSystem>()->progressOnLose = false;  // the demo list advances on losses too
+    GameManager::Get<LevelSystem>()->progressOnLose = false;  // the demo list advances on losses too
     PlayToOutcome(GameState::Succeeded);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
-    EXPECT_TRUE(FindInLoadedScenes<LevelCompleteView>()->IsShown());
+    EXPECT_TRUE(View<LevelCompleteView>()->IsShown());
     ContinueToNextLevel();
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
     EXPECT_EQ(LevelText(), "Level 2");
@@ -132,11 +133,11 @@ TEST_F(GameFlow, WinningSavesTheNextLevelAndLosingKeepsIt) {
 
     PlayToOutcome(GameState::Failed);
     EXPECT_EQ(Saved(), R"({"level":1,"money":0})");
-    EXPECT_TRUE(FindInLoadedScenes<LevelFailView>()->IsShown());
+    EXPECT_TRUE(View<LevelFailView>()->IsShown());
     ContinueToNextLevel();
     EXPECT_EQ(LevelText(), "Level 2");
 
-    const auto& calls = sdk_.analytics->Names();
+    const auto& calls = sdk_->analytics->Names();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "addProgressionEvent"), 4);
 }
 
@@ -196,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(States, GameFlowPause,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameFlow, PausingWhileLoadingChangesNothing) {
-    runtime_ = std::make_unique<fizz::test::HeadlessRuntime>();
+    NewRun();
     ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
     GameState seen = GameState::Initial;
     // Raised once Loading is entered, while the level scene is still on its way.
-    FindInLoadedScenes<GameStateMachine>()->LevelLoaded.AddListener([&] {
+    GameStateMachine::Live()->LevelLoaded.AddListener([&] {
         runtime_->SetApplicationPaused(true);
         seen = GameStateMachine::CurrentState();
     });
@@ -289,7 +290,6 @@ TEST_F(GameFlow, ALevelControllerReachesItsOutcomeThreeQuartersOfASecondAfterLoa
 // The real main scene's outcome view, tapped through the canvas: the tap switches off only the
 // button inside the view, and the view stays over the old level until the cover has come in.
 TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
-    Screen::SetSize(540, 960);
     Boot();
     auto& input = Input::Module();
     auto tap = [&] {
@@ -302,7 +302,7 @@ TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
     input.QueueMouseButton(0, true, {270, 900});  // held from before the card, above the start button
     Frames(1);
     PlayToOutcome(GameState::Succeeded);
-    auto* view = FindInLoadedScenes<LevelCompleteView>();
+    auto* view = View<LevelCompleteView>();
     ASSERT_TRUE(view->IsShown());
     Seconds(0.9f);
     input.QueueMouseButton(0, false, {270, 900});  // released over it
@@ -320,7 +320,7 @@ TEST_F(GameFlow, ATapOnTheRealOutcomeViewKeepsItUntilTheCoverHidesIt) {
     while (Time::Seconds() < againAt + 0.8f) Frames(1);
     tap();
     EXPECT_TRUE(log_->Contains("Continue"));
-    EXPECT_TRUE(FindInLoadedScenes<CoverView>()->IsShown());
+    EXPECT_TRUE(View<CoverView>()->IsShown());
     EXPECT_TRUE(view->IsShown()) << "the view vanished at the tap";
     EXPECT_FALSE(view->BackgroundButton->sceneObject().ActiveSelf()) << "a second tap must reach nothing";
     Seconds(0.2f);  // the cover fading in, still over the old level
@@ -365,9 +365,8 @@ TEST_F(GameFlow, ARefusedSaveShowsTheNoticeUntilARetryGoesThrough) {
     fizz::test::ScratchDir dir;
     const auto file = dir / "fizz.sqlite3";
     store_ = KeyValueStore::Open(file, std::chrono::milliseconds(5));
-    PlayerStore::Set(store_);
     Boot();
-    auto* notice = FindInLoadedScenes<SaveNotice>();
+    auto* notice = GameManager::Get<UISystem>()->_uiCanvas->GetComponent<SaveNotice>();
     ASSERT_NE(notice, nullptr);
     ASSERT_TRUE(notice->notice);
     EXPECT_FALSE(notice->notice->ActiveSelf());
@@ -386,9 +385,7 @@ TEST_F(GameFlow, ARefusedSaveShowsTheNoticeUntilARetryGoesThrough) {
 // F2 shows and hides the frame rate; it never shows a rate it has not measured.
 TEST_F(GameFlow, TheFrameRateIsADebugDisplayAKeyShowsAndHides) {
     Boot();
-    SceneObject* rate = nullptr;
-    for (auto* hud : FindInLoadedScenes<GameStateMachine>()->sceneObject().GetScene()->Roots())
-        for (auto* fps : hud->GetComponentsInChildren<HUDFPS>(true)) rate = &fps->sceneObject();
+    SceneObject* rate = flow_->sceneObject().GetScene()->Find("FrameRate");
     ASSERT_NE(rate, nullptr);
     EXPECT_FALSE(rate->ActiveInHierarchy());
     auto press = [&] {
@@ -403,7 +400,6 @@ TEST_F(GameFlow, TheFrameRateIsADebugDisplayAKeyShowsAndHides) {
     EXPECT_EQ(fps->sFPS, "") << "a rate before any frame was counted";
     Seconds(0.6f);
     EXPECT_EQ(fps->sFPS, "60.0");
-    Screen::SetSize(540, 960);
     EXPECT_EQ(fps->ScreenRect().x, 8);
     press();
     EXPECT_FALSE(rate->ActiveInHierarchy());

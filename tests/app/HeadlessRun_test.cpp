@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -244,7 +243,6 @@ TEST_F(HeadlessRun, AFaultyProjectFileStopsTheStartAsValidateRefusesIt) {
         EXPECT_EQ(std::string(e.what()), "the content's project settings are faulty: project.json: number out of "
                                          "range at line 1, column 11, field 'tags[0]': -1e999");
     }
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
@@ -264,7 +262,6 @@ TEST_F(HeadlessRun, ALevelListNamingAMissingSceneStopsTheStart) {
         EXPECT_EQ(std::string(e.what()), "the level list's levelScenes[1] ('scenes/Level2.json') names no scene: "
                                          "there is no scenes/Level2.json in " + content.string());
     }
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 // A level whose file is faulty cannot be played: the run stops when the game goes to load it,
@@ -285,7 +282,6 @@ TEST_F(HeadlessRun, AFaultyLevelSceneEndsTheRunInFailureWhenItsTurnComes) {
     game.Start();
     game.RunFrames();
     game.Shutdown();
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
     EXPECT_EQ(game.Summary().succeeded, 1);
     EXPECT_LT(game.Summary().frames, 2000);
     ASSERT_TRUE(game.RunFailed());
@@ -298,26 +294,26 @@ TEST_F(HeadlessRun, AFaultyLevelSceneEndsTheRunInFailureWhenItsTurnComes) {
     EXPECT_EQ(store->GetString("Save"), R"({"level":1,"money":0})");
 }
 
-// The whole program in a child process (its exit status and error output are what is checked).
+// The built program, as a player runs it: its exit status and error output are what is checked.
 struct ChildRun {
     int status = -1;
     std::string err;
 };
 
-ChildRun RunFizz(std::vector<std::string> args, const std::function<void()>& before = {}) {
+ChildRun RunFizz(std::vector<std::string> args) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     std::fflush(nullptr);
+    args.insert(args.begin(), FIZZ_EXECUTABLE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
         dup2(pipeFds[1], STDERR_FILENO);
-        if (before) before();
-        args.insert(args.begin(), "fizz");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        _exit(FizzMain(static_cast<int>(args.size()), argv.data()));
+        execv(argv[0], argv.data());
+        _exit(127);
     }
     close(pipeFds[1]);
     ChildRun run;

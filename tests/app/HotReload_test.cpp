@@ -19,15 +19,15 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/ContentReloader.h"
 #include "engine/ui/TextLabel.h"
+#include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "level/LevelControl.h"
-#include "support/SceneSearch.h"
 #include "support/TempFolder.h"
 #include "ui/GamePlayView.h"
+#include "ui/UISystem.h"
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
-using fizz::test::FindInLoadedScenes;
 
 namespace {
 
@@ -75,21 +75,25 @@ public:
         game_ = std::make_unique<Game>(options);
         game_->Start();
         ASSERT_TRUE(FramesUntil([] {
-            return GameStateMachine::CurrentState() == GameState::Starting && FindInLoadedScenes<LevelControl>();
+            return GameStateMachine::CurrentState() == GameState::Starting && Level();
         }));
-        control_ = FindInLoadedScenes<LevelControl>();
+        control_ = Level();
         balance_ = control_->_balanceData;
     }
     void TearDown() override {
         if (game_) game_->Shutdown();
         game_.reset();
-        engine::Content::SetRoot(FIZZ_CONTENT_DIR);
+    }
+    // The level being played, as the runtime's registry has it.
+    static LevelControl* Level() {
+        engine::Runtime* rt = engine::Runtime::Current();
+        return rt ? rt->FirstTracked<LevelControl>() : nullptr;
     }
 
     fs::path Content() const { return dir_ / "content"; }
     engine::ContentReloader* Reloader() const { return game_->GetRuntime()->Module<engine::ContentReloader>(); }
     std::string ErrorLine() const { return engine::ContentErrorLine::Text(*Reloader()); }
-    bool Restarted() const { return !control_ && FindInLoadedScenes<LevelControl>(); }
+    bool Restarted() const { return !control_ && Level(); }
     fs::path Analytics() const { return dir_ / "data" / "reports" / "analytics.jsonl"; }
     std::string SavedRecord() const {
         return engine::PlayerStore::Get() ? engine::PlayerStore::Get()->GetString("Save") : "";
@@ -144,7 +148,7 @@ TEST_F(HotReload, ATableOfChangesSeenByARunningGameEachReloadsWhatItShouldAndNot
          [](HotReload& t) {
              ASSERT_TRUE(t.balance_);  // the same asset everywhere, with the new value
              EXPECT_FLOAT_EQ(t.balance_->_firstStarThreshold, 0.3f);
-             EXPECT_EQ(FindInLoadedScenes<LevelControl>()->_balanceData.Get(), t.balance_.Get());
+             EXPECT_EQ(Level()->_balanceData.Get(), t.balance_.Get());
              EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
          }},
         {"the level's balance asset, while playing: the flow stays, nothing is reported or saved", true,
@@ -157,7 +161,7 @@ TEST_F(HotReload, ATableOfChangesSeenByARunningGameEachReloadsWhatItShouldAndNot
              EXPECT_FLOAT_EQ(t.balance_->_thirdStarThreshold, 0.8f);
              EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
              // The HUD starts the level again: its number shown, the bar as the intro puts it up.
-             GamePlayView* hud = FindInLoadedScenes<GamePlayView>();
+             GamePlayView* hud = GameManager::Get<UISystem>()->Get<GamePlayView>();
              EXPECT_TRUE(hud->IsShown());
              EXPECT_EQ(hud->_uiText->Text(), "Level 1");
              EXPECT_FALSE(hud->_tapMessage->ActiveSelf());
@@ -165,7 +169,7 @@ TEST_F(HotReload, ATableOfChangesSeenByARunningGameEachReloadsWhatItShouldAndNot
         {"the level's scene", true,
          [](HotReload& t) { Edit(t.Content() / "scenes/Level1.json", R"("introTime": 1\b)", R"("introTime": 1.5)"); },
          {"Reloaded scenes/Level1.json"}, true, nullptr,
-         [](HotReload&) { EXPECT_FLOAT_EQ(FindInLoadedScenes<LevelControl>()->introTime, 1.5f); }},
+         [](HotReload&) { EXPECT_FLOAT_EQ(Level()->introTime, 1.5f); }},
         {"a shader: swapped in place, the level goes on", true,
          [](HotReload& t) {
              Write(t.Content() / "shaders/Level/Glass.glsl",
@@ -248,7 +252,7 @@ TEST_F(HotReload, AChangeWhileThePlayerIsAwayRestartsTheLevelThereAndPlayGoesOnW
     game_->GetRuntime()->SetApplicationPaused(false);
     EXPECT_EQ(GameStateMachine::CurrentState(), GameState::Playing);
     // The new level plays from its intro: its tube slides in once game time runs again.
-    LevelControl* level = FindInLoadedScenes<LevelControl>();
+    LevelControl* level = Level();
     ASSERT_TRUE(FramesUntil([&] { return level->_fsm.CurrentState() == LevelState::Active; }));
 }
 
@@ -309,7 +313,7 @@ TEST_F(HotReload, WithoutTheGeneratorBesideTheContentADescriptionChangeSaysWhatI
 TEST_F(HotReload, NoWatchAndARecordingTakeNothingIn) {
     Boot(false, false);
     EXPECT_EQ(Reloader(), nullptr);
-    EXPECT_EQ(FindInLoadedScenes<engine::ContentErrorLine>(), nullptr);
+    EXPECT_EQ(game_->GetRuntime()->FirstTracked<engine::ContentErrorLine>(), nullptr);
     TearDown();
     fs::remove_all(Content());
     // A replay plays the content the recording was made with: a reload would not happen again.

@@ -23,7 +23,13 @@
 
 namespace {
 
-[[noreturn]] void PlayUntilKilled(const std::filesystem::path& dir,
+// What the child tells the parent through the pipe, one byte each.
+constexpr char kStarted = 's';
+constexpr char kOutcome = 'o';   // a level ended, and its progress was saved
+constexpr char kRecorded = 'r';  // kRecordedFrames frames are in the recording
+constexpr int kRecordedFrames = 120;
+
+[[noreturn]] void PlayUntilKilled(int tell, const std::filesystem::path& dir,
                                   std::optional<std::string> record = std::nullopt) {
     engine::Log::SetConsoleEnabled(false);
     AppOptions options;
@@ -34,8 +40,52 @@ namespace {
     options.record = std::move(record);
     Game game(options);
     game.Start();
-    game.RunFrames();
+    auto say = [tell](char what) {
+        if (write(tell, &what, 1) != 1) _exit(3);
+    };
+    say(kStarted);
+    for (int outcomes = 0; game.RunFrame();) {
+        if (game.Summary().outcomes > outcomes) {
+            outcomes = game.Summary().outcomes;
+            say(kOutcome);
+        }
+        if (options.record && game.Summary().frames == kRecordedFrames) say(kRecorded);
+    }
     _exit(0);
+}
+
+// A child playing until it is killed, and the pipe it talks through.
+struct Player {
+    pid_t pid = -1;
+    int heard = -1;
+};
+
+Player StartPlayer(const std::filesystem::path& dir, std::optional<std::string> record = std::nullopt) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        PlayUntilKilled(fds[1], dir, std::move(record));
+    }
+    close(fds[1]);
+    return {child, fds[0]};
+}
+
+// Reads until `what` arrives; false when the child ended without saying it.
+bool WaitFor(const Player& player, char what) {
+    for (char c; read(player.heard, &c, 1) == 1;)
+        if (c == what) return true;
+    return false;
+}
+
+int Kill(Player& player) {
+    kill(player.pid, SIGKILL);
+    int status = 0;
+    waitpid(player.pid, &status, 0);
+    close(player.heard);
+    return status;
 }
 
 // SQLite's own check of the whole file, after the kill left it as it was.
@@ -73,14 +123,13 @@ TEST(KillSafety, TheSavedRecordSurvivesKillsAtRandomMoments) {
     const int rounds = KillRounds();
     int saves = 0;
     for (int round = 0; round < rounds; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) PlayUntilKilled(dir);
-        // The first round runs long enough to save even on a slow, sanitized build.
-        std::this_thread::sleep_for(std::chrono::milliseconds(round == 0 ? 2000 : delayMs(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        Player player = StartPlayer(dir);
+        ASSERT_GE(player.pid, 0);
+        // The first round is killed once a level's progress is saved, the others at a random moment
+        // of play, however long the start took.
+        ASSERT_TRUE(WaitFor(player, round == 0 ? kOutcome : kStarted)) << "round " << round;
+        if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+        Kill(player);
 
         ASSERT_EQ(IntegrityCheck(engine::UserData::DatabasePath(dir)), "ok") << "round " << round;
         auto store = engine::KeyValueStore::Open(engine::UserData::DatabasePath(dir));
@@ -105,13 +154,10 @@ TEST(KillSafety, AKilledRecordingPlaysAgainUpToTheKill) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto file = dir / "r.fizzrec";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) PlayUntilKilled(dir / "data", file.string());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    Player player = StartPlayer(dir / "data", file.string());
+    ASSERT_GE(player.pid, 0);
+    ASSERT_TRUE(WaitFor(player, kRecorded)) << "the run ended before it recorded " << kRecordedFrames << " frames";
+    const int status = Kill(player);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
 
     engine::ScopedLogCapture log;
@@ -124,7 +170,7 @@ TEST(KillSafety, AKilledRecordingPlaysAgainUpToTheKill) {
     game.Shutdown();
     EXPECT_EQ(game.ExitCode(), ReplayedRun::kCutShort);
     const int frames = game.Summary().frames;
-    EXPECT_GT(frames, 60);
+    EXPECT_GE(frames, kRecordedFrames);
     EXPECT_TRUE(log->AnyContaining("Replay: every frame up to the cut matched (" + std::to_string(frames) +
                                        " frames), but " + file.string() + " is cut short",
                                    engine::LogLevel::Error));

@@ -31,21 +31,19 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
 #include "flow/LevelSystem.h"
-#include "flow/SaveLoadSystem.h"
 #include "level/LevelControl.h"
 #include "level/LevelFraming.h"
 #include "level/LiquidSplasher.h"
-#include "support/SceneSearch.h"
 #include "toolkit/Pointer.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/SettingsView.h"
+#include "ui/UISystem.h"
 
 using namespace engine;
-using fizz::test::FindInLoadedScenes;
-using Tovani::SaveLoadSystem::SaveLoadSystem;
 
 namespace {
 
@@ -71,29 +69,17 @@ struct Measure {
 
 class ScreenShapes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterAllTypes();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-        Time::SetTimeScale(1);
-        screenW_ = Screen::Width();
-        screenH_ = Screen::Height();
-    }
-    void TearDown() override {
-        runtime_.reset();
-        SaveLoadSystem::gameData.reset();
-        PlayerStore::Set(nullptr);
-        Time::SetTimeScale(1);
-        Screen::SetSize(screenW_, screenH_);
-    }
+    void SetUp() override { RegisterAllTypes(); }
 
-    // A fresh game at `level` (0-based), in Starting: the level's scene runs its intro.
-    void Boot(int level, bool autoplay = false) {
+    // A fresh game at `level` (0-based), in Starting, on a screen of `screen` pixels (the phone's
+    // portrait by default): the level's scene runs its intro.
+    void Boot(int level, bool autoplay = false, std::optional<Size> screen = std::nullopt) {
         runtime_.reset();
-        SaveLoadSystem::gameData.reset();
+        runtime_ = std::make_unique<Runtime>();
+        if (screen) Screen::SetSize(screen->w, screen->h);
         auto store = std::shared_ptr<KeyValueStore>(KeyValueStore::OpenInMemory());
         store->SetString("Save", "{\"level\":" + std::to_string(level) + ",\"money\":0}");
         PlayerStore::Set(store);
-        runtime_ = std::make_unique<Runtime>();
         runtime_->Install<InputModule>();
         runtime_->Install<EventSystem>();
         runtime_->Install<PhysicsWorld>();
@@ -103,8 +89,8 @@ protected:
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
         Frames(3);
         ASSERT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
-        level_ = FindInLoadedScenes<LevelControl>();
-        hud_ = FindInLoadedScenes<GamePlayView>();
+        level_ = runtime_->FirstTracked<LevelControl>();
+        hud_ = GameManager::Get<UISystem>()->Get<GamePlayView>();
         ASSERT_NE(level_, nullptr);
         ASSERT_NE(hud_, nullptr);
     }
@@ -143,7 +129,7 @@ protected:
     }
     std::size_t FindLevelCount() {
         Boot(0);
-        return FindInLoadedScenes<LevelSystem>()->scenes.size();
+        return GameManager::Get<LevelSystem>()->scenes.size();
     }
 
     Bounds CupBounds() const {
@@ -242,12 +228,10 @@ protected:
     std::unique_ptr<Runtime> runtime_;
     LevelControl* level_ = nullptr;
     GamePlayView* hud_ = nullptr;
-    int screenW_ = 0, screenH_ = 0;
 };
 
 TEST_F(ScreenShapes, EveryScreenShowsTheWholeLevelAndTheWholeHud) {
     ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     const std::vector<int> samples = SampleLevels();
     ASSERT_GE(samples.size(), 2u) << "the list has levels of different shapes";
     std::string names;
@@ -325,7 +309,7 @@ TEST_F(ScreenShapes, EveryScreenShowsTheWholeLevelAndTheWholeHud) {
                     EXPECT_TRUE(apart) << where << ": " << parts[i].first << " overlaps " << parts[j].first;
                 }
             }
-            auto* card = FindInLoadedScenes<LevelCompleteView>();
+            auto* card = GameManager::Get<UISystem>()->Get<LevelCompleteView>();
             ASSERT_NE(card, nullptr);
             for (const Graphic* g : card->sceneObject().GetComponentsInChildren<Graphic>(true)) {
                 const Rect r = g->rectTransform()->ScreenRect();
@@ -346,7 +330,7 @@ TEST_F(ScreenShapes, EveryScreenShowsTheWholeLevelAndTheWholeHud) {
                 }
             }
             // The settings panel whole on the screen, each row's label clear of its controls.
-            const auto* panel = FindInLoadedScenes<SettingsView>();
+            const auto* panel = GameManager::Get<UISystem>()->Get<SettingsView>();
             ASSERT_NE(panel, nullptr);
             for (const Graphic* g : panel->sceneObject().GetComponentsInChildren<Graphic>(true))
                 EXPECT_TRUE(onScreen(g->rectTransform()->ScreenRect()))
@@ -378,10 +362,8 @@ bool OutOfView(const Camera& camera, const Bounds& b) {
 
 TEST_F(ScreenShapes, TheTubeIsOutOfViewWhileTheCupIsTappedAndAtTheCard) {
     ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     for (Size size : {Size{540, 960}, Size{1080, 2400}, Size{1920, 1080}}) {
-        Screen::SetSize(size.w, size.h);
-        Boot(0, /*autoplay=*/true);
+        Boot(0, /*autoplay=*/true, size);
         const struct {
             const char* name;
             std::function<bool()> reached;
@@ -437,7 +419,6 @@ Still Look(const LevelControl& level, const GamePlayView& hud) {
 
 TEST_F(ScreenShapes, GoingAwayAndComingBackInEachLevelStateLeavesEverythingAsItWas) {
     ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     Boot(0, /*autoplay=*/true);
     struct Stage {
         const char* name;

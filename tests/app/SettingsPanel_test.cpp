@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -33,11 +35,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiQuads.h"
+#include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
-#include "flow/SaveLoadSystem.h"
 #include "level/LevelControl.h"
 #include "level/TubeBehavior.h"
-#include "support/SceneSearch.h"
 #include "toolkit/TovaniButton.h"
 #include "ui/Confetti.h"
 #include "ui/GamePlayView.h"
@@ -46,10 +47,9 @@
 #include "ui/SettingsSwitch.h"
 #include "ui/SettingsView.h"
 #include "ui/SoundButton.h"
+#include "ui/UISystem.h"
 
 using namespace engine;
-using fizz::test::FindInLoadedScenes;
-using Tovani::SaveLoadSystem::SaveLoadSystem;
 
 namespace {
 
@@ -64,30 +64,16 @@ SceneObject* Named(SceneObject& root, const std::string& name) {
 
 class SettingsPanel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterAllTypes();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-        Time::SetTimeScale(1);
-        screenW_ = Screen::Width();
-        screenH_ = Screen::Height();
-        Screen::SetSize(540, 960);
-        store_ = std::shared_ptr<KeyValueStore>(KeyValueStore::OpenInMemory());
-        store_->SetString("Save", R"({"level":0,"money":0})");
-        PlayerStore::Set(store_);
-    }
-    void TearDown() override {
-        runtime_.reset();
-        SaveLoadSystem::gameData.reset();
-        PlayerStore::Set(nullptr);
-        Time::SetTimeScale(1);
-        Screen::SetSize(screenW_, screenH_);
-    }
+    void SetUp() override { RegisterAllTypes(); }
 
     // A fresh run of the game on the kept store, in Starting: the first level runs its intro.
     void Boot(bool autoplay = false) {
-        runtime_.reset();
-        SaveLoadSystem::gameData.reset();
+        sdk_.reset();
         runtime_ = std::make_unique<Runtime>();
+        Screen::SetSize(540, 960);
+        PlayerStore::Set(store_);
+        sdk_.emplace();
+        store_->SetString("Save", R"({"level":0,"money":0})");
         runtime_->Install<InputModule>();
         runtime_->Install<EventSystem>();
         runtime_->Install<PhysicsWorld>();
@@ -100,12 +86,17 @@ protected:
         ASSERT_NE(SceneManager::LoadSceneNow("Main"), nullptr);
         Frames(3);
         ASSERT_EQ(GameStateMachine::CurrentState(), GameState::Starting);
-        level_ = FindInLoadedScenes<LevelControl>();
-        hud_ = FindInLoadedScenes<GamePlayView>();
-        panel_ = FindInLoadedScenes<SettingsView>();
+        level_ = runtime_->FirstTracked<LevelControl>();
+        hud_ = View<GamePlayView>();
+        panel_ = View<SettingsView>();
         ASSERT_NE(level_, nullptr);
         ASSERT_NE(hud_, nullptr);
         ASSERT_NE(panel_, nullptr);
+    }
+    template <typename T>
+    static T* View() {
+        UISystem* ui = GameManager::Get<UISystem>();
+        return ui ? ui->Get<T>() : nullptr;
     }
     void Frames(int n) { runtime_->StepFrames(n, kFrame); }
     void FramesUntil(const std::function<bool()>& reached, int most = 60 * 60) {
@@ -162,17 +153,16 @@ protected:
         return Object(row + "Switch").GetComponent<SettingsSwitch>()->IsOn();
     }
 
-    std::shared_ptr<KeyValueStore> store_;
+    ScopedLogCapture log_;
+    std::optional<ScopedServiceRecorders> sdk_;
+    std::shared_ptr<KeyValueStore> store_ = KeyValueStore::OpenInMemory();
     std::unique_ptr<Runtime> runtime_;
     LevelControl* level_ = nullptr;
     GamePlayView* hud_ = nullptr;
     SettingsView* panel_ = nullptr;
-    int screenW_ = 0, screenH_ = 0;
 };
 
 TEST_F(SettingsPanel, TheSoundButtonShowsTheSoundHoweverItIsSwitched) {
-    ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     Boot();
     Frames(2);
     EXPECT_TRUE(Object("StartSound").ActiveInHierarchy());
@@ -207,8 +197,7 @@ TEST_F(SettingsPanel, TheSoundButtonShowsTheSoundHoweverItIsSwitched) {
 }
 
 TEST_F(SettingsPanel, APressOnThePanelReachesNothingBehindIt) {
-    ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
+    auto& log = log_;
     Boot();
     FramesUntil([&] { return level_->_fsm.CurrentState() == LevelState::Active; });
     ASSERT_EQ(level_->_fsm.CurrentState(), LevelState::Active);
@@ -246,8 +235,7 @@ TEST_F(SettingsPanel, APressOnThePanelReachesNothingBehindIt) {
 }
 
 TEST_F(SettingsPanel, OnACardTheButtonsWaitOutItsPressDelayAndThePanelTakesNoTap) {
-    ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
+    auto& log = log_;
     Boot();
     Frames(2);
     Click("StartButton");
@@ -280,8 +268,7 @@ TEST_F(SettingsPanel, OnACardTheButtonsWaitOutItsPressDelayAndThePanelTakesNoTap
 }
 
 TEST_F(SettingsPanel, TheSettingsAreKeptAcrossRunsAndABadValueIsIgnoredWithALogLine) {
-    ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
+    auto& log = log_;
     Boot();
     Frames(2);
     Click("StartGear");
@@ -331,8 +318,6 @@ TEST_F(SettingsPanel, TheSettingsAreKeptAcrossRunsAndABadValueIsIgnoredWithALogL
 }
 
 TEST_F(SettingsPanel, WithHapticsOffALevelPlaysNoHapticsAndWithThemOnItDoes) {
-    ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
         store_->SetString(PlayerSettings::kStoreKey, on ? R"({"haptics":true})" : R"({"haptics":false})");
@@ -351,8 +336,6 @@ TEST_F(SettingsPanel, WithHapticsOffALevelPlaysNoHapticsAndWithThemOnItDoes) {
 }
 
 TEST_F(SettingsPanel, TheWinCardThrowsConfettiInTheLevelsColoursAndClearsTheAir) {
-    ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     Boot(/*autoplay=*/true);
     // The player reads the card for a while: the autoplayer's taps on it go nowhere.
     Object("LevelCompleteButton").GetComponent<TovaniButton>()->pressDelay = 1000;
@@ -360,7 +343,7 @@ TEST_F(SettingsPanel, TheWinCardThrowsConfettiInTheLevelsColoursAndClearsTheAir)
     ASSERT_FALSE(colours.empty());
     FramesUntil([] { return GameStateMachine::CurrentState() == GameState::Succeeded; });
     ASSERT_EQ(GameStateMachine::CurrentState(), GameState::Succeeded);
-    auto* confetti = FindInLoadedScenes<Confetti>();
+    auto* confetti = View<LevelCompleteView>()->GetComponent<Confetti>();
     ASSERT_NE(confetti, nullptr);
     UiQuads* quads = confetti->_quads.Get();
     ASSERT_NE(quads, nullptr);

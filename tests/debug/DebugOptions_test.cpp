@@ -4,8 +4,8 @@
 
 #include "debug/DebugTypes.h"
 #include "engine/core/Runtime.h"
+#include "engine/debug/DebugOptionsPanel.h"
 #include "engine/input/Input.h"
-#include "engine/render/DebugOptionsPanel.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/TypeRegistry.h"
@@ -15,17 +15,22 @@ using namespace engine;
 
 namespace {
 
-TEST(DebugOptions, InstallRegistersTheLevelControlEntriesOnce) {
-    Runtime rt;
-    InstallDebugOptions();
-    InstallDebugOptions();
-    ASSERT_NE(DebugOptions::Current(), nullptr);
-    auto byCategory = DebugOptionsPanel::ActionsByCategory();
-    ASSERT_EQ(byCategory.count("Level Control"), 1u);
-    const auto& entries = byCategory["Level Control"];
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "PrevLevel");
-    EXPECT_EQ(entries[1].name, "NextLevel");
+TEST(DebugOptions, InstallRegistersTheLevelControlEntriesOnceForTheRun) {
+    {
+        Runtime rt;
+        InstallDebugOptions();
+        InstallDebugOptions();
+        ASSERT_NE(DebugOptions::Current(), nullptr);
+        auto byCategory = DebugOptionsPanel::ActionsByCategory();
+        ASSERT_EQ(byCategory.count("Level Control"), 1u);
+        const auto& entries = byCategory["Level Control"];
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].name, "PrevLevel");
+        EXPECT_EQ(entries[1].name, "NextLevel");
+    }
+    Runtime next;
+    EXPECT_EQ(DebugOptions::Current(), nullptr);
+    EXPECT_TRUE(DebugOptionsPanel::ActionsByCategory().empty());
 }
 
 TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
@@ -48,13 +53,12 @@ TEST(DebugOptions, EntriesDoNothingUntilLevelControlIsBound) {
     DebugOptionsPanel::Invoke("Level Control", "NextLevel");
     DebugOptionsPanel::Invoke("Level Control", "PrevLevel");
     EXPECT_EQ(jumps, (std::vector<int>{0, 1, 2, 1}));
-    DebugOptions::BindLevelControl(nullptr, nullptr);
 }
 
 TEST(DebugOptionsPanel, ToggleKeyOpensAndClosesThePanel) {
     Runtime rt;
     rt.Install<InputModule>();
-    rt.Install<GuiModule>();
+    rt.Install<GuiModule>().AddOverlay(DebugOptionsPanel::Draw);
     DebugOptionsPanel::SetOpen(false);
     Input::Module().QueueKey(DebugOptionsPanel::ToggleKey(), true);
     rt.Step(1.0f / 60);

@@ -24,7 +24,6 @@ protected:
         rt.SetActiveScene(rt.CreateScene("Debug"));
         rt.Install<GuiModule>();  // the GUI pass, without a display
     }
-    void TearDown() override { Time::SetTimeScale(1); }
     Runtime rt;
 };
 
@@ -116,7 +115,6 @@ TEST_F(FrameRateTest, TheRateDisplayFollowsTheScreenAndItsDensity) {
         const Rect at = hud->ScreenRect();
         EXPECT_EQ(at, c.expected) << c.w << "x" << c.h << ": " << at.x << " " << at.y << " " << at.width;
     }
-    Screen::SetSize(540, 960);
 }
 
 TEST_F(FrameRateTest, FpsDisplayStartsHighAndSettles) {

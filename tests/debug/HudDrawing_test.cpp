@@ -3,7 +3,7 @@
 
 #include "debug/DebugOptions.h"
 #include "debug/HUDFPS.h"
-#include "engine/render/DebugOptionsPanel.h"
+#include "engine/debug/DebugOptionsPanel.h"
 #include "engine/render/RenderFixture.h"
 
 // Mesa's llvmpipe ends its worker threads while the leak check runs at exit; following their
@@ -90,6 +90,7 @@ TEST_F(HudDrawingTest, WithoutDraggingItIsTextThatLetsPressesThrough) {
 
 TEST_F(HudDrawingTest, OpenDebugPanelIsDrawnOverTheGame) {
     InstallDebugOptions();
+    gui->AddOverlay(engine::DebugOptionsPanel::Draw);
     engine::DebugOptionsPanel::SetOpen(true);
     Frame();  // a new window measures itself in its first frame and shows from the second
     Frame();

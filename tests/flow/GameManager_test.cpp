@@ -7,19 +7,21 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TrackedComponent.h"
 #include "flow/TimeScaleSystem.h"
 #include "support/Modules.h"
 
 using namespace engine;
 
 namespace {
-struct SystemA : Component {};
-struct SystemB : Component {};
+struct SystemA : TrackedComponent<SystemA> {};
+struct SystemB : TrackedComponent<SystemB> {};
 }  // namespace
 
 TEST(GameManagerTest, OneInstanceKeptAliveThatFindsActiveSystemsBelowIt) {
     ScopedLogCapture log;
     fizz::test::HeadlessRuntime rt;
+    SceneObject::Create("Elsewhere")->AddComponent<SystemA>();  // enabled first, but not below the root
     auto* root = SceneObject::Create("GameManager");
     auto* gm = root->AddComponent<GameManager>();
     auto* a = SceneObject::Create("A", root)->AddComponent<SystemA>();

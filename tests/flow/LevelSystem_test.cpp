@@ -39,11 +39,8 @@ protected:
     void SetUp() override {
         RegisterFlowTypes();
         TypeRegistry::Global().Component<TestLevelMarker>("TestLevelMarker");
-        Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/flow");
         TestLevelMarker::journal.clear();
-        Time::SetTimeScale(1);
     }
-    void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 
     // A level system over scenes L0..L(count-1), created with its authored fields set.
     LevelSystem* MakeLevels(int count, int loopBack, bool loop = true, bool progressOnLose = false) {
@@ -65,7 +62,7 @@ protected:
     }
 
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime runtime;
+    fizz::test::HeadlessRuntime runtime{std::string(FIZZ_TEST_DATA_DIR) + "/content/flow"};
 };
 
 TEST_F(LevelSystemTest, SceneNamesAreTheFileNamesWithoutFoldersOrExtension) {

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/io/KeyValueStore.h"
 #include "support/StoreLock.h"
 #include "support/TempFolder.h"
@@ -18,17 +19,15 @@ using Tovani::SaveLoadSystem::SaveLoadSystem;
 
 class SaveLoadSystemTest : public testing::Test {
 protected:
-    SaveLoadSystemTest() { SaveLoadSystem::gameData.reset(); }
-    ~SaveLoadSystemTest() override { SaveLoadSystem::gameData.reset(); }
-
+    engine::Runtime run_;  // whose record and store these are
     engine::ScopedPlayerStore store_;
     engine::ScopedLogCapture log_;
 };
 
 TEST_F(SaveLoadSystemTest, EmptyStoreLoadsANewRecordWithoutWriting) {
     SaveLoadSystem::Load();
-    ASSERT_TRUE(SaveLoadSystem::gameData.has_value());
-    EXPECT_EQ(*SaveLoadSystem::gameData, (Data{0, 0}));
+    ASSERT_TRUE(SaveLoadSystem::gameData().has_value());
+    EXPECT_EQ(*SaveLoadSystem::gameData(), (Data{0, 0}));
     EXPECT_FALSE(store_->HasKey("Save"));
 }
 
@@ -48,8 +47,8 @@ TEST_F(SaveLoadSystemTest, LoadReadsAnyObjectKeepingZeroForMissingMembers) {
         SCOPED_TRACE(c.stored);
         store_->SetString("Save", c.stored);
         SaveLoadSystem::Load();
-        ASSERT_TRUE(SaveLoadSystem::gameData.has_value());
-        EXPECT_EQ(*SaveLoadSystem::gameData, c.expected);
+        ASSERT_TRUE(SaveLoadSystem::gameData().has_value());
+        EXPECT_EQ(*SaveLoadSystem::gameData(), c.expected);
         EXPECT_EQ(store_->GetString("Save"), c.stored) << "a readable record is not rewritten by Load";
     }
     EXPECT_TRUE(log_->Lines().empty());
@@ -57,11 +56,11 @@ TEST_F(SaveLoadSystemTest, LoadReadsAnyObjectKeepingZeroForMissingMembers) {
 
 TEST_F(SaveLoadSystemTest, SaveAndEarnMoneyStoreCompactJson) {
     SaveLoadSystem::Load();
-    SaveLoadSystem::gameData->level = 1;  // what the game flow does after winning level 0
+    SaveLoadSystem::gameData()->level = 1;  // what the game flow does after winning level 0
     SaveLoadSystem::Save();
     EXPECT_EQ(store_->GetString("Save"), R"({"level":1,"money":0})");
 
-    SaveLoadSystem::gameData.reset();
+    SaveLoadSystem::gameData().reset();
     store_->DeleteKey("Save");
     SaveLoadSystem::Load();
     SaveLoadSystem::EarnMoney(5);
@@ -74,7 +73,7 @@ TEST_F(SaveLoadSystemTest, EarnMoneyClampsInsteadOfWrapping) {
     store_->SetString("Save", R"({"level":2,"money":2147483000})");
     SaveLoadSystem::Load();
     SaveLoadSystem::EarnMoney(1000);
-    EXPECT_EQ(SaveLoadSystem::gameData->money, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(SaveLoadSystem::gameData()->money, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(store_->GetString("Save"), R"({"level":2,"money":2147483647})");
 }
 
@@ -82,7 +81,7 @@ TEST_F(SaveLoadSystemTest, WithoutALoadedRecordNothingIsWritten) {
     SaveLoadSystem::Save();
     SaveLoadSystem::EarnMoney(5);
     EXPECT_FALSE(store_->HasKey("Save"));
-    EXPECT_FALSE(SaveLoadSystem::gameData.has_value());
+    EXPECT_FALSE(SaveLoadSystem::gameData().has_value());
     EXPECT_EQ(log_->Lines().size(), 2u);
     EXPECT_TRUE(log_->AnyContaining("Cannot save: no record is loaded", engine::LogLevel::Error));
     EXPECT_TRUE(log_->AnyContaining("Cannot earn money: no record is loaded", engine::LogLevel::Error));
@@ -101,8 +100,8 @@ TEST_F(SaveLoadSystemTest, UnreadableTextIsKeptUnderABackupKeyAndANewRecordStart
 
         SaveLoadSystem::Load();
 
-        ASSERT_TRUE(SaveLoadSystem::gameData.has_value());
-        EXPECT_EQ(*SaveLoadSystem::gameData, Data{});
+        ASSERT_TRUE(SaveLoadSystem::gameData().has_value());
+        EXPECT_EQ(*SaveLoadSystem::gameData(), Data{});
         EXPECT_EQ(store_->GetString("Save.corrupt"), text);
         EXPECT_EQ(store_->GetString("Save"), R"({"level":0,"money":0})");
         ASSERT_EQ(log_->Lines().size(), 1u);
@@ -140,7 +139,7 @@ TEST_F(SaveLoadSystemTest, AnUnplayableLevelIsKeptAsideAndPlayGoesOnFromTheNeare
         store_->SetString("Save", text);
         log_->Clear();
         SaveLoadSystem::Load();
-        EXPECT_EQ(*SaveLoadSystem::gameData, c.loaded);
+        EXPECT_EQ(*SaveLoadSystem::gameData(), c.loaded);
         EXPECT_EQ(store_->GetString("Save.corrupt"), text);
         EXPECT_EQ(store_->GetString("Save"), c.saved);
         EXPECT_TRUE(log_->AnyContaining("which cannot be played (levels run from 0 to 2147483646); its text is kept "
@@ -150,7 +149,7 @@ TEST_F(SaveLoadSystemTest, AnUnplayableLevelIsKeptAsideAndPlayGoesOnFromTheNeare
     }
     store_->SetString("Save", R"({"level":2147483646,"money":0})");  // the last one plays
     SaveLoadSystem::Load();
-    EXPECT_EQ(SaveLoadSystem::gameData->level, 2147483646);
+    EXPECT_EQ(SaveLoadSystem::gameData()->level, 2147483646);
 }
 
 TEST_F(SaveLoadSystemTest, AnOlderBackupIsNeverOverwritten) {
@@ -174,7 +173,7 @@ TEST_F(SaveLoadSystemTest, AnOlderBackupIsNeverOverwritten) {
 TEST_F(SaveLoadSystemTest, LoadWithoutAStoreFailsAndLeavesTheRecordEmpty) {
     engine::ScopedPlayerStore none(nullptr);
     EXPECT_ANY_THROW(SaveLoadSystem::Load());
-    EXPECT_FALSE(SaveLoadSystem::gameData.has_value());
+    EXPECT_FALSE(SaveLoadSystem::gameData().has_value());
 }
 
 }  // namespace
@@ -188,14 +187,14 @@ TEST(SaveLoadSystemFailures, ARefusedSaveStaysPendingIsLoggedOnceAndGoesThroughW
     fizz::test::ScratchDir dir;
     const auto file = dir / "fizz.sqlite3";
     std::shared_ptr<engine::KeyValueStore> store = engine::KeyValueStore::Open(file, 5ms);
+    engine::Runtime run;
     engine::ScopedPlayerStore installed(store);
     engine::ScopedLogCapture log;
-    SaveLoadSystem::gameData.reset();
     SaveLoadSystem::Load();
     {
         fizz::test::StoreWriteLock lock(file);
         for (int level = 1; level <= 5; ++level) {
-            SaveLoadSystem::gameData->level = level;
+            SaveLoadSystem::gameData()->level = level;
             EXPECT_FALSE(SaveLoadSystem::Save());
         }
         EXPECT_TRUE(SaveLoadSystem::SavePending());
@@ -215,7 +214,26 @@ TEST(SaveLoadSystemFailures, ARefusedSaveStaysPendingIsLoggedOnceAndGoesThroughW
     EXPECT_EQ(SaveLoadSystem::SaveError(), "");
     EXPECT_EQ(store->GetString("Save"), R"({"level":5,"money":0})");
     EXPECT_TRUE(log->Contains("The record is saved again, after 6 failed saves", engine::LogLevel::Info));
-    SaveLoadSystem::gameData.reset();
+}
+
+// The next run starts with no record and no save left pending by the last one.
+TEST(SaveLoadSystemFailures, ARecordAndAPendingSaveGoWithTheirRun) {
+    fizz::test::ScratchDir dir;
+    const auto file = dir / "fizz.sqlite3";
+    {
+        engine::Runtime run;
+        engine::ScopedLogCapture log;
+        engine::PlayerStore::Set(engine::KeyValueStore::Open(file, 5ms));
+        SaveLoadSystem::Load();
+        fizz::test::StoreWriteLock lock(file);
+        SaveLoadSystem::gameData()->level = 4;
+        EXPECT_FALSE(SaveLoadSystem::Save());
+        ASSERT_TRUE(SaveLoadSystem::SavePending());
+    }
+    engine::Runtime next;
+    EXPECT_FALSE(SaveLoadSystem::gameData().has_value());
+    EXPECT_FALSE(SaveLoadSystem::SavePending());
+    EXPECT_EQ(SaveLoadSystem::SaveError(), "");
 }
 
 }  // namespace

@@ -44,8 +44,6 @@ struct Sandbox {
         projectText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         RegisterAllTypes();
         engine::Log::SetConsoleEnabled(false);
-        engine::PlayerStore::Set(engine::KeyValueStore::OpenInMemory());
-        engine::ContentService::SetDefaultRoot(root);
     }
     ~Sandbox() {
         std::error_code ec;
@@ -80,8 +78,9 @@ int LoadContentText(const std::uint8_t* data, std::size_t size) {
     Sandbox& box = TheSandbox();
     const int kind = data[0] % kContentKinds;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    engine::Runtime rt(box.root);  // its own content cache and store: nothing of the last input is reused
     engine::Random::InitState(1);
-    engine::Runtime rt;  // its own content cache: nothing of the last input is reused
+    engine::PlayerStore::Set(engine::KeyValueStore::OpenInMemory());
     rt.Install<engine::SceneModule>();
     rt.Install<engine::AnimationModule>();
     switch (kind) {

@@ -1,57 +1,39 @@
 // Every #include under engine/ names its own layer or one below it (cmake/EngineLayers.cmake),
-// and nothing of the game.
+// and nothing of the game; every #include of a game folder names the engine, its own folder or one
+// below it (cmake/GameLayers.cmake), and nothing of app/.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "layers/SourceTree.h"
+
 namespace fs = std::filesystem;
+using fizz::test::Lines;
+using fizz::test::QuotedIncludes;
+using fizz::test::SourceFiles;
+using fizz::test::Split;
+using fizz::test::Tree;
 
 namespace {
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::stringstream in(s);
-    for (std::string part; std::getline(in, part, sep);)
-        if (!part.empty()) out.push_back(part);
-    return out;
+int Rank(const std::vector<std::string>& layers, const std::string& folder) {
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        if (layers[i] == folder) return static_cast<int>(i);
+    return -1;
 }
 
 // "<file> includes <header>: <why>" for each include that breaks the rules, in file order.
 std::vector<std::string> LayerViolations(const fs::path& root, const std::vector<std::string>& layers) {
-    auto rank = [&](const std::string& folder) -> int {
-        for (std::size_t i = 0; i < layers.size(); ++i)
-            if (layers[i] == folder) return static_cast<int>(i);
-        return -1;
-    };
-    // Project-relative includes only: system and library headers use <...> or have no folder of ours.
-    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(root / "engine"))
-        if (e.is_regular_file() && (e.path().extension() == ".h" || e.path().extension() == ".cpp"))
-            files.push_back(e.path());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> out;
-    for (const fs::path& file : files) {
-        const fs::path rel = fs::relative(file, root);
-        const std::string own = rel.begin()->string() == "engine" ? std::next(rel.begin())->string() : "";
-        const int ownRank = rank(own);
+    for (const fs::path& rel : SourceFiles(root, "engine")) {
+        const std::string own = std::next(rel.begin())->string();
+        const int ownRank = Rank(layers, own);
         if (ownRank < 0) {
             out.push_back(rel.generic_string() + ": engine/" + own + " is not in the layer list");
             continue;
         }
-        std::ifstream in(file);
-        std::smatch m;
-        for (std::string line; std::getline(in, line);) {
-            if (!std::regex_search(line, m, kInclude)) continue;
-            const std::string header = m[1];
+        for (const std::string& header : QuotedIncludes(root, rel)) {
             const auto parts = Split(header, '/');
             if (parts.size() < 2) continue;  // a sibling file or a library header
             const std::string top = parts[0];
@@ -61,7 +43,7 @@ std::vector<std::string> LayerViolations(const fs::path& root, const std::vector
                                   ": the engine uses no game folder");
                 continue;
             }
-            const int theirs = rank(parts[1]);
+            const int theirs = Rank(layers, parts[1]);
             if (theirs > ownRank || theirs < 0)
                 out.push_back(rel.generic_string() + " includes " + header + ": engine/" + own +
                               " may use only its own layer and those below it");
@@ -70,16 +52,28 @@ std::vector<std::string> LayerViolations(const fs::path& root, const std::vector
     return out;
 }
 
-// A small source tree written to a temporary folder.
-struct Tree {
-    fs::path root = fs::temp_directory_path() / ("fizz-layers-" + std::to_string(::getpid()));
-    Tree() { fs::create_directories(root); }
-    ~Tree() { fs::remove_all(root); }
-    void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
+// The same for the game folders, `layers` bottom first: each may include the engine, itself and
+// the folders before it; what else of the project it names (app/, tests/) is a violation.
+std::vector<std::string> GameLayerViolations(const fs::path& root, const std::vector<std::string>& layers) {
+    std::vector<std::string> out;
+    for (std::size_t own = 0; own < layers.size(); ++own) {
+        for (const fs::path& rel : SourceFiles(root, layers[own])) {
+            for (const std::string& header : QuotedIncludes(root, rel)) {
+                const auto parts = Split(header, '/');
+                if (parts.size() < 2 || parts[0] == "engine") continue;
+                const int theirs = Rank(layers, parts[0]);
+                if (theirs >= 0 && theirs <= static_cast<int>(own)) continue;
+                if (theirs > static_cast<int>(own))
+                    out.push_back(rel.generic_string() + " includes " + header + ": " + layers[own] +
+                                  "/ may use only the engine, itself and the game folders below it");
+                else if (fs::exists(root / parts[0]))
+                    out.push_back(rel.generic_string() + " includes " + header + ": the game uses nothing of " +
+                                  parts[0] + "/");
+            }
+        }
     }
-};
+    return out;
+}
 
 }  // namespace
 
@@ -109,7 +103,31 @@ TEST(Layering, TheEngineKeepsItsLayers) {
     const auto layers = Split(FIZZ_ENGINE_LAYERS, ',');
     ASSERT_GT(layers.size(), 5u);
     const auto found = LayerViolations(FIZZ_SOURCE_DIR, layers);
-    std::string all;
-    for (const auto& f : found) all += f + "\n";
-    EXPECT_TRUE(found.empty()) << all;
+    EXPECT_TRUE(found.empty()) << Lines(found);
+}
+
+TEST(Layering, EachGameIncludeOfALaterFolderOrOfTheAppIsNamed) {
+    Tree t;
+    t.Write("app/Game.h", "");
+    t.Write("tests/support/Recorder.h", "");
+    t.Write("toolkit/FSM.h", "#include \"engine/core/Log.h\"\n#include \"toolkit/Other.h\"\n");
+    t.Write("toolkit/Up.cpp", "#include \"flow/GameState.h\"\n#include \"Local.h\"\n");
+    t.Write("flow/GameState.h", "#include \"toolkit/FSM.h\"\n#include <vector>\n");
+    t.Write("flow/Game.cpp", "#include \"app/Game.h\"\n#include \"nlohmann/json.hpp\"\n");
+    t.Write("level/Cup.cpp", "#include \"flow/GameState.h\"\n#include \"tests/support/Recorder.h\"\n");
+    EXPECT_EQ(GameLayerViolations(t.root, {"toolkit", "flow", "level"}),
+              (std::vector<std::string>{
+                  "toolkit/Up.cpp includes flow/GameState.h: toolkit/ may use only the engine, itself and the "
+                  "game folders below it",
+                  "flow/Game.cpp includes app/Game.h: the game uses nothing of app/",
+                  "level/Cup.cpp includes tests/support/Recorder.h: the game uses nothing of tests/",
+              }));
+}
+
+TEST(Layering, TheGameKeepsItsLayers) {
+    const auto layers = Split(FIZZ_GAME_LAYERS, ',');
+    ASSERT_GT(layers.size(), 5u);
+    for (const auto& folder : layers) EXPECT_TRUE(fs::is_directory(fs::path(FIZZ_SOURCE_DIR) / folder)) << folder;
+    const auto found = GameLayerViolations(FIZZ_SOURCE_DIR, layers);
+    EXPECT_TRUE(found.empty()) << Lines(found);
 }

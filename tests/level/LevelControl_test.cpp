@@ -24,7 +24,7 @@ bool Played(const engine::HapticsRecorder& r, HapticPreset preset) {
 TEST_F(LevelTest, TheIntroSlidesTheTubeInOverIntroTimeAndDropsTurnsMadeMeanwhile) {
     Build();
     EXPECT_FALSE(tube->sceneObject().ActiveSelf()) << "the tube comes with the intro";
-    EXPECT_EQ(Tovani::FingerDisplacement::Pivot, kPour) << "the finger circles where the tube was placed";
+    EXPECT_EQ(Tovani::FingerDisplacement::Pivot(), kPour) << "the finger circles where the tube was placed";
     Frames(15);
     EXPECT_TRUE(tube->sceneObject().ActiveSelf());
     EXPECT_TRUE(views->hud->_fillProgressBar->sceneObject().ActiveSelf())

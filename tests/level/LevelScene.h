@@ -109,28 +109,17 @@ protected:
     const engine::Color kBlue{0.2f, 0.5f, 1.0f, 1.0f};
 
     LevelTest() {
-        engine::Content::SetRoot(FIZZ_CONTENT_DIR);
         engine::RegisterAnimTypes();
         // The reaction's effect is a template of the content: what it is made of is known by name.
         engine::RegisterSceneTypes();
         engine::RegisterFxTypes();
         engine::RegisterRenderTypes();
         RegisterLevelTypes();
-        engine::Time::SetTimeScale(1);
-        engine::Screen::SetSize(540, 960);
         runtime.Install<engine::PhysicsWorld>(engine::PhysicsSettings{});
         balance._minAmoutPerTube = 20;
         balance._firstStarThreshold = 0.2f;
         balance._secondStarThreshold = 0.35f;
         balance._thirdStarThreshold = 0.5f;
-    }
-    ~LevelTest() override {
-        engine::Time::SetTimeScale(1);
-        // The finger's callbacks are process-wide: nothing of this level may stay on them.
-        Tovani::FingerDisplacement::RadialDispacement.Clear();
-        Tovani::FingerDisplacement::LinearDisplacement.Clear();
-        Tovani::FingerDisplacement::FingerDown.Clear();
-        Tovani::FingerDisplacement::FingerUp.Clear();
     }
 
     // Builds the level with groups of these sizes (bottom first; a negative size is a dark group),
@@ -329,8 +318,8 @@ protected:
     float frame = kFrame;                  // real seconds of each frame Frames() steps
 
     engine::ScopedLogCapture log;
-    engine::ScopedHapticsRecorder haptics;
     HeadlessRuntime runtime;
+    engine::ScopedHapticsRecorder haptics;
     BalanceData balance;
     std::unique_ptr<ViewScene> views;
     engine::SceneObject* root = nullptr;

@@ -331,10 +331,9 @@ TEST_F(SplashTest, ASteadySpillPattersAtUnevenGapsAndNeverRepeatsASound) {
     audio.output = engine::AudioOptions::Output::File;
     audio.file = wav;
     runtime.Install<engine::AudioModule>(audio);
-    // One pattern, the same every run (the generator is seeded from the clock otherwise).
-    engine::Random::InitState(7);
     for (int i = 0; i < 180; ++i) {
-        Drop(std::string("Spilt").append(std::to_string(i)), {-3 + 0.03f * static_cast<float>(i), kFloorTop + 0.15f},
+        // Apart enough that each lands on the floor itself, never on the pieces before it.
+        Drop(std::string("Spilt").append(std::to_string(i)), {-3 + 0.08f * static_cast<float>(i), kFloorTop + 0.15f},
              kRed);
         Frames(1);
     }
@@ -350,9 +349,7 @@ TEST_F(SplashTest, ASteadySpillPattersAtUnevenGapsAndNeverRepeatsASound) {
         EXPECT_NE(heard[i].first, heard[i - 1].first) << "at " << heard[i].second;
         const double gap = heard[i].second - heard[i - 1].second;
         EXPECT_GE(gap, LiquidSplasher::kSoundGapMin - 1e-3);
-        // The gap, then the next piece that lands on the floor (not every physics step has one), as
-        // frames count it: never a silence in a steady spill.
-        EXPECT_LE(gap, LiquidSplasher::kSoundGapMax + 0.1);
+        EXPECT_LE(gap, LiquidSplasher::kSoundGapMax + 1.0 / 30);  // the gap, then the next piece's landing
         gaps.insert(std::lround(gap * 1000));
     }
     EXPECT_GE(gaps.size(), 5u) << "not a fixed rhythm";

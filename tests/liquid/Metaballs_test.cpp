@@ -79,10 +79,6 @@ protected:
         feature = dynamic_cast<RenderMetaballsScreenSpace*>(render->Pipeline().Features()[0]);
         ASSERT_NE(feature, nullptr);
     }
-    void TearDown() override {
-        RenderTest::TearDown();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-    }
     // Loads a scene of these pieces plus the objects given as JSON.
     engine::Scene* Scene(const std::vector<Piece>& pieces, const std::vector<std::string>& others = {}) {
         std::string objects;
@@ -185,7 +181,7 @@ public:
     Probe() { renderPassEvent = RenderPassEvent::AfterRenderingTransparents; }
     void Execute(RenderContext& context, RenderingData&) override {
         seen.clear();
-        for (const char* name : {"_MetaballRT", "_MetaballRT2", "_MetaballDepthRT"}) {
+        for (const char* name : {"_MetaballRT", "_MetaballDepthRT"}) {
             RenderTexture* t = context.TemporaryTarget(Shader::PropertyToID(name));
             seen.push_back(t && t->Width() == 100 && t->Height() == 200 &&
                            Shader::GetGlobalTexture(Shader::PropertyToID(name)) == t);
@@ -200,13 +196,13 @@ public:
     Probe probe;
 };
 
-TEST_F(Metaballs, ItsThreeTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThroughIt) {
+TEST_F(Metaballs, ItsTwoTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThroughIt) {
     auto* probe = render->Pipeline().AddFeature<ProbeFeature>();
     Scene({{0, 0, "#E02020"}});
     Frame();
-    EXPECT_EQ(probe->probe.seen, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(probe->probe.seen, (std::vector<bool>{true, true}));
     EXPECT_EQ(render->Context().TemporaryCount(), 0u);
-    for (const char* name : {"_MetaballRT", "_MetaballRT2", "_MetaballDepthRT"})
+    for (const char* name : {"_MetaballRT", "_MetaballDepthRT"})
         EXPECT_EQ(Shader::GetGlobalTexture(Shader::PropertyToID(name)), nullptr) << name;
     EXPECT_GT(Pixel(0, 0).r, 150);
     bool sampled = false;
@@ -219,6 +215,7 @@ TEST_F(Metaballs, ItsThreeTargetsLiveDuringTheCameraAndTheLiquidShowsOnlyThrough
 }
 
 TEST(MetaballFeature, CreateBuildsBothPassesFromTheAuthoredFilter) {
+    engine::Runtime rt;  // whose content holds the passes' shaders
     RenderMetaballsScreenSpace f;
     EXPECT_EQ(f.PassTag, "RenderMetaballsScreenSpace");
     EXPECT_EQ(static_cast<int>(f.Event), 300);

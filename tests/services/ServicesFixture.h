@@ -1,6 +1,6 @@
 #pragma once
-// A run of the services in a sandbox: content, configuration and data folders of its own, the
-// deployment secrets unset, and the process-wide state put back afterwards.
+// A run of the services in a sandbox: a runtime reading content of its own, configuration and
+// data folders of its own, the deployment secrets unset and put back afterwards.
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -16,6 +16,7 @@
 #include "engine/services/Secrets.h"
 #include "engine/services/TempFolder.h"
 #include "services/ServiceTypes.h"
+#include "support/Modules.h"
 
 namespace fizz::test {
 
@@ -47,12 +48,7 @@ protected:
         RegisterServiceTypes();
         std::filesystem::create_directories(ContentRoot() / "resources");
         std::filesystem::create_directories(ConfigHome() / "fizz");
-        engine::Content::SetRoot(ContentRoot());
         engine::Application::SetIdentifier("com.tovani.fizz.test");
-    }
-    ~ServicesSandbox() override {
-        engine::Content::SetRoot(previousRoot_);
-        engine::Application::SetIdentifier(previousIdentifier_);
     }
 
     std::filesystem::path ContentRoot() const { return temp / "content"; }
@@ -82,10 +78,7 @@ protected:
     ScopedEnv androidToken{engine::Secrets::kEventTrackingAndroidToken.variable, nullptr};
     ScopedEnv iosToken{engine::Secrets::kEventTrackingIOSToken.variable, nullptr};
     engine::ScopedLogCapture log_;
-
-private:
-    std::filesystem::path previousRoot_ = engine::Content::Root();
-    std::string previousIdentifier_ = engine::Application::Identifier();
+    HeadlessRuntime runtime{temp / "content"};
 };
 
 }  // namespace fizz::test

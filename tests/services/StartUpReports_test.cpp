@@ -47,8 +47,6 @@ protected:
         return all;
     }
 
-    ScopedServiceRecorders restore;  // declared first: puts the silent back ends back last
-    fizz::test::HeadlessRuntime runtime;
 };
 
 std::string Describe(const std::vector<Line>& calls) {

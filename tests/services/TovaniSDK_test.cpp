@@ -40,7 +40,6 @@ protected:
     }
 
     ScopedServiceRecorders sdk;
-    fizz::test::HeadlessRuntime runtime;
     Scene* main = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/Services.h"
 #include "services/TovaniSDK.h"
 
@@ -37,7 +38,7 @@ protected:
     }
 
     ScopedLogCapture log;
-    ScopedServiceRecorders restore;  // puts the process-wide back ends back afterwards
+    engine::Runtime run;  // whose back ends these are
     std::shared_ptr<ReportRecorder> journal = std::make_shared<ReportRecorder>();
 };
 

@@ -16,9 +16,13 @@ inline void InstallModules(engine::Runtime& rt) {
     rt.Install<engine::AnimationModule>();
 }
 
-// A runtime with those modules, for fixtures that hold one as a member.
+// A runtime with those modules, for fixtures that hold one as a member; its content comes from
+// `contentRoot` from the start.
 struct HeadlessRuntime : engine::Runtime {
-    HeadlessRuntime() { InstallModules(*this); }
+    explicit HeadlessRuntime(std::filesystem::path contentRoot = engine::ContentService::DefaultRoot())
+        : engine::Runtime(std::move(contentRoot)) {
+        InstallModules(*this);
+    }
 };
 
 }  // namespace fizz::test

@@ -35,10 +35,6 @@ struct FingerFixture : ::testing::Test {
     Calls calls;
     std::vector<Vector3> linear;
     std::vector<float> radial;
-    Event<>::Id upId = 0, downId = 0;
-    Event<Vector3>::Id linearId = 0;
-    Event<float>::Id radialId = 0;
-    int screenW = Screen::Width(), screenH = Screen::Height();
 
     void SetUp() override {
         Screen::SetSize(500, 500);
@@ -48,28 +44,18 @@ struct FingerFixture : ::testing::Test {
         camera = cam->AddComponent<Camera>();
         camera->orthographic = true;
         finger = SceneObject::Create("Finger")->AddComponent<FingerDisplacement>();
-        FingerDisplacement::Pivot = {0, 0, 0};  // the middle of the view
-        upId = FingerDisplacement::FingerUp.Add([this] { calls.push_back("Up"); });
-        downId = FingerDisplacement::FingerDown.Add([this] { calls.push_back("Down"); });
-        linearId = FingerDisplacement::LinearDisplacement.Add([this](Vector3 v) {
+        FingerDisplacement::Pivot() = {0, 0, 0};  // the middle of the view
+        FingerDisplacement::FingerUp().Add([this] { calls.push_back("Up"); });
+        FingerDisplacement::FingerDown().Add([this] { calls.push_back("Down"); });
+        FingerDisplacement::LinearDisplacement().Add([this](Vector3 v) {
             calls.push_back("Linear");
             linear.push_back(v);
         });
-        radialId = FingerDisplacement::RadialDispacement.Add([this](float a) {
+        FingerDisplacement::RadialDispacement().Add([this](float a) {
             calls.push_back("Radial");
             radial.push_back(a);
         });
     }
-    void TearDown() override {
-        FingerDisplacement::FingerUp.Remove(upId);
-        FingerDisplacement::FingerDown.Remove(downId);
-        FingerDisplacement::LinearDisplacement.Remove(linearId);
-        FingerDisplacement::RadialDispacement.Remove(radialId);
-        FingerDisplacement::Pivot = {0.5f, 0.5f, 0};
-        Input::SetTouchSupported(false);
-        Screen::SetSize(screenW, screenH);
-    }
-
     // One frame; returns the callbacks it raised.
     Calls Frame() {
         calls.clear();
@@ -181,9 +167,9 @@ TEST_F(FingerFixture, RadialDisplacementTable) {
     };
     for (const RadialCase& c : cases) {
         Screen::SetSize(c.screenW, c.screenH);
-        FingerDisplacement::Pivot = camera->ViewportToWorldPoint({c.pivot.x, c.pivot.y, 10});
+        FingerDisplacement::Pivot() = camera->ViewportToWorldPoint({c.pivot.x, c.pivot.y, 10});
         Press(Px(c.last.x, c.last.y));
-        FingerDisplacement::Pivot = {100, 100, 0};  // sampled at the press: moving it now changes nothing
+        FingerDisplacement::Pivot() = {100, 100, 0};  // sampled at the press: moving it now changes nothing
         EXPECT_EQ(MoveTo(Px(c.current.x, c.current.y)), kDrag) << c.what;
         EXPECT_NEAR(radial.back(), c.expected, 1e-3) << c.what;
         EXPECT_NEAR(finger->angle, c.expected, 1e-3) << c.what;
@@ -221,7 +207,7 @@ TEST_F(FingerFixture, APauseLetsGoOfEveryPressAndOneHeldThroughItNeverTurns) {
 
 TEST_F(FingerFixture, AResizeMidDragKeepsTheFingerCirclingThePivot) {
     // The pivot a little left of the middle; the finger to its right moving up: anticlockwise.
-    FingerDisplacement::Pivot = camera->ViewportToWorldPoint({0.4f, 0.5f, 10});
+    FingerDisplacement::Pivot() = camera->ViewportToWorldPoint({0.4f, 0.5f, 10});
     Press(Px(0.7f, 0.5f));
     MoveTo(Px(0.7f, 0.52f));
     const float before = radial.back();

@@ -34,18 +34,16 @@ struct PoolProbe : Component {
 
 // Templates "Drop" (with a child) and "Spark" from tests/data/content/toolkit/resources.
 struct PoolFixture : ::testing::Test {
-    Runtime rt;
+    Runtime rt{std::string(FIZZ_TEST_DATA_DIR) + "/content/toolkit"};
     Ref<ObjectTemplate> drop, spark;
 
     void SetUp() override {
-        Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/toolkit");
         TypeRegistry::Global().Component<PoolProbe>("PoolProbe");
         drop = Resources::Load<ObjectTemplate>("Drop");
         spark = Resources::Load<ObjectTemplate>("Spark");
         ASSERT_TRUE(drop && spark);
         PoolProbe::awakes = PoolProbe::enables = PoolProbe::disables = 0;
     }
-    void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 
     static void StartSystem() { SceneObject::Create("Systems")->AddComponent<PrefabPoolSystem>(); }
     static std::vector<SceneObject*> Idle(const Pool& pool) {

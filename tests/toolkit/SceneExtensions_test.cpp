@@ -12,12 +12,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/debug/DebugLines.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DebugLines.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/UiTestScene.h"
@@ -48,7 +48,7 @@ TEST(LayerMaskHelpers, ContainsTakesTheLayerModulo32) {
 }
 
 TEST(LayerMaskHelpers, SetReplacesTheMaskWithTheNamedLayersBit) {
-    // content/project.json: Default 0, UI 1, Liquid 2.
+    Runtime rt;  // content/project.json: Default 0, UI 1, Liquid 2.
     struct Case {
         const char* name;
         std::uint32_t expected;

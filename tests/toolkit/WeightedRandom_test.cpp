@@ -45,6 +45,7 @@ TEST(WeightedRandom, CurveValuesOutsideTheUnitRangeAreClamped) {
 }
 
 TEST(WeightedRandom, MapsOneDrawThroughTheCurve) {
+    engine::Runtime rt;  // the generator is the run's
     WeightedRandom pick;
     pick.weightCurve = AnimationCurve::Linear(0, 0, 1, 1);
     pick.min = 10;
@@ -84,9 +85,8 @@ TEST(WeightedRandom, IsAuthoredWithItsCurveInSceneFiles) {
         { "name": "None", "components": [{ "type": "TestPicker", "fields": { "pick": { "weightCurve": null } } }] }] })");
     dir.Write("scenes/Bad.json", R"({ "objects": [{ "name": "B", "components": [{ "type": "TestPicker",
         "fields": { "pick": { "weightCurve": [[0]], "mode": 1 } } }] }] })");
-    engine::Content::SetRoot(dir.Path());
     engine::ScopedLogCapture log;
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt(dir.Path());
     engine::Scene* scene = engine::SceneManager::LoadSceneNow("Picks");
     ASSERT_NE(scene, nullptr) << (log->Lines().empty() ? "" : log->Lines().back().text);
     const auto& flat = scene->Find("Flat")->GetComponent<TestPicker>()->pick;
@@ -96,7 +96,6 @@ TEST(WeightedRandom, IsAuthoredWithItsCurveInSceneFiles) {
     EXPECT_EQ(engine::SceneManager::LoadSceneNow("Bad"), nullptr);
     EXPECT_TRUE(log->AnyContaining("field 'pick.weightCurve[0]': expected a key [time, value]", engine::LogLevel::Error));
     EXPECT_TRUE(log->AnyContaining("field 'pick.mode': unknown field of WeightedRandom", engine::LogLevel::Error));
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 }  // namespace

@@ -41,10 +41,6 @@ struct FillBarFixture : ::testing::Test {
         bar->onProgressEmpty.AddListener([this] { events.push_back("empty"); });
         rt.Step(kFrame);
     }
-    ~FillBarFixture() override {
-        Time::SetTimeScale(1);
-        Application::SetPlaying(true);
-    }
 };
 }  // namespace
 

@@ -27,7 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct HudScene : ::testing::Test {
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt{std::string(FIZZ_TEST_DATA_DIR) + "/../ui/data"};
     Pointer pointer{rt};
     Scene* scene = nullptr;
     UISystem* ui = nullptr;
@@ -38,14 +38,11 @@ struct HudScene : ::testing::Test {
         RegisterUiTypes();
         RegisterToolkitTypes();
         RegisterViewTypes();
-        Screen::SetSize(540, 960);
-        Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/../ui/data");
         scene = SceneManager::LoadSceneNow("Hud");
         ASSERT_NE(scene, nullptr) << (log->Lines().empty() ? "" : log->Lines().front().text);
         ui = scene->Find("UISystem")->GetComponent<UISystem>();
         rt.Step(kFrame);
     }
-    void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 };
 }  // namespace
 

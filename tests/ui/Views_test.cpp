@@ -23,7 +23,6 @@ struct CoverFixture : ::testing::Test {
         s.cover->Shown.AddListener([this] { ++shown; });
         s.cover->Hidden.AddListener([this] { ++hidden; });
     }
-    ~CoverFixture() override { Time::SetTimeScale(1); }
     // Reads a trigger and clears it, so that each set can be counted.
     bool TakeTrigger(const char* name) {
         bool set = s.CoverAnimator()->IsTriggerSet(name);

@@ -73,10 +73,9 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
     for (const char* line : expected) EXPECT_NE(o.err.find(line), std::string::npos) << line << "\n" << o.err;
 
     RegisterAllTypes();
-    engine::Content::SetRoot(root);
     {
         engine::ScopedLogCapture log;
-        fizz::test::HeadlessRuntime rt;
+        fizz::test::HeadlessRuntime rt(root);
         EXPECT_EQ(engine::SceneManager::LoadSceneNow("Names"), nullptr);
         for (std::size_t i = 0; i < 5; ++i) {
             const std::string line = expected[i];
@@ -84,7 +83,6 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
                 << line;
         }
     }
-    engine::Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 // A jar of three liquid groups: one painted from its table, one painted by hand in a colour its

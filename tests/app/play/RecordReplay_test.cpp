@@ -195,7 +195,7 @@ TEST_F(RecordReplay, RecordingsThatDoNotFitThisBuildAreRefusedNamingWhat) {
     const std::string bytes = ReadBytes(Recorded());
     // Content with one level changed by a byte.
     const auto content = scratch_ / "content";
-    std::filesystem::copy(engine::Content::Root(), content, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(FIZZ_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
     std::ofstream(content / "levels" / "main.json", std::ios::app) << "\n";
     // A digest of other facts, as another build would record.
     engine::Recording other = engine::ReadRecording(Recorded());
@@ -239,7 +239,6 @@ TEST_F(RecordReplay, RecordingsThatDoNotFitThisBuildAreRefusedNamingWhat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         const std::string message = Refusal(c.file, c.also);
-        engine::Content::SetRoot(FIZZ_CONTENT_DIR);
         for (const std::string& part : c.says) EXPECT_NE(message.find(part), std::string::npos) << message;
         EXPECT_FALSE(log_->AnyContaining("Fizz: headless run", engine::LogLevel::Info));
     }

@@ -16,7 +16,8 @@ namespace fizz::test {
 
 // A runtime that loads scenes and plays animation, as the application installs them.
 struct AnimRuntime : engine::Runtime {
-    AnimRuntime() {
+    explicit AnimRuntime(std::filesystem::path contentRoot = engine::ContentService::DefaultRoot())
+        : engine::Runtime(std::move(contentRoot)) {
         Install<engine::SceneModule>();
         Install<engine::AnimationModule>();
     }

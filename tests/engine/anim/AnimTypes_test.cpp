@@ -42,12 +42,8 @@ struct RegisteredContent : ::testing::Test {
             {"type": "AnimationController", "fields": {"controller": "Ping", "speed": 2}}]}]})");
         RegisterAnimTypes();
         TypeRegistry::Global().Component<Pinged>("AnimTestPinged").Method("Ping", &Pinged::Ping);
-        Content::SetRoot(root);
     }
-    ~RegisteredContent() override {
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-        fs::remove_all(root);
-    }
+    ~RegisteredContent() override { fs::remove_all(root); }
     void Write(const std::string& file, const std::string& text) const { std::ofstream(root / file) << text; }
 };
 
@@ -55,7 +51,7 @@ struct RegisteredContent : ::testing::Test {
 
 TEST_F(RegisteredContent, SceneFileControllerPlaysAndCallsAuthoredMethods) {
     ScopedLogCapture log;
-    fizz::test::AnimRuntime rt;
+    fizz::test::AnimRuntime rt(root);
     Scene* scene = SceneManager::LoadSceneNow("Anim");
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->RootCount(), 1u);

@@ -18,19 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch content folder with its animations/; the content root goes back afterwards.
+// A scratch content folder with its animations/, read by a runtime of its own.
 struct ScratchFolder : ::testing::Test {
     fs::path root =
         fs::temp_directory_path() / ("fizz-anim-" + std::to_string(::getpid()) + "-" +
                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    ScratchFolder() {
-        fs::create_directories(root / "animations");
-        Content::SetRoot(root);
-    }
-    ~ScratchFolder() override {
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-        fs::remove_all(root);
-    }
+    Runtime runtime{root};
+    ScratchFolder() { fs::create_directories(root / "animations"); }
+    ~ScratchFolder() override { fs::remove_all(root); }
     void Write(const std::string& file, const std::string& text) const {
         std::ofstream(root / "animations" / file) << text;
     }
@@ -201,7 +196,7 @@ TEST_F(ScratchFolder, NotJsonAndUnsafeNamesAreRefused) {
 TEST_F(ScratchFolder, ControllerWithABadFileLogsTheErrorAndStaysInert) {
     Write("Bad.controller.json", R"({"states": [{"name": "A"}], "transitions": [{"from": "B", "to": "A"}]})");
     ScopedLogCapture log;
-    fizz::test::AnimRuntime rt;
+    fizz::test::AnimRuntime rt(root);
     auto* obj = SceneObject::Create("Cover");
     obj->SetActive(false);
     auto* anim = obj->AddComponent<AnimationController>();

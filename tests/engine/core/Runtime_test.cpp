@@ -5,10 +5,13 @@
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/TrackedComponent.h"
+#include "engine/core/WallClock.h"
 #include "support/Recorder.h"
 
 using namespace engine;
@@ -312,6 +315,14 @@ TEST(RuntimeOwnership, TwoRuntimesOneAfterTheOtherShareNothing) {
         SceneObject::Create("w")->AddComponent<Watched>();
         first.State<Setting>().value = 7;
         Application::SetTargetFrameRate(60);
+        Application::SetIdentifier("com.example.other");
+        Application::SetPlatform(RuntimePlatform::Android);
+        Application::SetPlaying(false);
+        Screen::SetSize(100, 200);
+        Screen::SetDpi(300);
+        Random::InitState(5);
+        WallClock::SetSource([] { return std::int64_t{42}; });
+        first.Content().SetRoot("/nowhere");
         KeepAlive(SceneObject::Create("kept"));
         ASSERT_GT(Time::Seconds(), 0);
         ASSERT_GT(first.PhysicsStepCount(), 0);
@@ -325,10 +336,50 @@ TEST(RuntimeOwnership, TwoRuntimesOneAfterTheOtherShareNothing) {
     EXPECT_TRUE(second.Tracked<Watched>().empty());
     EXPECT_EQ(second.State<Setting>().value, 0);
     EXPECT_EQ(Application::TargetFrameRate(), -1);
+    EXPECT_EQ(Application::Identifier(), "com.tovani.fizz");
+    EXPECT_EQ(Application::Platform(), RuntimePlatform::LinuxPlayer);
+    EXPECT_TRUE(Application::IsPlaying());
+    EXPECT_EQ(Screen::Width(), 540);
+    EXPECT_EQ(Screen::Height(), 960);
+    EXPECT_EQ(Screen::Dpi(), 96);
+    EXPECT_FALSE(WallClock::CurrentSource());
+    EXPECT_EQ(second.Content().Root(), ContentService::DefaultRoot());
     EXPECT_EQ(second.Module<PhaseProbe<Phase::Input>>(), nullptr);
     EXPECT_EQ(second.Scenes().size(), 1u);  // its own empty scene, no keep-alive one
     second.Step(0.02f);
     EXPECT_EQ(second.PhysicsStepCount(), 1);  // the first one's accumulator did not carry over
+}
+
+// Each run's generator is its own: seeding one leaves another where it was.
+TEST(RuntimeOwnership, EachRuntimeDrawsFromItsOwnGenerator) {
+    Runtime outer;
+    Random::InitState(3);
+    const std::uint32_t before = Random::StateDigest();
+    {
+        Runtime inner;
+        Random::InitState(3);
+        Random::Value();
+    }
+    EXPECT_EQ(Random::StateDigest(), before);
+}
+
+// `runtime = std::make_unique<Runtime>()` over an old one: the new one stays current, and the old
+// one's components go inside their own run.
+TEST(RuntimeOwnership, ARuntimeMadeOverAnotherStaysCurrentWhenTheOldOneGoes) {
+    struct Seer : Component {
+        Runtime** seen = nullptr;
+        void OnDestroy() override { *seen = Runtime::Current(); }
+    };
+    auto old = std::make_unique<Runtime>();
+    Runtime* const oldOne = old.get();
+    Runtime* seen = nullptr;
+    SceneObject::Create("seer")->AddComponent<Seer>()->seen = &seen;
+    auto next = std::make_unique<Runtime>();
+    old.reset();
+    EXPECT_EQ(seen, oldOne);
+    EXPECT_EQ(Runtime::Current(), next.get());
+    next.reset();
+    EXPECT_EQ(Runtime::Current(), nullptr) << "the gone runtime came back";
 }
 
 TEST(RuntimeOwnership, WithoutARuntimeTheClockStandsStill) {

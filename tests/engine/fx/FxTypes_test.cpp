@@ -29,10 +29,9 @@ TEST(FxTypes, SceneFileSetsTheEmitterFields) {
          "rateOverTime": 10, "burstCount": 2, "gravityModifier": -0.1, "emissionEnabled": true,
          "maxParticles": 50, "shapeRadius": 0.2, "shapeAngle": 10}}]}]})";
     RegisterFxTypes();
-    Content::SetRoot(root);
     {
         ScopedLogCapture log;
-        Runtime rt;
+        Runtime rt(root);
         rt.Install<SceneModule>();
         Scene* scene = SceneManager::LoadSceneNow("Bubbles");
         ASSERT_NE(scene, nullptr);
@@ -48,6 +47,5 @@ TEST(FxTypes, SceneFileSetsTheEmitterFields) {
         rt.StepFrames(60, 1.0f / 60);
         EXPECT_EQ(fx->ParticleCount(), 12u);  // the burst and 10 per second
     }
-    Content::SetRoot(FIZZ_CONTENT_DIR);
     fs::remove_all(root);
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Runtime.h"
 
 namespace {
 
@@ -295,19 +296,27 @@ TEST(KeyValueStore, KilledWriterLeavesTheLastCommittedValueOrTheNextWhole) {
     }
 }
 
-TEST(PlayerStore, GetWithoutAnInstalledStoreIsAnErrorAndScopedStoresNest) {
-    ASSERT_FALSE(engine::PlayerStore::IsSet());
+TEST(PlayerStore, GetWithoutAnInstalledStoreIsAnErrorScopedStoresNestAndEachRunHasItsOwn) {
     EXPECT_THROW(engine::PlayerStore::Get(), engine::InvalidOperationException);
+    EXPECT_THROW(engine::ScopedPlayerStore{}, engine::InvalidOperationException) << "installed in no run";
     {
-        engine::ScopedPlayerStore outer;
-        outer->SetString("Save", "outer");
+        engine::Runtime run;
+        ASSERT_FALSE(engine::PlayerStore::IsSet());
+        EXPECT_THROW(engine::PlayerStore::Get(), engine::InvalidOperationException);
         {
-            engine::ScopedPlayerStore inner;
-            EXPECT_EQ(engine::PlayerStore::Get()->GetString("Save"), "");
+            engine::ScopedPlayerStore outer;
+            outer->SetString("Save", "outer");
+            {
+                engine::ScopedPlayerStore inner;
+                EXPECT_EQ(engine::PlayerStore::Get()->GetString("Save"), "");
+            }
+            EXPECT_EQ(engine::PlayerStore::Get()->GetString("Save"), "outer");
         }
-        EXPECT_EQ(engine::PlayerStore::Get()->GetString("Save"), "outer");
+        EXPECT_FALSE(engine::PlayerStore::IsSet());
+        engine::PlayerStore::Set(engine::KeyValueStore::OpenInMemory());
     }
-    EXPECT_FALSE(engine::PlayerStore::IsSet());
+    engine::Runtime next;
+    EXPECT_FALSE(engine::PlayerStore::IsSet()) << "a run's store outlived it";
 }
 
 }  // namespace

@@ -24,10 +24,9 @@ class AuthoredPhysicsTest : public ::testing::Test {
 protected:
     AuthoredPhysicsTest() {
         RegisterPhysicsTypes();
-        Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/physics");
         Log::AddSink(log);
         Log::SetConsoleEnabled(false);
-        runtime = std::make_unique<Runtime>();
+        runtime = std::make_unique<Runtime>(std::string(FIZZ_TEST_DATA_DIR) + "/content/physics");
         runtime->Install<SceneModule>();
         world = &runtime->Install<PhysicsWorld>();  // reads this project.json
     }
@@ -35,7 +34,6 @@ protected:
         runtime.reset();
         Log::RemoveSink(log);
         Log::SetConsoleEnabled(true);
-        Content::SetRoot(FIZZ_CONTENT_DIR);
     }
     SceneObject* Find(Scene* scene, const std::string& name) {
         for (std::size_t i = 0; i < scene->RootCount(); ++i)

@@ -18,13 +18,11 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Screen::SetSize(540, 960);
         rt.SetActiveScene(rt.CreateScene("Cameras"));
         obj = SceneObject::Create("Camera");
         obj->transform().SetPosition({1, 2, -10});
         cam = obj->AddComponent<Camera>();
     }
-    void TearDown() override { Screen::SetSize(540, 960); }
     Runtime rt;
     SceneObject* obj = nullptr;
     Camera* cam = nullptr;

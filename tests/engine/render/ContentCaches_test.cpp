@@ -24,7 +24,6 @@ struct TwoRoots : ::testing::Test {
         WriteRoot(a, 2001, 1, 1);
         WriteRoot(b, 2002, 2, 3);
     }
-    ~TwoRoots() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 
     static void WriteRoot(const fizz::test::ScratchDir& dir, int queue, int width, int height) {
         dir.Write("shaders/Test/Tint.glsl",
@@ -56,22 +55,22 @@ TEST_F(TwoRoots, ShadersAndSpritesComeFromTheCurrentRoot) {
 }
 
 TEST_F(TwoRoots, ARuntimeKeepsItsOwnShadersAndSprites) {
-    Content::SetRoot(a.Path());
     Ref<Shader> first;
     Ref<Texture> firstSprite;
     {
-        Runtime one;
+        Runtime one(a.Path());
         first = Shader::Find("Test/Tint");
         firstSprite = Texture::LoadSprite("Dot");
         ASSERT_TRUE(first && firstSprite);
     }
     EXPECT_FALSE(first) << "a shader outlived the runtime that loaded it";
     EXPECT_FALSE(firstSprite);
-    Runtime two;
+    Runtime two(a.Path());
     EXPECT_NE(Shader::Find("Test/Tint"), nullptr);
 }
 
 TEST(ContentNames, UnsafeShaderAndSpriteNamesAreRefused) {
+    Runtime rt;
     for (const std::string& name : {std::string("../Sprite"), std::string("/etc/passwd"),
                                    std::string("Sprite\0/../../x", 15), std::string("C:Sprite")}) {
         EXPECT_NE(Shader::Problem(name), "") << name;

@@ -58,10 +58,6 @@ protected:
         ASSERT_TRUE(Near(At(50, 100), kRed));
         shader_ = Shader::Find("Test/Paint");
     }
-    void TearDown() override {
-        RenderTest::TearDown();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-    }
     ReloadResult ReloadShader() { return ShaderReloadKind().reload("shaders/Test/Paint.glsl"); }
 
     fizz::test::ScratchDir dir_;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Content.h"
@@ -19,6 +20,7 @@ using namespace engine;
 namespace {
 
 TEST(Material, PropertiesByNameWithCopiesThatDoNotShare) {
+    Runtime rt;  // whose content holds the shader
     Material m("Sprite");
     ASSERT_NE(m.GetShader(), nullptr);
     EXPECT_EQ(m.RenderQueue(), 3000);  // from the shader file
@@ -37,6 +39,7 @@ TEST(Material, PropertiesByNameWithCopiesThatDoNotShare) {
 
 TEST(Material, UnknownOrUnsafeShaderNamesLeaveNoShader) {
     ScopedLogCapture log;
+    Runtime rt;
     for (const char* name : {"NoSuchShader", "../../etc/passwd", "/abs", ""}) {
         Material m{std::string_view(name)};
         EXPECT_EQ(m.GetShader(), nullptr) << name;
@@ -76,12 +79,10 @@ TEST(Material, AuthoredAssetLoadsItsShaderAndPropertiesFromTheContentRoot) {
         "floats": [{ "name": "_TextureImpact", "value": 0.75 }] } })";
     std::ofstream(root / "resources" / "Builtin.json")
         << R"({ "type": "Material", "fields": { "shader": "Unlit/Color" } })";
-    Content::SetRoot(root);
-    // Changing the root again drops the loaded assets: back to the real content at the end.
+    Runtime rt(root);
     struct Restore {
         std::filesystem::path root;
         ~Restore() {
-            Content::SetRoot(FIZZ_CONTENT_DIR);
             std::filesystem::remove_all(root);
         }
     } restore{root};

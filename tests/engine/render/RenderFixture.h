@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -49,9 +50,14 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         display = SharedDisplay();
-        if (!display) GTEST_SKIP() << "no OpenGL 3.3 context could be created (SDL offscreen driver)";
-        engine::Screen::SetSize(display->DrawableWidth(), display->DrawableHeight());
+        if (!display) {
+            // CI sets FIZZ_REQUIRE_GL: there a drawing test that skips has checked nothing.
+            if (std::getenv("FIZZ_REQUIRE_GL"))
+                FAIL() << "no OpenGL 3.3 context could be created, and FIZZ_REQUIRE_GL is set";
+            GTEST_SKIP() << "no OpenGL 3.3 context could be created (SDL offscreen driver)";
+        }
         runtime = std::make_unique<engine::Runtime>();
+        engine::Screen::SetSize(display->DrawableWidth(), display->DrawableHeight());
         auto& pump = runtime->Install<engine::EventPump>(*display);
         auto& input = runtime->Install<engine::InputModule>();
         runtime->Install<engine::EventSystem>();

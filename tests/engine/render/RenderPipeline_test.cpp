@@ -429,11 +429,10 @@ TEST(PipelineAsset, FeaturesAndTheirFieldsComeFromContentAndAWrongKindIsRefused)
         "features": ["assets/Highlights.json"], "opaqueLayerMask": -17, "requireDepthTexture": true } })";
     std::ofstream(root / "resources" / "Wrong.json")
         << R"({ "type": "RenderPipelineAsset", "fields": { "features": ["assets/Green.json"] } })";
-    Content::SetRoot(root);
+    Runtime rt(root);
     struct Restore {
         std::filesystem::path root;
         ~Restore() {
-            Content::SetRoot(FIZZ_CONTENT_DIR);
             std::filesystem::remove_all(root);
         }
     } restore{root};

@@ -31,6 +31,13 @@ TEST(ContentIdentity, NamesEveryFileThatSetsTwoFoldersApart) {
               (std::vector<std::string>{"project.json is missing here", "scenes/Level1.json differs",
                                         "sprites/New.png is not in the recording"}));
     EXPECT_NE(ContentId(same), ContentId(other));
+
+    // Documentation is listed, but a README written or changed since sets nothing apart.
+    a.Write("README.md", "the folder");
+    b.Write("README.md", "the folder, described better");
+    b.Write("shaders/README.md", "the shader files");
+    EXPECT_EQ(ContentDifferences(HashContentFolder(a.Path()), HashContentFolder(b.Path())),
+              ContentDifferences(same, other));
 }
 
 TEST(ContentIdentity, AFolderThatCannotBeReadIsNamed) {

@@ -94,8 +94,8 @@ class SessionReplay : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsoleEnabled(false);
-        Random::InitState(header_.seed);
         World world;
+        Random::InitState(header_.seed);
         header_.facts = world.digest.FactNames();
         header_.screenWidth = 540;
         header_.screenHeight = 960;
@@ -116,8 +116,8 @@ protected:
 
     // Plays `recording` in a fresh world while a stray live event arrives every frame.
     std::unique_ptr<SessionReplayer> Replay(Recording recording) {
-        Random::InitState(recording.header.seed);
         World world;
+        Random::InitState(recording.header.seed);
         auto replayer = std::make_unique<SessionReplayer>(std::move(recording), world.digest, "r.fizzrec");
         replayer->Attach(world.input);
         while (!replayer->Finished()) {

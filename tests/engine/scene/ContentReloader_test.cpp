@@ -62,8 +62,7 @@ public:
         dir_.Write("assets/Spare.json", kTuning);
         dir_.Write("templates/Bit.json", kBit);
         dir_.Write("resources/Knob.json", kTuning);
-        Content::SetRoot(dir_.Path());
-        runtime_ = std::make_unique<Runtime>();
+        runtime_ = std::make_unique<Runtime>(dir_.Path());
         runtime_->Install<InputModule>();
         reloader_ = &runtime_->Install<ContentReloader>(std::make_unique<ScriptedWatcher>(&changes_));
         runtime_->Install<SceneModule>();
@@ -76,10 +75,7 @@ public:
         knob_ = Resources::Load<TestTuning>("Knob");
         ASSERT_TRUE(knob_);
     }
-    void TearDown() override {
-        runtime_.reset();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-    }
+    void TearDown() override { runtime_.reset(); }
     // A case of a table starts from the fixture's files and a fresh runtime.
     void Fresh() {
         TearDown();
@@ -321,8 +317,7 @@ protected:
                    "s=$(cat content/levels/source.txt)\n"
                    "if [ \"$s\" = no ]; then echo 'working...'; echo \"source.txt: no speed in 'no'\" >&2; exit 1; fi\n"
                    "printf '{\"type\": \"TestTuning\", \"fields\": {\"speed\": %s}}' \"$s\" > content/assets/Tuning.json\n");
-        Content::SetRoot(dir_ / "content");
-        runtime_ = std::make_unique<Runtime>();
+        runtime_ = std::make_unique<Runtime>(dir_ / "content");
         runtime_->Install<InputModule>();
         std::string error;
         auto watcher = FileWatcher::Open(dir_ / "content", error);
@@ -336,10 +331,7 @@ protected:
                 if (auto* p = root->GetComponent<TestProbe>()) tuning_ = p->tuning;
         ASSERT_TRUE(tuning_);
     }
-    void TearDown() override {
-        runtime_.reset();
-        Content::SetRoot(FIZZ_CONTENT_DIR);
-    }
+    void TearDown() override { runtime_.reset(); }
     ContentGenerator Generator() const {
         ContentGenerator g;
         g.source = "levels/source.txt";

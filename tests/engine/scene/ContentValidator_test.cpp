@@ -69,8 +69,7 @@ TEST_F(ContentValidatorTest, EveryFaultyFileIsReportedWithItsPlace) {
 }
 
 TEST_F(ContentValidatorTest, TheRunningGameKeepsItsRootAndItsLoadedAssets) {
-    Content::SetRoot(kData + "/content/good");
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt(kData + "/content/good");
     Ref<fizz::test::TestTuning> settings = Resources::Load<fizz::test::TestTuning>("Settings");
     ASSERT_TRUE(settings);
     std::ostringstream errors;
@@ -79,7 +78,6 @@ TEST_F(ContentValidatorTest, TheRunningGameKeepsItsRootAndItsLoadedAssets) {
     EXPECT_TRUE(settings);
     EXPECT_EQ(Resources::Load<fizz::test::TestTuning>("Settings").Get(), settings.Get());
     EXPECT_EQ(Runtime::Current(), &rt);
-    Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 }  // namespace

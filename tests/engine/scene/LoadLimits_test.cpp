@@ -40,15 +40,13 @@ protected:
         fizz::test::RegisterSceneTestTypes();
         dir.Write("project.json", R"({ "tags": ["Untagged"], "layers": ["Default"] })");
         GetParam().write(dir);
-        Content::SetRoot(dir.Path());
     }
-    void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
     fizz::test::ScratchDir dir;
 };
 
 TEST_P(LoadLimitsTest, RefusedWithOneClearErrorAndNothingCreated) {
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt(dir.Path());
     const std::size_t scenes = rt.Scenes().size();
     EXPECT_EQ(SceneManager::LoadSceneNow("Top"), nullptr);
     EXPECT_EQ(rt.Scenes().size(), scenes);
@@ -125,16 +123,14 @@ TEST(LoadLimits, AScenePathTheSystemCannotAnswerIsAnErrorNotACrash) {
     fizz::test::ScratchDir dir;
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_symlink("Loop.json", dir / "scenes/Loop.json");
-    Content::SetRoot(dir.Path());
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt(dir.Path());
     EXPECT_FALSE(SceneManager::SceneExists("Loop"));
     EXPECT_FALSE(SceneManager::LoadSceneAdditive("Loop"));
     EXPECT_TRUE(log->Contains("Scene 'Loop' couldn't be loaded: scenes/Loop.json in " + dir.Path().string() +
                                   " cannot be read (Too many levels of symbolic links)",
                               LogLevel::Error));
     EXPECT_FALSE(SceneManager::SceneExists(std::string(300, 'x')));
-    Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 // The validator shares one check of each file among all its loads: a long chain costs each file

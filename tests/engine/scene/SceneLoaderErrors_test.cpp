@@ -19,14 +19,14 @@ struct BadFile {
     std::vector<const char*> errors;  // each must appear in some logged error line
 };
 
+const std::string kFaulty = std::string(FIZZ_TEST_DATA_DIR) + "/content/faulty";
+
 class SceneLoaderErrorsTest : public ::testing::TestWithParam<BadFile> {
 protected:
     void SetUp() override {
         fizz::test::RegisterSceneTestTypes();
-        Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/faulty");
         TestProbe::awakeOrder.clear();
     }
-    void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 };
 
 std::size_t ObjectCount(Runtime& rt) {
@@ -40,7 +40,7 @@ std::size_t ObjectCount(Runtime& rt) {
 TEST_P(SceneLoaderErrorsTest, RefusedWithPreciseErrorsAndNothingCreated) {
     const BadFile& bad = GetParam();
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt(kFaulty);
     int notified = 0;
     SceneManager::sceneLoaded.Add([&](Scene&, LoadSceneMode) { ++notified; });
     const std::size_t scenesBefore = rt.Scenes().size();
@@ -136,9 +136,8 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, SceneLoaderErrorsTest, ::testing::ValuesIn(kB
                          [](const auto& info) { return std::string(info.param.scene); });
 
 TEST(SceneLoaderMissingSceneTest, AMissingOrUnsafeSceneNameIsRefusedAtOnce) {
-    Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/faulty");
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt(kFaulty);
     for (const char* name : {"Nope", "../good/scenes/Main", "", "scenes/Main"}) {
         log->Clear();
         EXPECT_FALSE(SceneManager::LoadSceneAdditive(name)) << name;
@@ -149,7 +148,6 @@ TEST(SceneLoaderMissingSceneTest, AMissingOrUnsafeSceneNameIsRefusedAtOnce) {
     EXPECT_TRUE(log->AnyContaining("there is no scenes/scenes/Main.json", LogLevel::Error));
     EXPECT_EQ(SceneManager::PendingOperations(), 0u);
     EXPECT_EQ(SceneManager::LoadSceneNow("Nope"), nullptr);
-    Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 }  // namespace

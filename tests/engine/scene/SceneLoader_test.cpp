@@ -31,13 +31,11 @@ protected:
     void SetUp() override {
         fizz::test::RegisterSceneTestTypes();
         RegisterSceneTypes();
-        Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");
         TestProbe::awakeOrder.clear();
     }
-    void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime runtime;
+    fizz::test::HeadlessRuntime runtime{std::string(FIZZ_TEST_DATA_DIR) + "/content/good"};
 };
 
 TEST_F(SceneLoaderTest, AuthoredValuesReachTheirFields) {

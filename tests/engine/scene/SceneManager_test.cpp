@@ -32,7 +32,6 @@ class SceneManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fizz::test::RegisterSceneTestTypes();
-        Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");
         TestProbe::awakeOrder.clear();
         SceneManager::sceneLoaded.Add([this](Scene& s, LoadSceneMode m) {
             loaded.emplace_back(s.Name(), m);
@@ -47,10 +46,9 @@ protected:
             }
         });
     }
-    void TearDown() override { Content::SetRoot(FIZZ_CONTENT_DIR); }
 
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime runtime;
+    fizz::test::HeadlessRuntime runtime{std::string(FIZZ_TEST_DATA_DIR) + "/content/good"};
     std::vector<std::pair<std::string, LoadSceneMode>> loaded;
 };
 

@@ -74,9 +74,8 @@ TEST(TypeRegistryTest, DerivationIsKnownWithoutAnInstance) {
 
 TEST(TypeRegistryTest, BaseClassFieldsAndMethodsWorkFromFiles) {
     RegisterSceneTestTypes();
-    Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");
     ScopedLogCapture log;
-    fizz::test::HeadlessRuntime rt;
+    fizz::test::HeadlessRuntime rt(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");
     Scene* scene = SceneManager::LoadSceneNow("Derived");
     ASSERT_NE(scene, nullptr);
     auto* d = scene->Root(0)->GetComponent<TestDerived>();
@@ -89,7 +88,6 @@ TEST(TypeRegistryTest, BaseClassFieldsAndMethodsWorkFromFiles) {
     probe->onPoke.Invoke();
     EXPECT_EQ(d->hits, (std::vector<std::string>{"hit"}));
     EXPECT_EQ(e->hits, (std::vector<std::string>{"hit"}));
-    Content::SetRoot(FIZZ_CONTENT_DIR);
 }
 
 }  // namespace

@@ -14,9 +14,14 @@ using namespace engine;
 namespace {
 constexpr HapticPreset kAll[] = {HapticPreset::Selection, HapticPreset::Failure, HapticPreset::Warning,
                                  HapticPreset::HeavyImpact};
-}
 
-TEST(Haptics, RecorderSeesThePresetsInOrder) {
+// The service is the run's.
+struct HapticsRun : ::testing::Test {
+    Runtime rt;
+};
+}  // namespace
+
+TEST_F(HapticsRun, RecorderSeesThePresetsInOrder) {
     ScopedHapticsRecorder recorder;
     for (auto preset : kAll) Haptics::Play(preset);
     Haptics::Play(HapticPreset::Selection);
@@ -25,8 +30,7 @@ TEST(Haptics, RecorderSeesThePresetsInOrder) {
                                                              HapticPreset::Selection}));
 }
 
-TEST(Haptics, SwitchedOffPlaysNothingAndStopsWhatPlays) {
-    Runtime rt;
+TEST_F(HapticsRun, SwitchedOffPlaysNothingAndStopsWhatPlays) {
     ScopedHapticsRecorder recorder;
     Haptics::Play(HapticPreset::Warning);
     Haptics::SetEnabled(false);
@@ -40,23 +44,7 @@ TEST(Haptics, SwitchedOffPlaysNothingAndStopsWhatPlays) {
     EXPECT_EQ(recorder->Played().back(), HapticPreset::HeavyImpact);
 }
 
-TEST(Haptics, TheSwitchBelongsToTheRunThatSetIt) {
-    {
-        Runtime first;
-        Haptics::SetEnabled(false);
-        EXPECT_FALSE(Haptics::IsEnabled());
-    }
-    Runtime next;
-    EXPECT_TRUE(Haptics::IsEnabled()) << "a new run starts switched on";
-    auto recorder = std::make_shared<HapticsRecorder>();
-    Haptics::SetBackend(recorder);
-    Haptics::Play(HapticPreset::Selection);
-    Haptics::SetBackend(nullptr);
-    EXPECT_EQ(recorder->Played(), std::vector<HapticPreset>{HapticPreset::Selection});
-}
-
-TEST(Haptics, ScopedRecorderPutsBackendAndSettingBack) {
-    Runtime rt;
+TEST_F(HapticsRun, ScopedRecorderPutsBackendAndSettingBackAndTheNextRunStartsAfresh) {
     auto outer = std::make_shared<HapticsRecorder>();
     Haptics::SetBackend(outer);
     Haptics::SetEnabled(false);
@@ -68,8 +56,9 @@ TEST(Haptics, ScopedRecorderPutsBackendAndSettingBack) {
     EXPECT_EQ(Haptics::Backend(), outer);
     EXPECT_FALSE(Haptics::IsEnabled());
     EXPECT_TRUE(outer->Played().empty());
-    Haptics::SetEnabled(true);
-    Haptics::SetBackend(nullptr);
+    Runtime next;
+    EXPECT_EQ(Haptics::Backend(), nullptr);
+    EXPECT_TRUE(Haptics::IsEnabled());
 }
 
 TEST(RumblePattern, EachPresetHasItsOwnShortPattern) {
@@ -125,6 +114,7 @@ TEST(RumbleSchedule, NewPresetReplacesTheOnePlaying) {
 TEST(ControllerRumble, WithoutAControllerEverythingIsSilent) {
     // The test machine has no controller; SDL may or may not bring its controller support up.
     ScopedLogCapture log;
+    Runtime rt;
     {
         ControllerRumble rumble;
         for (auto preset : kAll) {
@@ -152,15 +142,13 @@ TEST(Haptics, TheModuleAdvancesPatternsByRealTimeEveryFrameEvenWhileTheGameIsSti
         void Update(float seconds) override { ticks.push_back(seconds); }
     };
     auto backend = std::make_shared<Clocked>();
-    Haptics::SetBackend(backend);
     {
         Runtime rt;
+        Haptics::SetBackend(backend);
         rt.Install<HapticsModule>();
         rt.Step(0.1f);
         Time::SetTimeScale(0);
         rt.Step(0.05f);
-        Time::SetTimeScale(1);
     }
-    Haptics::SetBackend(nullptr);
     EXPECT_EQ(backend->ticks, (std::vector<float>{0.1f, 0.05f}));
 }

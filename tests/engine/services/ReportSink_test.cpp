@@ -9,6 +9,7 @@
 
 #include "TempFolder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -40,10 +41,16 @@ TEST(FormatUtcTime, WritesIsoUtcWithMilliseconds) {
     }
 }
 
-TEST(ReportSessionId, IsSixteenHexDigitsAndStableForTheRun) {
-    const std::string& id = ReportSessionId();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{16}"))) << id;
-    EXPECT_EQ(ReportSessionId(), id);
+TEST(ReportSessionId, IsSixteenHexDigitsStableForTheRunAndNewForTheNext) {
+    std::string id;
+    {
+        Runtime run;
+        id = ReportSessionId();
+        EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{16}"))) << id;
+        EXPECT_EQ(ReportSessionId(), id);
+    }
+    Runtime next;
+    EXPECT_NE(ReportSessionId(), id);
 }
 
 TEST(ReportValue, KeepsNumbersAndTextsAsPassed) {
@@ -61,6 +68,7 @@ TEST(ReportValue, KeepsNumbersAndTextsAsPassed) {
 }
 
 TEST(ReportFile, AppendsOneParsableLinePerCall) {
+    Runtime run;  // whose session the lines name
     TempFolder temp;
     auto path = temp / "nested" / "calls.jsonl";
     auto before = FormatUtcTime(std::chrono::system_clock::now());

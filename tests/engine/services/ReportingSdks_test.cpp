@@ -5,6 +5,7 @@
 
 #include "TempFolder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/Services.h"
 
 using namespace engine;
@@ -173,7 +174,7 @@ std::vector<Operation> AllOperations(Receiver& receiver) {
 
 class ReportingSdks : public ::testing::Test {
 protected:
-    void TearDown() override { Services::Reset(); }
+    Runtime run;  // whose back ends these are
     TempFolder temp;
     Receiver receiver;
 };

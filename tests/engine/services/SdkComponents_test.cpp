@@ -14,8 +14,8 @@ class SdkComponents : public ::testing::Test {
 protected:
     SdkComponents() { runtime.CreateScene("Main"); }
     ScopedLogCapture log;
-    ScopedServiceRecorders sdk;
     Runtime runtime;
+    ScopedServiceRecorders sdk;
 };
 }  // namespace
 

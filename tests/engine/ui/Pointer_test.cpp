@@ -198,12 +198,8 @@ TEST_F(PointerFixture, APressedButtonSwitchedOffHearsNoRelease) {
 }
 
 TEST(UiLayerName, ComesFromTheProjectsLayers) {
-    Content::SetRoot(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");  // "UI" is layer 1 there
-    {
-        fizz::test::HeadlessRuntime rt;
-        EXPECT_EQ(EventSystem::Find()->UiLayer(), 1);
-    }
-    Content::SetRoot(FIZZ_CONTENT_DIR);
+    fizz::test::HeadlessRuntime rt(std::string(FIZZ_TEST_DATA_DIR) + "/content/good");  // "UI" is layer 1 there
+    EXPECT_EQ(EventSystem::Find()->UiLayer(), 1);
 }
 
 TEST_F(PointerFixture, HoverFollowsTheUiUnderAStillMouse) {

@@ -1,14 +1,14 @@
-#include "engine/render/PhysicsDebugView.h"
+#include "engine/debug/PhysicsDebugView.h"
 
 #include <gtest/gtest.h>
 
-#include "RenderFixture.h"
+#include "engine/debug/DebugLines.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/DebugLines.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/RenderFixture.h"
 
 using namespace engine;
 using fizz_test::Rgba;

@@ -1,4 +1,4 @@
-#include "engine/render/DebugOptionsPanel.h"
+#include "engine/debug/DebugOptionsPanel.h"
 
 #include <imgui.h>
 

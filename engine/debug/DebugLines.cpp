@@ -1,4 +1,4 @@
-#include "engine/render/DebugLines.h"
+#include "engine/debug/DebugLines.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "engine/render/PhysicsDebugView.h"
+#include "engine/debug/PhysicsDebugView.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/debug/DebugLines.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/DebugLines.h"
 #include "engine/render/LineRenderer.h"
 
 namespace engine {
