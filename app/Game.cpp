@@ -11,6 +11,7 @@
 #include "app/KeptWindow.h"
 #include "app/LevelList.h"
 #include "app/play/Autoplay.h"
+#include "app/Outputs.h"
 #include "app/play/RecordedRun.h"
 #include "app/play/ReplayedRun.h"
 #include "debug/DebugOptions.h"
@@ -24,6 +25,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StopSignal.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/debug/DebugOptionsPanel.h"
@@ -79,13 +81,10 @@ void Game::Start() {
     // clock of this run are all its runtime's, and go with it.
     runtime_ = std::make_unique<engine::Runtime>();
     if (options_.contentDir) {
-        std::error_code ec;
-        const bool folder = std::filesystem::is_directory(*options_.contentDir, ec);
-        if (!folder)
-            throw StartupError("the content folder " + *options_.contentDir +
-                               (ec ? " cannot be read (" + ec.message() + ")" : " does not exist"));
+        if (auto fault = ContentFolderFault(*options_.contentDir)) throw StartupError(*fault);
         engine::Content::SetRoot(*options_.contentDir);
     }
+    CheckOutputs();
     if (options_.replay) {
         OpenReplay();  // keeps nothing: no data folder, no log file, no reports
     } else {
@@ -165,7 +164,7 @@ void Game::OpenReplay() {
     try {
         replay_ = std::make_unique<ReplayedRun>(*options_.replay);
     } catch (const engine::ReplayError& e) {
-        throw StartupError(e.what());
+        throw StartupError(e.what(), e.CutShort() ? ReplayedRun::kCutShort : 1);
     }
     // The recording decides what is played; the player's own save stays untouched.
     options_.demoLevels = replay_->DemoLevels();
@@ -263,6 +262,30 @@ void Game::InstallModules() {
         autoplay_ =
             &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
     }
+}
+
+// Before anything is opened or written: an output aimed at the save (or at another output) must
+// never get to replace it.
+void Game::CheckOutputs() const {
+    std::vector<OutputFile> outputs;
+    if (options_.screenshot) outputs.push_back({"--screenshot", *options_.screenshot});
+    if (options_.record) outputs.push_back({"--record", *options_.record});
+    if (options_.audioOut) outputs.push_back({"--audio-out", *options_.audioOut});
+    std::optional<std::filesystem::path> dataDir;
+    std::vector<std::filesystem::path> inputs;
+    if (options_.replay) {
+        inputs.push_back(*options_.replay);
+    } else {
+        try {
+            std::optional<std::filesystem::path> override;
+            if (options_.dataDir) override = std::filesystem::path(*options_.dataDir);
+            dataDir = engine::UserData::DataDir(override);
+        } catch (const std::exception& e) {
+            throw StartupError(std::string("cannot use the data folder: ") + e.what());
+        }
+        if (auto fault = DataFolderFault(*dataDir)) throw StartupError(*fault);
+    }
+    if (auto fault = OutputFault(outputs, dataDir, inputs)) throw StartupError(*fault);
 }
 
 void Game::OpenDataFolder() {
@@ -379,7 +402,7 @@ void Game::StopOnFaultyScene() {
 }
 
 bool Game::ShouldStop() const {
-    if (stopRequested_) return true;
+    if (stopRequested_ || engine::StopSignal::Requested()) return true;
     if (replay_ && replay_->Over(options_.untilFrame)) return true;
     if (options_.levels && summary_.outcomes >= *options_.levels) return true;
     if (options_.frames && summary_.frames >= *options_.frames) return true;
@@ -450,6 +473,10 @@ void Game::Shutdown() {
                                           engine::PlayerStore::Get()->GetString(SaveLoadSystem::kSaveKey));
     if (recorded_) recorded_->Detach();
     if (replay_) replay_->Detach();
+    if (auto* audio = runtime_ ? runtime_->Module<engine::AudioModule>() : nullptr) {
+        audio->Finish();
+        audioFailed_ = audio->FileFailed();
+    }
     // Where the player left the window is where it opens next time.
     if (display_ && KeepsWindow()) KeptWindow::Write(*engine::PlayerStore::Get(), display_->Place());
     // The store, the reports, the clock and the haptics back end (with its controllers, before the
@@ -467,5 +494,5 @@ void Game::Shutdown() {
 
 int Game::ExitCode() const {
     if (replayStatus_ != 0) return replayStatus_;
-    return unsavedProgress_ || screenshotFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
+    return unsavedProgress_ || screenshotFailed_ || audioFailed_ || RecordingFailed() || RunFailed() ? 1 : 0;
 }

@@ -33,7 +33,12 @@ struct RunSummary {
 // cannot be opened, a main scene that does not load. The message names the file at fault.
 class StartupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StartupError(const std::string& what, int exitCode = 1)
+        : std::runtime_error(what), exitCode_(exitCode) {}
+    int ExitCode() const { return exitCode_; }  // 1, or a replay's verdict (cut short)
+
+private:
+    int exitCode_;
 };
 
 // One run of the game: start-up, the frame loop, shut-down. Headless runs step a fixed 1/60 s
@@ -69,6 +74,8 @@ public:
     bool UnsavedProgress() const { return unsavedProgress_; }
     const std::string& SaveError() const { return saveError_; }
     bool ScreenshotFailed() const { return screenshotFailed_; }
+    // --audio-out: the sound file could not be written whole (nothing is left of it).
+    bool AudioFailed() const { return audioFailed_; }
     // A level scene turned out faulty when the game went to load it: the run stopped there.
     bool RunFailed() const { return !runError_.empty(); }
     const std::string& RunError() const { return runError_; }
@@ -82,6 +89,7 @@ public:
 
 private:
     void InstallModules();
+    void CheckOutputs() const;
     bool KeepsWindow() const;
     bool WatchesContent() const;
     void AttachContentWatch();
@@ -118,6 +126,7 @@ private:
     bool shutDown_ = false;
     bool unsavedProgress_ = false;
     bool screenshotFailed_ = false;
+    bool audioFailed_ = false;
     std::string saveError_;
     std::string recordingError_;
     std::string runError_;

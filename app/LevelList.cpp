@@ -28,8 +28,9 @@ bool Bool(const nlohmann::json& doc, const char* name, const std::filesystem::pa
 }  // namespace
 
 LevelList LevelList::Read(const std::filesystem::path& file) {
-    const auto text = engine::ReadTextFile(file);
-    if (!text) throw std::runtime_error("cannot read the level list " + file.string());
+    std::string why;
+    const auto text = engine::ReadFile(file, engine::FileLimits::kJson, why);
+    if (!text) throw std::runtime_error("cannot read the level list " + why);
     engine::JsonTextError error;
     const auto doc = engine::ParseJsonText(*text, error);
     if (!doc) Faulty(file, error.Describe());

@@ -77,6 +77,15 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             inlineValue = arg.substr(eq + 1);
             arg.resize(eq);
         }
+        // An option given twice is a mistake in the command line, whichever value was meant.
+        static const char* const kValued[] = {"--autoplay-style", "--levels",    "--frames", "--seed",   "--data-dir",
+                                              "--content",        "--screenshot", "--window", "--audio-out", "--scene",
+                                              "--record",         "--replay",     "--until-frame", "--json"};
+        const std::string valueKey = arg == "-j" ? "--jobs" : arg;
+        if (valueKey == "--jobs" || std::find(std::begin(kValued), std::end(kValued), valueKey) != std::end(kValued)) {
+            if (std::find(seen.begin(), seen.end(), valueKey) != seen.end())
+                throw UsageError(valueKey + " is given twice; give it once");
+        }
         const bool commandArg = arg == "--fix" || arg == "-j" || arg == "--jobs" || arg == "--json";
         if (commandArg) {
             if (commandOption.empty()) commandOption = arg;
@@ -158,7 +167,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
-        seen.push_back(arg);
+        seen.push_back(arg == "-j" ? "--jobs" : arg);
     }
     if (!commandOption.empty()) {
         const bool fits = commandOption == "--fix" ? options.command == AppOptions::Command::Validate

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,14 +6,9 @@
 #include "app/Options.h"
 #include "app/check/CheckLevels.h"
 #include "app/check/Validate.h"
+#include "engine/core/StopSignal.h"
 
 namespace {
-
-Game* g_running = nullptr;
-
-extern "C" void OnStopSignal(int) {
-    if (g_running) g_running->Stop();
-}
 
 // The whole program: options, start-up, the run, exit codes (0 done, 1 start-up or run failure:
 // progress left unsaved, a screenshot or a recording not written, a recording refused, a level
@@ -34,23 +28,23 @@ int FizzMain(int argc, char** argv) {
     if (options.command == AppOptions::Command::Validate) return RunValidate(options);
     if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
 
+    // From the start: a stop during a long start-up ends it as cleanly as one during play.
+    engine::StopSignal::Install();
     Game game(options);
     try {
         game.Start();
     } catch (const StartupError& e) {
         std::fprintf(stderr, "fizz: %s\n", e.what());
-        return 1;
+        return e.ExitCode();
     }
-    g_running = &game;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     game.RunFrames();
-    g_running = nullptr;
     game.Shutdown();
     if (game.UnsavedProgress())
         std::fprintf(stderr, "fizz: the progress of this run could not be saved: %s\n", game.SaveError().c_str());
     if (game.RecordingFailed()) std::fprintf(stderr, "fizz: %s\n", game.RecordingError().c_str());
     if (game.RunFailed()) std::fprintf(stderr, "fizz: %s\n", game.RunError().c_str());
+    if (game.AudioFailed())
+        std::fprintf(stderr, "fizz: the sound file %s was not written (the log says why)\n", options.audioOut->c_str());
     if (game.ScreenshotFailed())
         std::fprintf(stderr, "fizz: the screenshot %s was not written (the log says why)\n",
                      options.screenshot->c_str());

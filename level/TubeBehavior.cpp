@@ -1,12 +1,16 @@
 #include "level/TubeBehavior.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Layers.h"
 
 void TubeBehavior::Awake() {
     for (const auto& group : _liquids) {
@@ -53,4 +57,29 @@ void TubeBehavior::OnValidate() {
     if (_liquids.empty()) engine::Log::Error(where + "_liquids lists no liquid group");
     for (std::size_t i = 0; i < _liquids.size(); ++i)
         if (!_liquids[i]) engine::Log::Error(where + "_liquids[" + std::to_string(i) + "] is not set");
+    CheckPiecesAreHeld(where);
+}
+
+// Pieces whose layer meets none of the tube's walls fall out through them: none ever leaves by
+// the mouth, the tube never empties and the level never ends.
+void TubeBehavior::CheckPiecesAreHeld(const std::string& where) const {
+    std::set<const engine::SceneObject*> groups;
+    for (const auto& g : _liquids)
+        if (g) groups.insert(g.Get());
+    std::set<int> pieceLayers, wallLayers;
+    for (engine::Collider* c : sceneObject().GetComponentsInChildren<engine::Collider>(true)) {
+        if (c->isTrigger) continue;
+        const engine::SceneObject* parent = c->sceneObject().Parent();
+        (groups.count(parent) ? pieceLayers : wallLayers).insert(c->sceneObject().Layer());
+    }
+    if (pieceLayers.empty() || wallLayers.empty()) return;
+    const engine::PhysicsSettings& physics = engine::PhysicsSettings::Project();
+    for (int piece : pieceLayers) {
+        const bool held = std::any_of(wallLayers.begin(), wallLayers.end(),
+                                      [&](int wall) { return physics.Collide(piece, wall); });
+        if (!held)
+            engine::Log::Error(where + "its liquid pieces (layer '" + engine::Layers::LayerToName(piece) +
+                               "') collide with none of its walls (project.json physics.collisions): they "
+                               "would fall through the tube and the level would never end");
+    }
 }

@@ -32,5 +32,7 @@ public:
 
 private:
     std::vector<engine::Color> _liquidColors;
+    void CheckPiecesAreHeld(const std::string& where) const;
+
     Unparent& Mouth() const;
 };

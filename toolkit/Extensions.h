@@ -145,8 +145,9 @@ bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camer
 
 // Where a body starting at `position` with `velocity` will be, predicted one fixed physics step at
 // a time under `gravity` (velocity first, then position): ceil(durationOfTrajectory / step) + 1
-// points, the first being `position`. Throws engine::ArgumentOutOfRangeException for a negative
-// or non-finite duration.
+// points, the first being `position` (a duration above minus one step gives at least that one).
+// A duration of minus one step or less, a non-finite one or one of millions of steps is misuse:
+// logged, and no points.
 std::vector<engine::Vector3> GetTrajectoryPoints(engine::Vector3 position, engine::Vector3 velocity,
                                                  engine::Vector3 gravity, float durationOfTrajectory);
 // The same from a body's simulated position (at its object's depth) and velocity.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/debug/DebugLines.h"
@@ -71,19 +72,28 @@ bool IsVisibleFrom(const engine::Renderer& renderer, const engine::Camera& camer
     return camera.IsVisible(renderer.WorldBounds());
 }
 
+namespace {
+// A day of 0.02 s steps: longer asks for more points than anything could draw.
+constexpr std::int32_t kMaxTrajectorySteps = 1 << 22;
+}  // namespace
+
 std::vector<Vector3> GetTrajectoryPoints(Vector3 position, Vector3 velocity, Vector3 gravity,
                                          float durationOfTrajectory) {
     const float dt = engine::Time::FixedDeltaTime();
-    if (!std::isfinite(durationOfTrajectory) || durationOfTrajectory < 0)
-        throw engine::ArgumentOutOfRangeException(
-            "GetTrajectoryPoints: durationOfTrajectory must be 0 or more, got " +
-            engine::ToText(durationOfTrajectory));
-    // In float, so that 0.1 s of 0.02 s steps is 5 steps, not 5.0000002 rounded up to 6.
+    // In float, so that 0.1 s of 0.02 s steps is 5 steps, not 5.0000002 rounded up to 6. A small
+    // negative duration rounds up to no step: the start alone.
     const float steps = std::ceil(durationOfTrajectory / dt);
-    if (!(steps < static_cast<float>(std::numeric_limits<std::int32_t>::max())))
-        throw engine::ArgumentOutOfRangeException(
-            "GetTrajectoryPoints: " + engine::ToText(durationOfTrajectory) +
-            " s is too many physics steps of " + engine::ToText(dt) + " s");
+    // Toolkit misuse is logged and answered with nothing, never thrown at the caller.
+    if (!std::isfinite(durationOfTrajectory) || !(steps >= 0)) {
+        engine::Log::Error("GetTrajectoryPoints: durationOfTrajectory must be above -" + engine::ToText(dt) +
+                           " (one physics step), got " + engine::ToText(durationOfTrajectory));
+        return {};
+    }
+    if (!(steps < static_cast<float>(kMaxTrajectorySteps))) {
+        engine::Log::Error("GetTrajectoryPoints: " + engine::ToText(durationOfTrajectory) +
+                           " s is too many physics steps of " + engine::ToText(dt) + " s");
+        return {};
+    }
     const auto n = static_cast<std::size_t>(steps);
     std::vector<Vector3> points;
     points.reserve(n + 1);

@@ -18,9 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
+#include "app/Outputs.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "flow/GameManager.h"
@@ -401,6 +403,13 @@ std::string CheckJson(const std::vector<LevelCheck>& levels) {
 
 int RunCheckLevels(const AppOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
+    // Before minutes of play: a FIFO or a folder there would only fail (or hang) at the end.
+    if (options.json) {
+        if (auto fault = OutputFault({{"--json", *options.json}}, {})) {
+            std::fprintf(stderr, "fizz check-levels: %s\n", fault->c_str());
+            return 1;
+        }
+    }
     const fs::path base = fs::temp_directory_path() / ("fizz-check-levels-" + std::to_string(getpid()));
     std::vector<Job> probe{Job{-1, Player::Aim, base / "list", 0}};
     Json list;
@@ -444,10 +453,9 @@ int RunCheckLevels(const AppOptions& options) {
     int code = 0;
     for (const LevelCheck& l : levels) code = l.problems.empty() ? code : 1;
     if (options.json) {
-        std::ofstream out(*options.json, std::ios::trunc);
-        out << CheckJson(levels);
-        if (!out) {
-            std::fprintf(stderr, "fizz check-levels: cannot write %s\n", options.json->c_str());
+        std::string error;
+        if (!engine::WriteFileAtomically(*options.json, CheckJson(levels), error)) {
+            std::fprintf(stderr, "fizz check-levels: %s\n", error.c_str());
             code = 1;
         }
     }

@@ -1,11 +1,13 @@
 #include "app/check/LevelDescriptions.h"
 
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonText.h"
+#include "engine/core/TextFile.h"
 
 namespace {
 
@@ -87,18 +89,23 @@ private:
     int count_ = 0;
 };
 
+// Through the game's own bounded reader: a limit on size and nesting, no special files.
 std::optional<Json> ReadJson(const fs::path& file, const std::string& rel, Drifts& drifts) {
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
         drifts.Fail(rel, std::string("missing, though ") + kDescriptions + " describes it" + kRegenerate);
         return std::nullopt;
     }
-    try {
-        return Json::parse(in);
-    } catch (const std::exception& e) {
-        drifts.Fail(rel, std::string("not JSON: ") + e.what());
+    std::string error;
+    const auto text = engine::ReadFile(file, engine::FileLimits::kJson, error);
+    if (!text) {
+        drifts.Fail(rel, error.substr(error.find(": ") + 2));
         return std::nullopt;
     }
+    engine::JsonTextError parseError;
+    auto doc = engine::ParseJsonText(*text, parseError);
+    if (!doc) drifts.Fail(rel, parseError.Describe());
+    return doc;
 }
 
 void CheckBalance(const fs::path& root, Json& level, Drifts& drifts) {

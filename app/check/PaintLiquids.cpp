@@ -1,17 +1,20 @@
 #include "app/check/PaintLiquids.h"
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/JsonText.h"
+#include "engine/core/TextFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/ContentValidator.h"
@@ -20,6 +23,8 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr std::int32_t kPaintSeed = 20240601;
 
 struct PaintedGroup {
     std::vector<std::string> path;  // object names from the scene's root down
@@ -91,31 +96,13 @@ bool PaintObject(Json& o, const std::string& hex, std::size_t& painted, std::str
     return true;
 }
 
-bool WriteFile(const std::filesystem::path& file, const std::string& text, std::string& why) {
-    // Beside it first, then over it: a write that stops half-way leaves the scene as it was.
-    const std::filesystem::path temp = file.string() + ".painting";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            why = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        why = "cannot replace it (" + ec.message() + ")";
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int PaintLiquidGroups(const std::filesystem::path& root, std::ostream& out, std::ostream& errors) {
     std::map<std::string, std::vector<PaintedGroup>> byFile;
+    // The same content gets the same colours on every run, so that a run whose write failed and
+    // the one after it agree.
+    engine::Random::InitState(kPaintSeed);
     std::ostringstream unused;  // the validation that follows reports the content's state
     engine::ValidateContent(root, unused,
                             [&](const std::string& rel, const std::vector<engine::SceneObject*>& roots) {
@@ -128,15 +115,18 @@ int PaintLiquidGroups(const std::filesystem::path& root, std::ostream& out, std:
     for (const auto& [rel, groups] : byFile) {
         const std::filesystem::path file = root / rel;
         Json scene;
-        try {
-            std::ifstream in(file, std::ios::binary);
-            scene = Json::parse(in);
-        } catch (const std::exception& e) {
-            errors << rel << ": cannot be read to paint it: " << e.what() << "\n";
+        std::string why;
+        engine::JsonTextError parseError;
+        const auto text = engine::ReadFile(file, engine::FileLimits::kJson, why);
+        // Checked by the bounded reader first, then read again keeping the authored key order.
+        if (!text || !engine::ParseJsonText(*text, parseError)) {
+            errors << rel << ": cannot be read to paint it: " << (text ? parseError.Describe() : why) << "\n";
             failures += static_cast<int>(groups.size());
             continue;
         }
+        scene = Json::parse(*text);
         int written = 0;
+        std::ostringstream said;  // told once the file holds it
         for (const PaintedGroup& g : groups) {
             Json* node = nullptr;
             Json* list = scene.contains("objects") ? &scene["objects"] : nullptr;
@@ -161,16 +151,18 @@ int PaintLiquidGroups(const std::filesystem::path& root, std::ostream& out, std:
                 ++failures;
                 continue;
             }
-            out << rel << ": '" << Joined(g.path) << "' painted " << HexOf(g.color) << " from " << g.table
-                << "\n";
+            said << rel << ": '" << Joined(g.path) << "' painted " << HexOf(g.color) << " from " << g.table
+                 << "\n";
             ++written;
         }
         if (written == 0) continue;
-        std::string why;
-        if (!WriteFile(file, scene.dump(2) + "\n", why)) {
+        why.clear();
+        if (!engine::WriteFileAtomically(file, scene.dump(2) + "\n", why)) {
             errors << rel << ": " << why << "\n";
             failures += written;
+            continue;
         }
+        out << said.str();
     }
     return failures;
 }

@@ -10,6 +10,7 @@
 #include "app/GameTypes.h"
 #include "app/check/LevelDescriptions.h"
 #include "app/LevelList.h"
+#include "app/Outputs.h"
 #include "app/check/PaintLiquids.h"
 #include "engine/anim/AnimationLibrary.h"
 #include "engine/audio/SoundBank.h"
@@ -83,11 +84,8 @@ int RunValidate(const AppOptions& options) {
     engine::RegisterContentValidator("sounds", engine::ValidateSoundFile);
     const std::filesystem::path root =
         options.contentDir ? std::filesystem::path(*options.contentDir) : engine::ContentService::DefaultRoot();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec)) {
-        std::fprintf(stderr, "fizz: the content folder %s %s\n", root.string().c_str(),
-                     ec && ec != std::errc::no_such_file_or_directory ? ("cannot be read (" + ec.message() + ")").c_str()
-                                                                       : "does not exist");
+    if (auto fault = ContentFolderFault(root)) {
+        std::fprintf(stderr, "fizz: %s\n", fault->c_str());
         return 1;
     }
     std::ostringstream errors;

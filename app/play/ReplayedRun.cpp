@@ -14,9 +14,9 @@ std::string Frames(std::int64_t n) {
     return std::to_string(n) + (n == 1 ? " frame" : " frames");
 }
 
-void CheckContent(const engine::Recording& recording, const std::string& name) {
+void CheckContent(const engine::RecordingReader& recording, const std::string& name) {
     const auto here = engine::HashContentFolder(engine::Content::Root());
-    const auto differences = engine::ContentDifferences(recording.header.content, here);
+    const auto differences = engine::ContentDifferences(recording.Header().content, here);
     if (differences.empty()) return;
     std::string list;
     for (std::size_t i = 0; i < differences.size() && i < kDifferencesShown; ++i)
@@ -24,20 +24,20 @@ void CheckContent(const engine::Recording& recording, const std::string& name) {
     if (differences.size() > kDifferencesShown)
         list += "; and " + std::to_string(differences.size() - kDifferencesShown) + " more";
     throw engine::ReplayError(
-        name + " was recorded with other content (" + engine::ContentId(recording.header.content) +
+        name + " was recorded with other content (" + engine::ContentId(recording.Header().content) +
         ") than " + engine::Content::Root().string() + " holds (" + engine::ContentId(here) + "): " + list);
 }
 
 }  // namespace
 
 ReplayedRun::ReplayedRun(const std::string& path) : name_(path) {
-    engine::Recording recording = engine::ReadRecording(path);
+    engine::RecordingReader recording = engine::RecordingReader::Open(path);
     CheckContent(recording, name_);
-    engine::Log::Info("Replay: " + name_ + ", " + Frames(static_cast<std::int64_t>(recording.frames.size())) +
-                      " recorded by " + recording.header.build);
-    if (recording.cut)
-        engine::Log::Warning("Replay: " + name_ + " is cut short (" + recording.cutReason + "); the " +
-                             Frames(static_cast<std::int64_t>(recording.frames.size())) +
+    engine::Log::Info("Replay: " + name_ + ", " + Frames(recording.FrameCount()) +
+                      " recorded by " + recording.Header().build);
+    if (recording.Cut())
+        engine::Log::Warning("Replay: " + name_ + " is cut short (" + recording.CutReason() + "); the " +
+                             Frames(recording.FrameCount()) +
                              " before the cut are played");
     replayer_ = std::make_unique<engine::SessionReplayer>(std::move(recording), digest_, name_);
 }
@@ -63,7 +63,7 @@ bool ReplayedRun::Over(std::optional<int> untilFrame) const {
 }
 
 int ReplayedRun::Conclude(std::optional<int> untilFrame, const std::string& finalSave) const {
-    const engine::Recording& recording = replayer_->Source();
+    const engine::RecordingReader& recording = replayer_->Source();
     const std::int64_t played = replayer_->FramesPlayed(), recorded = replayer_->FramesRecorded();
     if (const auto& diff = replayer_->Difference()) {
         engine::Log::Error("Replay: frame " + std::to_string(diff->frame) + " of " +
@@ -84,13 +84,13 @@ int ReplayedRun::Conclude(std::optional<int> untilFrame, const std::string& fina
                            " before the recording ended; the frames played matched it");
         return 1;
     }
-    if (recording.cut) {
+    if (recording.Cut()) {
         engine::Log::Error("Replay: every frame up to the cut matched (" + Frames(played) + "), but " +
-                           name_ + " is cut short: " + recording.cutReason +
+                           name_ + " is cut short: " + recording.CutReason() +
                            "; there is no saved record to compare");
         return kCutShort;
     }
-    const std::string& recordedSave = *recording.finalSave;
+    const std::string& recordedSave = *recording.FinalSave();
     if (recordedSave != finalSave) {
         engine::Log::Error("Replay: every frame matched (" + Frames(played) +
                            "), but the saves differ: recorded " +

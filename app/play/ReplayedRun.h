@@ -25,7 +25,7 @@ public:
     // engine::ReplayError naming what does not match.
     explicit ReplayedRun(const std::string& path);
 
-    const engine::SessionHeader& Header() const { return replayer_->Source().header; }
+    const engine::SessionHeader& Header() const { return replayer_->Source().Header(); }
     bool DemoLevels() const;
     std::optional<std::string> Scene() const;
     // The player's store as the session found it, in memory: a replay never touches a real save.

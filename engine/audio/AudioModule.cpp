@@ -1,5 +1,7 @@
 #include "engine/audio/AudioModule.h"
 
+#include "engine/core/StopSignal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -146,6 +148,8 @@ Voice AudioModule::Play(const Sound& sound, const VoiceParams& params) {
 void AudioModule::RenderUntil(double seconds) {
     const auto target = static_cast<std::int64_t>(std::llround(seconds * mixer_.SampleRate()));
     while (rendered_ < target) {
+        // A stop request ends a long render (a frame of many seconds) where it is.
+        if (StopSignal::Requested()) return;
         const int frames = static_cast<int>(std::min<std::int64_t>(target - rendered_, kChunkFrames));
         mixer_.Render(chunk_.data(), frames);
         if (writer_) writer_->Write({chunk_.data(), static_cast<std::size_t>(frames)});
@@ -164,6 +168,10 @@ void AudioModule::Run(Runtime& runtime) {
     if (pressed(options_.muteKey)) ToggleMute();
     const int steps = (pressed(options_.volumeUpKey) ? 1 : 0) - (pressed(options_.volumeDownKey) ? 1 : 0);
     if (steps != 0) StepMasterVolume(steps);
+}
+
+bool AudioModule::FileFailed() const {
+    return writer_ && writer_->Failed();
 }
 
 void AudioModule::Finish() {

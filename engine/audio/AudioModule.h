@@ -85,6 +85,8 @@ public:
     void Finish();
 
     AudioOptions::Output Output() const { return options_.output; }
+    // A file run whose file could not be written whole (the log says why; nothing is left of it).
+    bool FileFailed() const;
     bool HasDevice() const { return device_ != nullptr; }
     // Seconds of sound mixed on the game thread so far (0 with a device).
     double RenderedSeconds() const { return static_cast<double>(rendered_) / mixer_.SampleRate(); }

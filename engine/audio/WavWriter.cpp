@@ -57,15 +57,11 @@ std::array<std::uint8_t, kHeaderBytes> Header(int sampleRate, std::int64_t sampl
 
 WavWriter::WavWriter(const std::filesystem::path& file, int sampleRate)
     : file_(file), sampleRate_(sampleRate) {
-    out_ = std::fopen(file.string().c_str(), "wb");
-    if (!out_)
-        throw AudioException("cannot create the audio file " + file.string() + ": " + std::strerror(errno));
+    std::string error;
     const auto header = Header(sampleRate_, 0);
-    if (std::fwrite(header.data(), 1, header.size(), out_) != header.size()) {
-        std::fclose(out_);
-        out_ = nullptr;
-        throw AudioException("cannot write the audio file " + file.string() + ": " + std::strerror(errno));
-    }
+    if (!out_.Open(file, error) ||
+        !out_.Write({reinterpret_cast<const char*>(header.data()), header.size()}, error))
+        throw AudioException("cannot create the audio file " + file.string() + ": " + error);
 }
 
 WavWriter::~WavWriter() {
@@ -75,10 +71,11 @@ WavWriter::~WavWriter() {
 void WavWriter::Failed(const std::string& what) {
     if (!failed_) Log::Error("Audio: cannot write the audio file " + file_.string() + ": " + what);
     failed_ = true;
+    out_.Abandon();  // the part written is no file anyone could use
 }
 
 void WavWriter::Write(std::span<const float> samples) {
-    if (!out_ || failed_ || samples.empty()) return;
+    if (!out_.IsOpen() || failed_ || samples.empty()) return;
     if (samples_ + static_cast<std::int64_t>(samples.size()) > kMaxSamples) {
         Failed("it reached the largest size a WAV file can have; the rest is not written");
         return;
@@ -90,7 +87,7 @@ void WavWriter::Write(std::span<const float> samples) {
         bytes[2 * i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xff);
         bytes[2 * i + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_.Handle()) != bytes.size()) {
         Failed(std::strerror(errno));
         return;
     }
@@ -98,13 +95,15 @@ void WavWriter::Write(std::span<const float> samples) {
 }
 
 bool WavWriter::Close() {
-    if (!out_) return !failed_;
+    if (!out_.IsOpen()) return !failed_;
     const auto header = Header(sampleRate_, samples_);
-    bool ok = std::fseek(out_, 0, SEEK_SET) == 0 &&
-              std::fwrite(header.data(), 1, header.size(), out_) == header.size();
-    ok = std::fclose(out_) == 0 && ok;
-    out_ = nullptr;
-    if (!ok) Failed(std::strerror(errno));
+    std::string error;
+    if (std::fflush(out_.Handle()) != 0 || std::fseek(out_.Handle(), 0, SEEK_SET) != 0 ||
+        std::fwrite(header.data(), 1, header.size(), out_.Handle()) != header.size()) {
+        Failed(std::strerror(errno));
+        return false;
+    }
+    if (!out_.Commit(error)) Failed(error);
     return !failed_;
 }
 

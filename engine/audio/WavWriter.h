@@ -5,13 +5,17 @@
 #include <span>
 #include <string>
 
+#include "engine/core/TextFile.h"
+
 namespace engine {
 
-// Writes a mono 16-bit PCM WAV file as samples arrive. The sizes in the header are filled in by
-// Close (or the destructor).
+// Writes a mono 16-bit PCM WAV file as samples arrive, into a temporary file beside it: Close
+// fills in the header's sizes and moves it into place. A file that could not be written whole is
+// never left behind (the destructor without a successful Close removes it).
 class WavWriter {
 public:
-    // Creates (or replaces) the file. Throws AudioException naming it when that fails.
+    // Starts the file (it replaces one of that name only at Close). Throws AudioException naming it
+    // when that fails.
     WavWriter(const std::filesystem::path& file, int sampleRate);
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
@@ -20,8 +24,10 @@ public:
     // Floats in [-1, 1] (clamped), rounded to 16 bits. After a write error, one logged error
     // names the file and later samples are dropped.
     void Write(std::span<const float> samples);
-    // Finishes the header. False (and a logged error) when the file could not be completed.
+    // Finishes the header and moves the file into place. False (and a logged error) when the file
+    // could not be completed; nothing is then left of it.
     bool Close();
+    bool Failed() const { return failed_; }
 
     std::int64_t SampleCount() const { return samples_; }
     const std::filesystem::path& File() const { return file_; }
@@ -30,7 +36,7 @@ private:
     void Failed(const std::string& what);
 
     std::filesystem::path file_;
-    std::FILE* out_ = nullptr;
+    AtomicFile out_;
     int sampleRate_;
     std::int64_t samples_ = 0;
     bool failed_ = false;

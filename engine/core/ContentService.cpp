@@ -107,6 +107,14 @@ std::string ContentService::Printable(std::string_view text) {
     return out;
 }
 
+std::uintmax_t ContentService::LimitFor(std::string_view relative) {
+    const std::string_view folder = relative.substr(0, relative.find('/'));
+    if (folder == "shaders") return FileLimits::kShader;
+    if (folder == "sprites") return FileLimits::kImage;
+    if (folder == "sounds") return FileLimits::kSound;
+    return FileLimits::kJson;
+}
+
 std::optional<fs::path> ContentService::Resolve(std::string_view relative) const {
     if (!IsSafeRelativePath(relative)) return std::nullopt;
     return root_ / fs::path(std::string(relative));
@@ -127,7 +135,29 @@ ContentService::FileState ContentService::Stat(std::string_view relative, std::s
         return FileState::Unreachable;
     }
     if (status.type() == fs::file_type::not_found) return FileState::Missing;
+    if (auto outside = LeavesRoot(*path)) {
+        if (why) *why = *outside;
+        return FileState::Unreachable;
+    }
     return status.type() == fs::file_type::regular ? FileState::File : FileState::NotAFile;
+}
+
+std::optional<std::string> ContentService::LeavesRoot(const fs::path& path) const {
+    return LeavesRoot(root_, path);
+}
+
+std::optional<std::string> ContentService::LeavesRoot(const fs::path& root, const fs::path& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec) return std::nullopt;  // missing or unreachable: told by whoever looks at it
+    const fs::path base = fs::canonical(root, ec);
+    if (ec) return std::nullopt;
+    // Inside when the root is a leading part of the real path.
+    auto r = base.begin(), p = real.begin();
+    for (; r != base.end() && p != real.end() && *r == *p; ++r, ++p) {
+    }
+    if (r == base.end()) return std::nullopt;
+    return "a link leads out of the content folder, to " + real.string();
 }
 
 std::optional<std::string> ContentService::ReadText(std::string_view relative, std::string& error) const {
@@ -151,8 +181,10 @@ std::optional<std::string> ContentService::ReadText(std::string_view relative, s
             }
             return std::nullopt;
     }
-    std::optional<std::string> text = ReadTextFile(*Resolve(relative));
-    if (!text) error = rel + ": cannot be read";
+    const fs::path path = *Resolve(relative);
+    std::optional<std::string> text = ReadFile(path, LimitFor(relative), error);
+    // Named as authored: the reason follows the full path in ReadFile's words.
+    if (!text && error.rfind(path.string(), 0) == 0) error = rel + error.substr(path.string().size());
     if (text) readHashes_[rel] = HashOf(*text);
     return text;
 }

@@ -44,11 +44,20 @@ public:
     // The path under the root, or nullopt for a path IsSafeRelativePath refuses.
     std::optional<std::filesystem::path> Resolve(std::string_view relative) const;
 
+    // The one rule for where content may be: a path under the root whose real place (its links
+    // followed) lies outside the root is refused, by the game's reads and by every walk of the
+    // folder alike. The reason ("a link leads out of the content folder, to /"), or nullopt when
+    // `path` stays inside (or does not exist).
+    std::optional<std::string> LeavesRoot(const std::filesystem::path& path) const;
+    static std::optional<std::string> LeavesRoot(const std::filesystem::path& root, const std::filesystem::path& path);
+
     enum class FileState { File, Missing, NotAFile, Unreachable };
     // What is at a content path, following links. A path the system cannot look at (too long, a
     // loop of links, a folder that may not be searched) is Unreachable with the reason in `why`.
     FileState Stat(std::string_view relative, std::string* why = nullptr) const;
 
+    // The most a content file may hold, by its folder (see FileLimits).
+    static std::uintmax_t LimitFor(std::string_view relative);
     // The file's bytes, or nullopt with `error` ("scenes/A.json: not found in /content", "...: not a
     // path inside the content folder", "...: cannot be read (Permission denied)").
     std::optional<std::string> ReadText(std::string_view relative, std::string& error) const;

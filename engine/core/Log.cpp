@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -67,12 +69,27 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view text) {
     std::fflush(out);
 }
 
+namespace {
+// Never a FIFO or a device in the log's place: opening one would wait, writing one never ends.
+std::FILE* OpenAppending(const std::string& path) {
+    std::string error;
+    const int fd = OpenForAppend(path, error);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f) ::close(fd);
+    return f;
+}
+}  // namespace
+
 FileLogSink::FileLogSink(const std::string& path, FileRotation rotation) : path_(path), rotation_(rotation) {
     std::error_code ec;
     size_ = std::filesystem::file_size(path_, ec);
     if (ec) size_ = 0;
     if (size_ >= rotation_.maxBytes) Rotate();
-    if (!file_) file_ = std::fopen(path_.c_str(), "a");
+    if (!file_) file_ = OpenAppending(path_);
 }
 
 void FileLogSink::Rotate() {
@@ -80,7 +97,7 @@ void FileLogSink::Rotate() {
     file_ = nullptr;
     std::string error;
     const bool moved = RotateFile(path_, rotation_.keep, error);
-    file_ = std::fopen(path_.c_str(), "a");
+    file_ = OpenAppending(path_);
     size_ = 0;
     // Told in the new file itself: the console may not be watched.
     if (!moved && file_) std::fprintf(file_, "Warning %s\n", error.c_str());

@@ -1,5 +1,7 @@
 #include "engine/core/Runtime.h"
 
+#include "engine/core/StopSignal.h"
+
 #include <bit>
 
 #include <algorithm>
@@ -515,6 +517,10 @@ void Runtime::RunFixedSteps(float delta) {
     accumulator_ += delta;
     double step = clock.fixedDeltaTime;
     while (accumulator_ + kTimeSlack >= step) {
+        if (StopSignal::Requested()) {  // a slow step would otherwise hold the stop up for the frame
+            accumulator_ = 0;
+            break;
+        }
         accumulator_ -= step;
         clock.fixedTime += step;
         clock.inFixedStep = true;

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cmath>
 
@@ -91,6 +93,10 @@ void InputModule::Run(Runtime& runtime) {
         t.deltaPosition = {};
     }
     std::vector<bool> pauses;
+    // Each finger found by its id at once: a frame may bring many thousands of touch events.
+    touchIndex_.clear();
+    touchIndex_.reserve(state_.touches.size());
+    for (std::size_t i = 0; i < state_.touches.size(); ++i) touchIndex_.emplace(state_.touches[i].fingerId, i);
     for (const auto& p : events) {
         switch (p.kind) {
             case Pending::Kind::Key: {
@@ -141,7 +147,7 @@ void InputModule::Run(Runtime& runtime) {
 
 void InputModule::ApplyTouch(const Pending& p) {
     const bool lifts = p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled;
-    if (auto v = std::find(voidedFingers_.begin(), voidedFingers_.end(), p.code); v != voidedFingers_.end()) {
+    if (auto v = voidedFingers_.find(p.code); v != voidedFingers_.end()) {
         // A finger held through a pause plays no part until it lifts; touching again is a new press.
         if (p.phase != TouchPhase::Began) {
             if (lifts) voidedFingers_.erase(v);
@@ -149,12 +155,13 @@ void InputModule::ApplyTouch(const Pending& p) {
         }
         voidedFingers_.erase(v);
     }
-    auto it = std::find_if(state_.touches.begin(), state_.touches.end(),
-                           [&](const Touch& t) { return t.fingerId == p.code; });
-    if (it == state_.touches.end()) {
+    const auto found = touchIndex_.find(p.code);
+    if (found == touchIndex_.end()) {
+        touchIndex_.emplace(p.code, state_.touches.size());
         state_.touches.push_back({p.code, TouchPhase::Began, p.position, {}});
         return;
     }
+    Touch* it = &state_.touches[found->second];
     it->deltaPosition += p.position - it->position;
     it->position = p.position;
     // A touch that began this frame keeps saying so until the next frame.
@@ -175,7 +182,7 @@ void InputModule::ReleaseEverything() {
     for (Touch& t : state_.touches) {
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
         t.phase = TouchPhase::Canceled;
-        voidedFingers_.push_back(t.fingerId);
+        voidedFingers_.insert(t.fingerId);
     }
     // The mouse playing finger 0 lets go too: the next press begins a new finger.
     mouseFinger_ = false;

@@ -2,6 +2,8 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/RuntimeModule.h"
@@ -93,7 +95,8 @@ private:
     void FollowResize(const Display& display);
 
     std::vector<Pending> pending_;
-    std::vector<int> voidedFingers_;  // cancelled by a pause while down: ignored until they lift
+    std::unordered_set<int> voidedFingers_;  // cancelled by a pause while down: ignored until they lift
+    std::unordered_map<int, std::size_t> touchIndex_;  // this frame's touches by finger id
     InputTap* tap_ = nullptr;
     FrameState state_;
     bool touchMode_ = false;

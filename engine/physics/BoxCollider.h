@@ -10,8 +10,9 @@ public:
     Vector2 size{1, 1};
     float edgeRadius = 0;
 
-protected:
     void BuildShapes(const detail::ShapeFrame& frame, detail::ShapeSink& out) const override;
+
+protected:
     bool ShapeChanged() const override { return size != builtSize_ || edgeRadius != builtRadius_; }
     void RememberShape() override {
         builtSize_ = size;

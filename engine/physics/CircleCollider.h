@@ -8,8 +8,9 @@ class CircleCollider : public Collider {
 public:
     float radius = 0.5f;
 
-protected:
     void BuildShapes(const detail::ShapeFrame& frame, detail::ShapeSink& out) const override;
+
+protected:
     bool ShapeChanged() const override { return radius != builtRadius_; }
     void RememberShape() override { builtRadius_ = radius; }
 

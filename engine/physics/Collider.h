@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/TrackedComponent.h"
@@ -29,6 +30,8 @@ struct ShapeFrame {
 class ShapeSink {
 public:
     virtual void Add(const b2Shape& shape) = 0;
+    // A shape the simulation cannot take: the field at fault and why. Nothing is added for it.
+    virtual void Refuse(const char* field, const std::string& problem) = 0;
 
 protected:
     ~ShapeSink() = default;
@@ -65,15 +68,16 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
-    // Adds the shapes, placed through `frame` into the body's space. Shapes too small for the
-    // simulation are skipped with an error naming the object.
+    // Adds the shapes, placed through `frame` into the body's space. Shapes the simulation cannot
+    // take (too small, too large, too far out) are refused to `out` instead.
     virtual void BuildShapes(const detail::ShapeFrame& frame, detail::ShapeSink& out) const = 0;
+
+protected:
     // Whether the shape's own values differ from what was built; RememberShape notes them.
     virtual bool ShapeChanged() const = 0;
     virtual void RememberShape() = 0;
     // Logs an error about this collider's shape once per rebuild.
-    void ShapeError(const char* field, const char* problem) const;
+    void ShapeError(const char* field, const std::string& problem) const;
 
 private:
     friend class PhysicsWorld;

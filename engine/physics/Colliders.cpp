@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/EdgeCollider.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/detail/Box2D.h"
@@ -17,8 +20,20 @@ namespace engine {
 using detail::ToB2;
 
 namespace {
-// Shorter than this and Box2D cannot tell the ends apart.
-constexpr float kShortest = 2 * b2_linearSlop;
+
+using PhysicsLimits::Reach;
+using PhysicsLimits::ShortestEdge;
+
+bool Within(b2Vec2 p) {
+    return std::fabs(p.x) <= Reach() && std::fabs(p.y) <= Reach();
+}
+
+std::string Metres(float v) {
+    return ToText(v) + " m";  // float digits: "41943.04 m"
+}
+
+const char* const kTooFar = "places the shape farther than the physics reaches from its body";
+
 }  // namespace
 
 Collider::~Collider() {
@@ -40,8 +55,8 @@ bool Collider::OverlapPoint(Vector2 point) const {
     return false;
 }
 
-void Collider::ShapeError(const char* field, const char* problem) const {
-    Log::Error(TypeName() + " on '" + sceneObject().Name() + "': " + field + " " + problem +
+void Collider::ShapeError(const char* field, const std::string& problem) const {
+    Log::Error(PhysicsLimits::Where(*this) + ", field '" + field + "': " + problem +
                "; the collider is left out of the simulation");
 }
 
@@ -53,39 +68,67 @@ void BoxCollider::BuildShapes(const detail::ShapeFrame& frame, detail::ShapeSink
     // Area of the placed parallelogram, from two of its sides.
     const b2Vec2 u = points[1] - points[0], v = points[3] - points[0];
     const float area = std::fabs(b2Cross(u, v));
-    if (!(u.Length() >= kShortest) || !(v.Length() >= kShortest) || !(area > 0) || !std::isfinite(area)) {
-        ShapeError("size", "is too small (or scaled to nothing)");
+    const float rounding = std::max(0.0f, edgeRadius) * frame.MaxScale();
+    if (u.Length() > Reach() || v.Length() > Reach() || std::isinf(area)) {
+        out.Refuse("size", "is larger (as scaled) than the physics reaches, " + Metres(Reach()));
+        return;
+    }
+    if (!(u.Length() >= ShortestEdge()) || !(v.Length() >= ShortestEdge()) || !(area > 0)) {
+        out.Refuse("size", "is too small (or scaled to nothing): each side needs at least " + Metres(ShortestEdge()));
+        return;
+    }
+    for (const b2Vec2& p : points)
+        if (!Within(p)) {
+            out.Refuse("offset", kTooFar);
+            return;
+        }
+    if (!(rounding <= Reach())) {
+        out.Refuse("edgeRadius", "is larger (as scaled) than the physics reaches, " + Metres(Reach()));
         return;
     }
     b2PolygonShape shape;
     shape.Set(points, 4);
-    shape.m_radius = b2_polygonRadius + std::max(0.0f, edgeRadius) * frame.MaxScale();
+    shape.m_radius = b2_polygonRadius + rounding;
     out.Add(shape);
 }
 
 void CircleCollider::BuildShapes(const detail::ShapeFrame& frame, detail::ShapeSink& out) const {
     const float r = radius * frame.MaxScale();
-    if (!(r >= kShortest / 2) || !std::isfinite(r)) {
-        ShapeError("radius", "is too small (or scaled to nothing)");
+    if (r > Reach()) {
+        out.Refuse("radius", "is larger (as scaled) than the physics reaches, " + Metres(Reach()));
+        return;
+    }
+    if (!(r >= ShortestEdge() / 2)) {
+        out.Refuse("radius", "is too small (or scaled to nothing): it needs at least " + Metres(ShortestEdge() / 2));
+        return;
+    }
+    const b2Vec2 centre = ToB2(frame.Apply(offset));
+    if (!Within(centre)) {
+        out.Refuse("offset", kTooFar);
         return;
     }
     b2CircleShape shape;
-    shape.m_p = ToB2(frame.Apply(offset));
+    shape.m_p = centre;
     shape.m_radius = r;
     out.Add(shape);
 }
 
 void EdgeCollider::BuildShapes(const detail::ShapeFrame& frame, detail::ShapeSink& out) const {
     if (points.size() < 2) {
-        ShapeError("points", "needs at least two points");
+        out.Refuse("points", "needs at least two points");
         return;
     }
     const std::size_t n = points.size();
+    for (const Vector2& p : points)
+        if (!Within(ToB2(frame.Apply(offset + p)))) {
+            out.Refuse("points", kTooFar);
+            return;
+        }
     const std::size_t segments = loop && n > 2 ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i) {
         const b2Vec2 a = ToB2(frame.Apply(offset + points[i]));
         const b2Vec2 b = ToB2(frame.Apply(offset + points[(i + 1) % n]));
-        if (!((b - a).Length() >= kShortest)) continue;  // a repeated point: nothing to collide with
+        if (!((b - a).Length() >= ShortestEdge())) continue;  // a repeated point: nothing to collide with
         b2EdgeShape shape;
         shape.SetTwoSided(a, b);
         out.Add(shape);

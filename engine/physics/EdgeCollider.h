@@ -13,8 +13,9 @@ public:
     std::vector<Vector2> points;
     bool loop = false;
 
-protected:
     void BuildShapes(const detail::ShapeFrame& frame, detail::ShapeSink& out) const override;
+
+protected:
     bool ShapeChanged() const override { return points != builtPoints_ || loop != builtLoop_; }
     void RememberShape() override {
         builtPoints_ = points;

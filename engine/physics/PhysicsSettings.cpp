@@ -1,11 +1,11 @@
 #include "engine/physics/PhysicsSettings.h"
 
 #include <cmath>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/TextFile.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/Layers.h"
 
@@ -149,15 +149,30 @@ PhysicsSettings PhysicsSettings::Parse(std::string_view projectJson,
     return s;
 }
 
-PhysicsSettings PhysicsSettings::FromProject() {
-    const auto text = ReadTextFile(Content::Root() / "project.json");
+namespace {
+PhysicsSettings ReadProject(std::vector<std::string>& errors) {
+    std::string error;
+    const auto text = Content::Service().ReadText("project.json", error);
     if (!text) return {};
-    std::array<std::string, kLayers> names;
-    for (int i = 0; i < kLayers; ++i) names[static_cast<std::size_t>(i)] = Layers::LayerToName(i);
+    std::array<std::string, PhysicsSettings::kLayers> names;
+    for (int i = 0; i < PhysicsSettings::kLayers; ++i) names[static_cast<std::size_t>(i)] = Layers::LayerToName(i);
+    return PhysicsSettings::Parse(*text, names, errors);
+}
+}  // namespace
+
+PhysicsSettings PhysicsSettings::FromProject() {
     std::vector<std::string> errors;
-    PhysicsSettings s = Parse(*text, names, errors);
+    PhysicsSettings s = ReadProject(errors);
     for (const auto& e : errors) Log::Error(e);
     return s;
+}
+
+const PhysicsSettings& PhysicsSettings::Project() {
+    static const std::string kCacheKey = "project.json (physics)";  // beside the project's own entry
+    ContentService& content = Content::Service();
+    if (auto cached = content.Find<PhysicsSettings>(kCacheKey)) return *cached;
+    std::vector<std::string> errors;
+    return *content.Store(kCacheKey, std::make_shared<PhysicsSettings>(ReadProject(errors)));
 }
 
 }  // namespace engine

@@ -41,6 +41,9 @@ struct PhysicsSettings {
                                  std::vector<std::string>& errors);
     // The content root's project.json, with the layer names of engine::Layers; errors are logged.
     static PhysicsSettings FromProject();
+    // The same, read once per content root and kept in its cache; errors are left to the project's
+    // own check (engine::ProjectProblems, fizz validate).
+    static const PhysicsSettings& Project();
 };
 
 }  // namespace engine

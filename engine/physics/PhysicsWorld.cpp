@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/detail/Box2D.h"
 #include "engine/physics/detail/WorldParts.h"
 
@@ -18,6 +19,7 @@ namespace engine {
 
 using detail::AngleOf;
 using detail::ColliderOf;
+using detail::FrameFor;
 using detail::FromB2;
 using detail::ToB2;
 using detail::WrapAngle;
@@ -55,9 +57,11 @@ b2BodyType ToB2(BodyType type) {
     return b2_dynamicBody;
 }
 
+}  // namespace
+
 // Collider space to the space of the body on `bodyObject` (the collider's own object for a
 // static collider of its own): the local placements in between, then that object's scale.
-detail::ShapeFrame FrameFor(const Collider& collider, const SceneObject& bodyObject) {
+detail::ShapeFrame detail::FrameFor(const Collider& collider, const SceneObject& bodyObject) {
     detail::ShapeFrame f;
     for (const SceneObject* o = &collider.sceneObject(); o && o != &bodyObject; o = o->Parent()) {
         const Transform& t = o->transform();
@@ -84,8 +88,6 @@ detail::ShapeFrame FrameFor(const Collider& collider, const SceneObject& bodyObj
     f.t.y *= s.y;
     return f;
 }
-
-}  // namespace
 
 float detail::ShapeFrame::MaxScale() const {
     return std::max(std::sqrt(m00 * m00 + m10 * m10), std::sqrt(m01 * m01 + m11 * m11));
@@ -233,13 +235,13 @@ void PhysicsWorld::CreateBody(Body& b) {
     def.angle = AngleOf(t.Rotation(), b.tilted_);
     def.linearVelocity = ToB2(b.pendingVelocity_);
     def.angularVelocity = b.pendingAngular_;
-    def.linearDamping = b.linearDamping;
-    def.angularDamping = b.angularDamping;
+    def.linearDamping = PhysicsLimits::Checked(b.linearDamping, PhysicsLimits::Damping(), b, "linearDamping", 0);
+    def.angularDamping = PhysicsLimits::Checked(b.angularDamping, PhysicsLimits::Damping(), b, "angularDamping", 0);
     def.allowSleep = b.canSleep;
     def.awake = !b.pendingSleep_;
     def.fixedRotation = b.fixedRotation;
     def.bullet = b.bullet;
-    def.gravityScale = b.gravityScale;
+    def.gravityScale = PhysicsLimits::Checked(b.gravityScale, PhysicsLimits::GravityScale(), b, "gravityScale", 1);
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&b);
     b.b2_ = world_->CreateBody(&def);
     b.applied_ = b.Wanted();
@@ -304,16 +306,21 @@ void PhysicsWorld::BuildFixtures(Collider& c) {
         b2Body* host;
         Sink(Collider& collider, b2Body* body) : c(collider), host(body) {}
         void Add(const b2Shape& shape) override {
+            if (!detail::ShapeKeepsInertia(c, c.body_, shape)) {
+                Refuse("offset", detail::FarForItsSize());
+                return;
+            }
             b2FixtureDef def;
             def.shape = &shape;
-            def.friction = c.friction;
-            def.restitution = c.bounciness;
+            def.friction = PhysicsLimits::Checked(c.friction, PhysicsLimits::Friction(), c, "friction", 0.4f);
+            def.restitution = PhysicsLimits::Checked(c.bounciness, PhysicsLimits::Bounciness(), c, "bounciness", 0);
             // Triggers weigh nothing.
-            def.density = c.isTrigger ? 0 : c.density;
+            def.density = c.isTrigger ? 0 : PhysicsLimits::Checked(c.density, PhysicsLimits::Density(), c, "density", 1);
             def.isSensor = c.isTrigger;
             def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
             c.fixtures_.push_back(host->CreateFixture(&def));
         }
+        void Refuse(const char* field, const std::string& problem) override { c.ShapeError(field, problem); }
     } sink(c, host);
     c.BuildShapes(c.frame_, sink);
     c.applied_ = {c.isTrigger, c.offset, c.friction, c.bounciness, c.density};
@@ -485,9 +492,10 @@ void PhysicsWorld::ApplyBodyChanges(Body& b) {
             body->SetType(ToB2(wanted.bodyType));
             b.massDirty_ = true;
         }
-        body->SetGravityScale(wanted.gravityScale);
-        body->SetLinearDamping(wanted.linearDamping);
-        body->SetAngularDamping(wanted.angularDamping);
+        using namespace PhysicsLimits;
+        body->SetGravityScale(Checked(wanted.gravityScale, GravityScale(), b, "gravityScale", 1));
+        body->SetLinearDamping(Checked(wanted.linearDamping, Damping(), b, "linearDamping", 0));
+        body->SetAngularDamping(Checked(wanted.angularDamping, Damping(), b, "angularDamping", 0));
         body->SetBullet(wanted.bullet);
         if (wanted.fixedRotation != b.applied_.fixedRotation) body->SetFixedRotation(wanted.fixedRotation);
         body->SetSleepingAllowed(wanted.canSleep);
@@ -513,9 +521,9 @@ void PhysicsWorld::ApplyMass(Body& b) {
     if (body->GetType() != b2_dynamicBody) return;
     body->ResetMassData();
     if (b.useAutoMass) return;
-    if (!(b.mass > 0) || !std::isfinite(b.mass)) {
-        Log::Error("Body on '" + b.sceneObject().Name() + "': mass must be above 0, got " + ToText(b.mass) +
-                   "; the colliders' densities decide it instead");
+    if (!std::isfinite(b.mass) || !PhysicsLimits::Mass().Holds(b.mass)) {
+        Log::Error(PhysicsLimits::Where(b) + ", field 'mass': " + ToText(b.mass) + " is outside " +
+                   PhysicsLimits::Mass().Describe() + "; the colliders' densities decide it instead");
         return;
     }
     b2MassData md;
@@ -542,9 +550,11 @@ void PhysicsWorld::ApplyColliderChanges(Collider& c) {
         return;
     }
     if (c.friction == a.friction && c.bounciness == a.bounciness) return;
+    const float friction = PhysicsLimits::Checked(c.friction, PhysicsLimits::Friction(), c, "friction", 0.4f);
+    const float bounciness = PhysicsLimits::Checked(c.bounciness, PhysicsLimits::Bounciness(), c, "bounciness", 0);
     for (b2Fixture* f : c.fixtures_) {
-        f->SetFriction(c.friction);
-        f->SetRestitution(c.bounciness);
+        f->SetFriction(friction);
+        f->SetRestitution(bounciness);
         for (b2ContactEdge* e = f->GetBody()->GetContactList(); e; e = e->next) {
             b2Contact* contact = e->contact;
             if (contact->GetFixtureA() != f && contact->GetFixtureB() != f) continue;

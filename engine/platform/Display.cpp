@@ -11,6 +11,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/PlatformEvents.h"
@@ -312,15 +313,10 @@ bool Display::WritePng(const std::string& path) const {
         Log::Error("Display: cannot encode the screenshot " + path);
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        Log::Error("Display: cannot write the screenshot " + path + ": " + std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0;
-    const int reason = errno;
-    if (std::fclose(file) != 0 || !written) {
-        Log::Error("Display: cannot write the screenshot " + path + ": " + std::strerror(written ? errno : reason));
+    // Whole or not at all: a full device leaves no fragment of a PNG behind.
+    std::string error;
+    if (!WriteFileAtomically(path, png, error)) {
+        Log::Error("Display: the screenshot: " + error);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -69,12 +70,13 @@ FontAtlas* FontAtlas::Named(std::string_view face) {
 namespace {
 
 std::optional<std::vector<unsigned char>> ReadFontFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        Log::Error("Font not found: " + path);
+    std::string error;
+    const auto bytes = ReadFile(path, FileLimits::kImage, error);  // a font is no larger than a sprite
+    if (!bytes) {
+        Log::Error("Font not found: " + error);
         return std::nullopt;
     }
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>(bytes->begin(), bytes->end());
 }
 
 // Distance-field glyphs: the edge sits at this value, and a pixel of the baked size is this much.

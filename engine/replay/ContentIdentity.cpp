@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <system_error>
 
+#include "engine/core/ContentService.h"
+#include "engine/core/TextFile.h"
 #include "engine/replay/ReplayError.h"
 
 namespace engine {
@@ -25,24 +26,17 @@ std::string Hex(std::uint64_t value, int digits) {
 }
 
 std::uint64_t HashFile(const std::filesystem::path& file, const std::string& name) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ReplayError("cannot read the content file " + name + " to identify the content");
-    XXH3_state_t* state = XXH3_createState();
-    XXH3_64bits_reset(state);
-    char buffer[1 << 16];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        XXH3_64bits_update(state, buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    const bool failed = in.bad();
-    const std::uint64_t hash = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
-    if (failed) throw ReplayError("cannot read the content file " + name + " to identify the content");
-    return hash;
+    // Bounded as every content read: the largest kind of content file.
+    std::string error;
+    const auto bytes = ReadFile(file, FileLimits::kImage, error);
+    if (!bytes)
+        throw ReplayError("cannot read the content file " + name + " to identify the content (" +
+                          error.substr(error.find(": ") + 2) + ")");
+    return XXH3_64bits(bytes->data(), bytes->size());
 }
 
-void Walk(const std::filesystem::path& folder, const std::string& prefix, int depth,
-          std::vector<ContentFile>& out) {
+void Walk(const std::filesystem::path& root, const std::filesystem::path& folder, const std::string& prefix,
+          int depth, std::vector<ContentFile>& out) {
     if (depth > kMaxDepth)
         throw ReplayError("the content folder nests deeper than " + std::to_string(kMaxDepth) +
                           " folders at " + prefix);
@@ -54,11 +48,14 @@ void Walk(const std::filesystem::path& folder, const std::string& prefix, int de
         const auto& entry = *it;
         const std::string name = prefix + entry.path().filename().string();
         std::error_code statError;
+        if (entry.is_symlink(statError))
+            if (auto outside = ContentService::LeavesRoot(root, entry.path()))
+                throw ReplayError("the content file " + name + " cannot be part of a recording: " + *outside);
         const auto status = std::filesystem::status(entry.path(), statError);  // follows links
         if (statError)
             throw ReplayError("cannot read the content file " + name + " (" + statError.message() + ")");
         if (std::filesystem::is_directory(status))
-            Walk(entry.path(), name + "/", depth + 1, out);
+            Walk(root, entry.path(), name + "/", depth + 1, out);
         else if (std::filesystem::is_regular_file(status))
             out.push_back({name, HashFile(entry.path(), name)});
     }
@@ -70,7 +67,7 @@ void Walk(const std::filesystem::path& folder, const std::string& prefix, int de
 
 std::vector<ContentFile> HashContentFolder(const std::filesystem::path& root) {
     std::vector<ContentFile> files;
-    Walk(root, "", 0, files);
+    Walk(root, root, "", 0, files);
     std::sort(files.begin(), files.end(),
               [](const ContentFile& a, const ContentFile& b) { return a.path < b.path; });
     return files;

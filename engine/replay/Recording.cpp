@@ -6,9 +6,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
+#include "engine/core/NumberText.h"
+#include "engine/core/TextFile.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
@@ -32,7 +33,9 @@ constexpr std::uint8_t kRawPosition = 0x80;
 // Limits that no session reaches; past them a count is taken for garbage, not for a huge session.
 constexpr std::uint64_t kMaxRecordingBytes = 1ull << 30;
 constexpr float kWholePixelLimit = 16777216.0f;  // 2^24: every whole float below it is exact
-constexpr std::uint64_t kCountLimit = 1u << 20;  // of events in a frame, of content files, ...
+constexpr std::uint64_t kCountLimit = 1u << 20;  // of content files, clock readings, ...
+// SDL's event queue holds at most 65,535 events: no frame of input brings more.
+constexpr std::uint64_t kMaxEventsPerFrame = 1u << 16;
 constexpr std::uint64_t kTextLimit = 1u << 26;   // a stored value may be long
 
 std::uint32_t Checksum(const std::string& bytes) {
@@ -70,6 +73,15 @@ public:
 private:
     std::string out_;
 };
+
+// Clock readings are stored as differences that wrap around 64 bits, so that any two readings
+// (the extremes too) round-trip exactly and no sum or difference overflows.
+std::int64_t WrappedDifference(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+std::int64_t WrappedSum(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
 
 bool WholePixel(float v) {
     return std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < kWholePixelLimit &&
@@ -224,8 +236,9 @@ Vector2 ReadPosition(Reader& r, bool raw, PositionState& last) {
         const float y = r.F32();
         return {x, y};
     }
-    const std::int64_t x = last.x + r.Zigzag();
-    const std::int64_t y = last.y + r.Zigzag();
+    std::int64_t x = 0, y = 0;
+    if (__builtin_add_overflow(last.x, r.Zigzag(), &x) || __builtin_add_overflow(last.y, r.Zigzag(), &y))
+        throw Stop{false, "a position beyond the whole-pixel range"};
     if (x <= -16777216 || x >= 16777216 || y <= -16777216 || y >= 16777216)
         throw Stop{false, "a position beyond the whole-pixel range"};
     last = {x, y};
@@ -308,9 +321,8 @@ const std::string* SessionHeader::Option(const std::string& name) const {
 
 RecordingWriter::RecordingWriter(const std::filesystem::path& path, const SessionHeader& header)
     : path_(path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_)
-        throw ReplayError("cannot write the recording " + path.string() + ": " + std::strerror(errno));
+    std::string error;
+    if (!file_.Open(path, error)) throw ReplayError("the recording: " + error);
     previous_.touchMode = header.touchMode;
     previous_.screenWidth = header.screenWidth;
     previous_.screenHeight = header.screenHeight;
@@ -323,19 +335,19 @@ RecordingWriter::RecordingWriter(const std::filesystem::path& path, const Sessio
     b.Out() += body;
     b.U32(Checksum(body));
     Append(b.Out());
+    if (!file_.Publish(error)) throw ReplayError("the recording: " + error);
 }
 
-RecordingWriter::~RecordingWriter() {
-    if (file_) std::fclose(file_);
-}
+RecordingWriter::~RecordingWriter() = default;
 
 void RecordingWriter::Append(const std::string& bytes) {
-    if (!file_) throw ReplayError("the recording " + path_.string() + " is closed");
+    std::FILE* f = file_.Handle();
+    if (!f) throw ReplayError("the recording " + path_.string() + " is closed");
     // Flushed per record: what the process wrote survives it, whatever ends it.
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0) {
         const int reason = errno;
-        std::fclose(file_);
-        file_ = nullptr;
+        std::string ignored;
+        file_.Close(ignored);
         throw ReplayError("cannot write the recording " + path_.string() + ": " + std::strerror(reason));
     }
 }
@@ -411,7 +423,7 @@ void RecordingWriter::WriteFrame(const FrameRecord& frame) {
     if (!frame.clock.empty()) {
         b.Varint(frame.clock.size());
         for (std::int64_t reading : frame.clock) {
-            b.Zigzag(reading - lastClock_);
+            b.Zigzag(WrappedDifference(reading, lastClock_));
             lastClock_ = reading;
         }
     }
@@ -453,148 +465,196 @@ void RecordingWriter::Finish(const std::string& finalSave) {
     b.U32(Checksum(block_));
     block_.clear();
     Append(b.Out());
-    std::fclose(file_);
-    file_ = nullptr;
+    std::string error;
+    if (!file_.Close(error)) throw ReplayError("the recording: " + error);
 }
 
 // --- reading ---
 
-Recording ReadRecording(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw ReplayError("cannot read the recording " + path.string() + ": " + ec.message());
-    if (size > kMaxRecordingBytes)
-        throw ReplayError("the recording " + path.string() + " is " + std::to_string(size) +
-                          " bytes, more than a recording can be");
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (!in || in.gcount() != static_cast<std::streamsize>(size))
-        throw ReplayError("cannot read the recording " + path.string() + ": " + std::strerror(errno));
-    return ParseRecording(bytes, path.string());
+RecordingReader RecordingReader::Open(const std::filesystem::path& path) {
+    std::string error;
+    std::optional<std::string> bytes = ReadFile(path, kMaxRecordingBytes, error);
+    if (!bytes) throw ReplayError("cannot read the recording " + error);
+    return RecordingReader(std::move(*bytes), path.string());
 }
 
-Recording ParseRecording(const std::string& bytes, const std::string& name) {
-    if (bytes.size() < kMagicSize || bytes.compare(0, kMagicSize, kMagic) != 0)
-        throw ReplayError(name + " is not a Fizz recording (it does not start with \"FIZZREC\")");
-    Recording rec;
-    Reader top(bytes, kMagicSize, bytes.size());
+RecordingReader::RecordingReader(std::string bytes, std::string name)
+    : bytes_(std::move(bytes)), name_(std::move(name)) {
+    if (bytes_.size() < kMagicSize && bytes_.compare(0, bytes_.size(), kMagic, bytes_.size()) == 0)
+        throw ReplayError(name_ + " is cut short: it ends before its header" +
+                              std::string(bytes_.empty() ? " (it is empty)" : ""),
+                          true);
+    if (bytes_.size() < kMagicSize || bytes_.compare(0, kMagicSize, kMagic) != 0)
+        throw ReplayError(name_ + " is not a Fizz recording (it does not start with \"FIZZREC\")");
     std::size_t headerBegin = 0, headerEnd = 0;
     try {
+        Reader top(bytes_, kMagicSize, bytes_.size());
         const std::uint64_t version = top.Varint();
         if (version != kRecordingFormatVersion)
-            throw ReplayError(name + " is a recording of format version " + std::to_string(version) +
+            throw ReplayError(name_ + " is a recording of format version " + std::to_string(version) +
                               "; this build plays version " + std::to_string(kRecordingFormatVersion));
         const std::uint64_t length = top.Varint();
-        if (length > bytes.size() - top.At()) throw Stop{true, "the file ends inside its header"};
+        if (length > bytes_.size() - top.At()) throw Stop{true, "the file ends inside its header"};
         headerBegin = top.At();
         headerEnd = headerBegin + static_cast<std::size_t>(length);
-        Reader after(bytes, headerEnd, bytes.size());
-        if (after.U32() != Checksum(bytes.substr(headerBegin, static_cast<std::size_t>(length))))
+        Reader after(bytes_, headerEnd, bytes_.size());
+        if (after.U32() != Checksum(bytes_.substr(headerBegin, static_cast<std::size_t>(length))))
             throw Stop{false, "its header does not match its checksum"};
     } catch (const Stop& stop) {
         // Without a whole header there is nothing to play.
-        throw ReplayError(name + " is " + (stop.cut ? "cut short" : "corrupt") + ": " + stop.what);
+        throw ReplayError(name_ + " is " + (stop.cut ? "cut short" : "corrupt") + ": " + stop.what, stop.cut);
     }
     try {
-        Reader header(bytes, headerBegin, headerEnd);
-        rec.header = ParseHeader(header);
+        Reader header(bytes_, headerBegin, headerEnd);
+        header_ = ParseHeader(header);
     } catch (const Stop& stop) {
         // Its checksum held, so the writer itself broke the format.
-        throw ReplayError(name + " is corrupt: its header holds " + stop.what);
+        throw ReplayError(name_ + " is corrupt: its header holds " + stop.what);
     }
-    headerEnd += 4;
+    framesBegin_ = headerEnd + 4;
+    Scan();
+}
 
-    Reader r(bytes, headerEnd, bytes.size());
-    FrameRecord state;
-    state.touchMode = rec.header.touchMode;
-    state.screenWidth = rec.header.screenWidth;
-    state.screenHeight = rec.header.screenHeight;
-    state.facts.assign(rec.header.facts.size(), 0);
-    std::int64_t lastClock = 0;
-    PositionState lastPosition;
-    std::size_t blockStart = r.At();
-    std::size_t blockFirstFrame = 1;
-    std::size_t recordStart = r.At();
-    auto where = [&] {
-        return " at byte " + std::to_string(recordStart) + " (frame " +
-               std::to_string(rec.frames.size() + 1) + ")";
-    };
+void RecordingReader::Rewind() {
+    at_ = framesBegin_;
+    state_ = FrameRecord{};
+    state_.touchMode = header_.touchMode;
+    state_.screenWidth = header_.screenWidth;
+    state_.screenHeight = header_.screenHeight;
+    state_.facts.assign(header_.facts.size(), 0);
+    lastClock_ = 0;
+    lastX_ = lastY_ = 0;
+    blockStart_ = at_;
+    blockFirstFrame_ = 1;
+    decoded_ = 0;
+    ended_ = false;
+}
+
+void RecordingReader::Scan() {
+    // Every byte is checked once here, keeping nothing of the frames; Next decodes them again.
+    Rewind();
+    FrameRecord frame;
     try {
-        while (!r.Done()) {
-            recordStart = r.At();
-            const std::uint8_t flags = r.U8();
-            if (flags == kCheckpoint || flags == kEnd) {
-                std::uint64_t frames = 0;
-                std::string save;
-                if (flags == kEnd) {
-                    frames = r.Varint();
-                    save = r.String();
-                }
-                const std::size_t checked = r.At();
-                const std::uint32_t sum = r.U32();
-                if (sum != Checksum(bytes.substr(blockStart, checked - blockStart)))
-                    throw Stop{false, "frames " + std::to_string(blockFirstFrame) + " to " +
-                                          std::to_string(rec.frames.size()) + " (bytes " +
-                                          std::to_string(blockStart) + " to " + std::to_string(checked) +
-                                          ") do not match their checksum"};
-                blockStart = r.At();
-                blockFirstFrame = rec.frames.size() + 1;
-                if (flags == kEnd) {
-                    if (frames != rec.frames.size())
-                        throw Stop{false, "the end record counts " + std::to_string(frames) +
-                                              " frames where " + std::to_string(rec.frames.size()) +
-                                              " came before it"};
-                    if (!r.Done()) throw Stop{false, "bytes follow the end record"};
-                    rec.finalSave = std::move(save);
-                }
-                continue;
-            }
-            if (flags & ~kKnownFlags) throw Stop{false, "a record of unknown kind " + std::to_string(flags)};
-            FrameRecord f = state;
-            f.events.clear();
-            f.clock.clear();
-            if (flags & kTime) f.seconds = r.F32();
-            if (!std::isfinite(f.seconds) || f.seconds < 0)
-                throw Stop{false, "a frame time that is no duration"};
-            if (flags & kEvents) {
-                f.events.resize(r.Count(1, "input events"));
-                for (InputEvent& e : f.events) e = ReadEvent(r, lastPosition);
-            }
-            if (flags & kClock) {
-                f.clock.resize(r.Count(1, "clock readings"));
-                for (std::int64_t& reading : f.clock) reading = lastClock += r.Zigzag();
-            }
-            if (flags & kFacts) {
-                const std::size_t n = r.Count(2, "changed facts", f.facts.size());
-                for (std::size_t i = 0; i < n; ++i) {
-                    const std::uint64_t index = r.Varint();
-                    if (index >= f.facts.size())
-                        throw Stop{false, "fact " + std::to_string(index) + " where the header names " +
-                                              std::to_string(f.facts.size())};
-                    f.facts[static_cast<std::size_t>(index)] = r.U32Value("a fact's value");
-                }
-            }
-            if (flags & kScreen) {
-                f.screenWidth = r.Size("the screen width");
-                f.screenHeight = r.Size("the screen height");
-            }
-            if (flags & kTouch) f.touchMode = !f.touchMode;
-            f.hash = r.U32();
-            state = f;
-            rec.frames.push_back(std::move(f));
+        while (Decode(frame)) {
         }
-        if (!rec.finalSave) {
-            rec.cut = true;
-            rec.cutReason =
-                "it ends after frame " + std::to_string(rec.frames.size()) + " without its end record";
+        if (!finalSave_) {
+            cut_ = true;
+            cutReason_ = "it ends after frame " + std::to_string(decoded_) + " without its end record";
         }
     } catch (const Stop& stop) {
-        if (!stop.cut) throw ReplayError(name + " is corrupt" + where() + ": " + stop.what);
-        rec.cut = true;
-        rec.cutReason = "it ends inside the record of frame " + std::to_string(rec.frames.size() + 1) +
-                        " (byte " + std::to_string(recordStart) + " of " + std::to_string(bytes.size()) + ")";
+        const std::size_t recordStart = recordStart_;
+        if (!stop.cut)
+            throw ReplayError(name_ + " is corrupt at byte " + std::to_string(recordStart) + " (frame " +
+                              std::to_string(decoded_ + 1) + "): " + stop.what);
+        cut_ = true;
+        cutReason_ = "it ends inside the record of frame " + std::to_string(decoded_ + 1) + " (byte " +
+                     std::to_string(recordStart) + " of " + std::to_string(bytes_.size()) + ")";
     }
+    frameCount_ = decoded_;
+    Rewind();
+}
+
+bool RecordingReader::Next(FrameRecord& frame) {
+    if (decoded_ >= frameCount_) return false;
+    try {
+        return Decode(frame);
+    } catch (const Stop&) {
+        return false;  // the scan found the bytes sound up to here: unreachable
+    }
+}
+
+bool RecordingReader::Decode(FrameRecord& out) {
+    Reader r(bytes_, at_, bytes_.size());
+    while (!r.Done() && !ended_) {
+        const std::size_t recordStart = r.At();
+        recordStart_ = recordStart;
+        const std::uint8_t flags = r.U8();
+        if (flags == kCheckpoint || flags == kEnd) {
+            std::uint64_t frames = 0;
+            std::string save;
+            if (flags == kEnd) {
+                frames = r.Varint();
+                save = r.String();
+            }
+            const std::size_t checked = r.At();
+            const std::uint32_t sum = r.U32();
+            if (sum != XXH32(bytes_.data() + blockStart_, checked - blockStart_, 0))
+                throw Stop{false, "frames " + std::to_string(blockFirstFrame_) + " to " +
+                                      std::to_string(decoded_) + " (bytes " + std::to_string(blockStart_) +
+                                      " to " + std::to_string(checked) + ") do not match their checksum"};
+            blockStart_ = r.At();
+            blockFirstFrame_ = decoded_ + 1;
+            if (flags == kEnd) {
+                if (frames != decoded_)
+                    throw Stop{false, "the end record counts " + std::to_string(frames) + " frames where " +
+                                          std::to_string(decoded_) + " came before it"};
+                if (!r.Done()) throw Stop{false, "bytes follow the end record"};
+                finalSave_ = std::move(save);
+                ended_ = true;
+            }
+            at_ = r.At();
+            continue;
+        }
+        if (flags & ~kKnownFlags) throw Stop{false, "a record of unknown kind " + std::to_string(flags)};
+        FrameRecord& f = state_;
+        f.events.clear();
+        f.clock.clear();
+        if (flags & kTime) f.seconds = r.F32();
+        // What the live game steps with: its frames are capped, and a longer one would make the
+        // replay render, mix and step for as long as it says.
+        if (!std::isfinite(f.seconds) || f.seconds < 0 || f.seconds > kMaxFrameSeconds)
+            throw Stop{false, "a frame time of " + ToText(f.seconds) + " s, outside the 0 to 1/3 s the game plays"};
+        if (flags & kEvents) {
+            f.events.resize(r.Count(1, "input events", kMaxEventsPerFrame));
+            PositionState last{lastX_, lastY_};
+            for (InputEvent& e : f.events) e = ReadEvent(r, last);
+            lastX_ = last.x;
+            lastY_ = last.y;
+        }
+        if (flags & kClock) {
+            f.clock.resize(r.Count(1, "clock readings"));
+            for (std::int64_t& reading : f.clock) reading = lastClock_ = WrappedSum(lastClock_, r.Zigzag());
+        }
+        if (flags & kFacts) {
+            const std::size_t n = r.Count(2, "changed facts", f.facts.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t index = r.Varint();
+                if (index >= f.facts.size())
+                    throw Stop{false, "fact " + std::to_string(index) + " where the header names " +
+                                          std::to_string(f.facts.size())};
+                f.facts[static_cast<std::size_t>(index)] = r.U32Value("a fact's value");
+            }
+        }
+        if (flags & kScreen) {
+            f.screenWidth = r.Size("the screen width");
+            f.screenHeight = r.Size("the screen height");
+        }
+        if (flags & kTouch) f.touchMode = !f.touchMode;
+        f.hash = r.U32();
+        at_ = r.At();
+        ++decoded_;
+        out = f;
+        return true;
+    }
+    return false;
+}
+
+Recording ReadRecording(const std::filesystem::path& path) {
+    return ToRecording(RecordingReader::Open(path));
+}
+
+Recording ParseRecording(const std::string& bytes, const std::string& name) {
+    return ToRecording(RecordingReader(bytes, name));
+}
+
+Recording ToRecording(RecordingReader reader) {
+    Recording rec;
+    rec.header = reader.Header();
+    rec.frames.reserve(static_cast<std::size_t>(reader.FrameCount()));
+    for (FrameRecord f; reader.Next(f);) rec.frames.push_back(f);
+    rec.finalSave = reader.FinalSave();
+    rec.cut = reader.Cut();
+    rec.cutReason = reader.CutReason();
     return rec;
 }
 

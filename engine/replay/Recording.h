@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/TextFile.h"
 #include "engine/input/Input.h"
 #include "engine/replay/ContentIdentity.h"
 #include "engine/replay/ReplayError.h"
@@ -70,7 +71,8 @@ inline constexpr int kCheckpointFrames = 64;
 // keeps every frame before it.
 class RecordingWriter {
 public:
-    // Creates or replaces the file; throws ReplayError naming it when it cannot.
+    // Creates or replaces the file once its header is written whole (a kill before that leaves no
+    // file); throws ReplayError naming it when it cannot.
     RecordingWriter(const std::filesystem::path& path, const SessionHeader& header);
     ~RecordingWriter();
     RecordingWriter(const RecordingWriter&) = delete;
@@ -88,7 +90,7 @@ private:
     void Append(const std::string& bytes);
 
     std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
+    AtomicFile file_;  // the header is written beside the file and moved into place whole
     std::string block_;  // bytes since the last checkpoint
     std::int64_t frames_ = 0;
     FrameRecord previous_;
@@ -96,11 +98,54 @@ private:
     std::int64_t lastX_ = 0, lastY_ = 0;
 };
 
-// Reads a whole recording. Throws ReplayError naming the file and what does not match: not a
-// recording, another format version, bytes that contradict the format or their checksum. A file
-// that merely ends early is no error: Recording::cut says so.
+// The longest real frame time the game steps a frame with (the display caps a frame there; a
+// headless run steps 1/60 s): a recording holding a longer one is corrupt.
+inline constexpr float kMaxFrameSeconds = 1.0f / 3.0f;
+
+// A recording read frame by frame. Opening checks the whole file (format, checksums, counts, its
+// end) without keeping a frame; Next decodes the frames again one at a time, so that a replay holds
+// the file's bytes and one frame, never the session expanded. Throws ReplayError naming the file
+// and what does not match: not a recording, another format version, bytes that contradict the
+// format or their checksum, a frame time the game never steps with. A file that merely ends early
+// is no error: Cut() says so (a file cut before its header is an error that says it is cut short).
+class RecordingReader {
+public:
+    static RecordingReader Open(const std::filesystem::path& path);
+    // From bytes in memory; `name` stands for the file in messages.
+    RecordingReader(std::string bytes, std::string name);
+
+    const SessionHeader& Header() const { return header_; }
+    std::int64_t FrameCount() const { return static_cast<std::int64_t>(frameCount_); }
+    // Set when the session ended cleanly: the store's saved record then.
+    const std::optional<std::string>& FinalSave() const { return finalSave_; }
+    bool Cut() const { return cut_; }
+    const std::string& CutReason() const { return cutReason_; }
+    // The next frame into `frame`; false after the last one (or the cut).
+    bool Next(FrameRecord& frame);
+    void Rewind();
+
+private:
+    void Scan();
+    bool Decode(FrameRecord& out);
+
+    std::string bytes_;
+    std::string name_;
+    SessionHeader header_;
+    std::size_t framesBegin_ = 0;
+    std::size_t frameCount_ = 0;
+    std::optional<std::string> finalSave_;
+    bool cut_ = false;
+    std::string cutReason_;
+    // Where decoding is.
+    std::size_t at_ = 0, recordStart_ = 0, blockStart_ = 0, blockFirstFrame_ = 1, decoded_ = 0;
+    bool ended_ = false;
+    FrameRecord state_;
+    std::int64_t lastClock_ = 0, lastX_ = 0, lastY_ = 0;
+};
+
+// A whole recording expanded, for tools and tests of short sessions (see RecordingReader).
 Recording ReadRecording(const std::filesystem::path& path);
-// The same, from bytes in memory; `name` stands for the file in messages.
 Recording ParseRecording(const std::string& bytes, const std::string& name);
+Recording ToRecording(RecordingReader reader);
 
 }  // namespace engine

@@ -26,11 +26,13 @@ std::string Times(std::size_t n) {
 
 }  // namespace
 
-SessionReplayer::SessionReplayer(Recording recording, DigestSource& digest, std::string name)
+SessionReplayer::SessionReplayer(RecordingReader recording, DigestSource& digest, std::string name)
     : recording_(std::move(recording)), digest_(digest), name_(std::move(name)) {
+    recording_.Rewind();
+    if (!Finished()) recording_.Next(current_);
     const std::vector<std::string> facts = digest_.FactNames();
-    if (facts != recording_.header.facts)
-        throw ReplayError(name_ + " digests the world as " + List(recording_.header.facts) +
+    if (facts != recording_.Header().facts)
+        throw ReplayError(name_ + " digests the world as " + List(recording_.Header().facts) +
                           "; this build digests " + List(facts) +
                           " (the recording comes from another build)");
 }
@@ -44,8 +46,8 @@ void SessionReplayer::Attach(InputModule& input) {
     Detach();
     input_ = &input;
     input.SetTap(this);
-    input.SetTouchMode(recording_.header.touchMode);
-    Screen::SetSize(recording_.header.screenWidth, recording_.header.screenHeight);
+    input.SetTouchMode(recording_.Header().touchMode);
+    Screen::SetSize(recording_.Header().screenWidth, recording_.Header().screenHeight);
     if (!clockTaken_) {
         previousClock_ = WallClock::CurrentSource();
         WallClock::SetSource([this] { return ReadClock(); });
@@ -59,7 +61,7 @@ void SessionReplayer::Detach() {
 }
 
 const FrameRecord* SessionReplayer::Current() const {
-    return Finished() ? nullptr : &recording_.frames[static_cast<std::size_t>(played_)];
+    return Finished() ? nullptr : &current_;
 }
 
 float SessionReplayer::NextFrameSeconds() const {
@@ -106,6 +108,7 @@ bool SessionReplayer::EndFrame(Runtime& runtime) {
                             ", replayed " + Hex(world.hash) + ")");
     ++played_;
     clockReads_ = 0;
+    if (!Finished()) recording_.Next(current_);
     if (diff.what.empty()) return true;
     difference_ = std::move(diff);
     return false;

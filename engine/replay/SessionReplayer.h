@@ -26,7 +26,7 @@ struct ReplayDifference {
 class SessionReplayer : public InputTap {
 public:
     // Throws ReplayError when the recording digests other facts than `digest` does (another build).
-    SessionReplayer(Recording recording, DigestSource& digest, std::string name);
+    SessionReplayer(RecordingReader recording, DigestSource& digest, std::string name);
     // Puts the wall clock back and leaves the input module.
     ~SessionReplayer() override;
     SessionReplayer(const SessionReplayer&) = delete;
@@ -37,10 +37,10 @@ public:
     void Attach(InputModule& input);
     void Detach();
 
-    const Recording& Source() const { return recording_; }
+    const RecordingReader& Source() const { return recording_; }
     // Frames played so far; the next one is FramesPlayed() + 1.
     std::int64_t FramesPlayed() const { return played_; }
-    std::int64_t FramesRecorded() const { return static_cast<std::int64_t>(recording_.frames.size()); }
+    std::int64_t FramesRecorded() const { return recording_.FrameCount(); }
     bool Finished() const { return played_ >= FramesRecorded(); }
     // The real frame time to step the next frame with.
     float NextFrameSeconds() const;
@@ -55,7 +55,8 @@ private:
     const FrameRecord* Current() const;
     std::int64_t ReadClock();
 
-    Recording recording_;
+    RecordingReader recording_;
+    FrameRecord current_;  // the frame being played, decoded as it comes
     DigestSource& digest_;
     std::string name_;
     InputModule* input_ = nullptr;

@@ -23,6 +23,17 @@ Object* StoreContent(const std::string& relPath, std::unique_ptr<Object> object)
     return Content::Service().Store(relPath, std::shared_ptr<Object>(std::move(object)));
 }
 
+namespace {
+std::map<std::string, ProjectSectionCheck>& Sections() {
+    static std::map<std::string, ProjectSectionCheck> sections;
+    return sections;
+}
+}  // namespace
+
+void RegisterProjectSection(const std::string& key, ProjectSectionCheck check) {
+    Sections()[key] = check;
+}
+
 ProjectSettings ProjectSettings::Defaults() {
     ProjectSettings p;
     p.tags = {"Untagged", "MainCamera", "Liquid", "DarkLiquid"};
@@ -48,7 +59,7 @@ ProjectSettings ProjectSettings::Read(const ContentService& content, std::vector
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         // "physics" (the layer collision matrix, ...) is read by engine/physics.
-        if (it.key() != "tags" && it.key() != "layers" && it.key() != "physics")
+        if (it.key() != "tags" && it.key() != "layers" && !Sections().count(it.key()) && it.key() != "physics")
             errors.push_back(where + ": unknown key '" + it.key() + "'");
     const Json* tags = doc.contains("tags") ? &doc["tags"] : nullptr;
     if (!tags || !tags->is_array()) {
@@ -85,6 +96,12 @@ ProjectSettings ProjectSettings::Read(const ContentService& content, std::vector
             }
             p.layers[i] = std::move(name);
         }
+    }
+    // The sections other layers own, checked against the layer names just read.
+    if (!Sections().empty()) {
+        const std::string text = doc.dump();
+        for (const auto& [key, check] : Sections())
+            if (doc.contains(key)) check(text, p.layers, errors);
     }
     return p;
 }

@@ -43,7 +43,7 @@ std::optional<std::size_t> HashOnDisk(const std::string& path) {
     auto full = Content::Resolve(path);
     // Only a regular file is read: opening a FIFO dropped into the folder would wait for ever.
     if (!full || Content::Service().Stat(path) != ContentService::FileState::File) return std::nullopt;
-    std::optional<std::string> bytes = ReadTextFile(*full);
+    std::optional<std::string> bytes = ReadTextFile(*full, ContentService::LimitFor(path));
     if (!bytes) return std::nullopt;
     return ContentService::HashOf(*bytes);
 }

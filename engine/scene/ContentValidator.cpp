@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/ContentService.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -95,6 +96,12 @@ private:
         if (ec) Report(rel + "/: cannot be read completely (" + ec.message() + ")");
         for (const auto& [path, entryRel] : entries) {
             std::error_code sec;
+            // The game's own rule: nothing outside the content folder is read, nor walked into.
+            if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, sec)))
+                if (auto outside = ContentService::LeavesRoot(root_, path)) {
+                    Report(entryRel + ": " + *outside + "; the game reads nothing outside it");
+                    continue;
+                }
             const auto state = std::filesystem::status(path, sec);
             if (sec) {
                 const bool wanted = anyExtension || path.extension() == ".json";
@@ -189,6 +196,7 @@ private:
             Report(rel + ": creating it failed: " + e.what());
         }
         runtime_.SetActiveScene(active);
+        Report(detail::PlacementErrors(rel, roots));
         ValidateObjects(rel, roots);
         runtime_.DestroyScene(staging);
     }

@@ -416,9 +416,30 @@ void LoadSession::Check(FileDef& def) {
                                                                                   : total + made;
     }
     def.createdObjects = total;
+    CountLimited(def);
     if (total > kMaxObjectsPerLoad)
         errors.push_back(def.file + ": would create more than " + std::to_string(kMaxObjectsPerLoad) +
                          " objects (templates inside templates); one load may create at most that many");
+}
+
+void LoadSession::CountLimited(FileDef& def) {
+    // Components some types allow only so many of (bodies: each costs every physics step).
+    for (const ObjectDef& od : def.objects) {
+        if (od.templateDef)
+            for (const auto& [type, n] : od.templateDef->limited) {
+                auto& total = def.limited[type];
+                total = std::min(total + n, type->maxPerLoad + 1);
+            }
+        for (const ComponentDef& cd : od.components)
+            if (cd.type->maxPerLoad) {
+                auto& total = def.limited[cd.type];
+                total = std::min(total + 1, cd.type->maxPerLoad + 1);
+            }
+    }
+    for (const auto& [type, n] : def.limited)
+        if (n > type->maxPerLoad)
+            errors.push_back(def.file + ": would create more than " + std::to_string(type->maxPerLoad) + " " +
+                             type->name + " components; one load may create at most that many");
 }
 
 namespace {
@@ -665,6 +686,30 @@ std::vector<SceneObject*> LoadSession::Create(const FileDef& def, SceneObject* p
         }
     }
     return b.objects;
+}
+
+std::vector<std::string> PlacementErrors(const std::string& file, const std::vector<SceneObject*>& roots) {
+    std::vector<std::string> out;
+    std::vector<PlacementProblem> problems;
+    std::vector<std::pair<SceneObject*, std::string>> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, (*it)->Name());
+    while (!stack.empty()) {
+        auto [o, path] = stack.back();
+        stack.pop_back();
+        for (std::size_t i = 0; i < o->ComponentCount(); ++i) {
+            engine::Component* c = o->ComponentAt(i);
+            const TypeInfo* type = TypeRegistry::Global().Find(typeid(*c));
+            if (!type || !type->placement) continue;
+            problems.clear();
+            type->placement(*c, problems);
+            for (const PlacementProblem& p : problems)
+                out.push_back(file + ": object '" + path + "', component '" + type->name + "'" +
+                              (p.field.empty() ? "" : ", field '" + p.field + "'") + ": " + p.message);
+        }
+        for (std::size_t i = o->ChildCount(); i-- > 0;)
+            stack.emplace_back(o->Child(i), path + "/" + o->Child(i)->Name());
+    }
+    return out;
 }
 
 }  // namespace engine::detail

@@ -67,6 +67,19 @@ bool IsSceneName(std::string_view name) {
            Content::IsSafeRelativePath(SceneFile(name));
 }
 
+namespace {
+// A scene that cannot load: its errors to the caller, or to the log with one line before them.
+void Refuse(const std::string& name, const std::vector<std::string>& errors, std::vector<std::string>* errorsOut) {
+    if (errorsOut) {
+        *errorsOut = errors;
+        return;
+    }
+    Log::Error("Scene '" + name + "' couldn't be loaded (" + std::to_string(errors.size()) +
+               (errors.size() == 1 ? " error" : " errors") + "); nothing of it was created:");
+    for (const auto& e : errors) Log::Error(e);
+}
+}  // namespace
+
 Scene* BuildScene(Runtime& rt, const std::string& name, std::vector<std::string>* errorsOut) {
     LoadSession session;
     return BuildScene(rt, name, session, errorsOut);
@@ -81,13 +94,7 @@ Scene* BuildScene(Runtime& rt, const std::string& name, LoadSession& session,
     if (!def) {
         const std::vector<std::string> errors(session.errors.begin() + static_cast<std::ptrdiff_t>(before),
                                               session.errors.end());
-        if (errorsOut) {
-            *errorsOut = errors;
-        } else {
-            Log::Error("Scene '" + name + "' couldn't be loaded (" + std::to_string(errors.size()) +
-                       (errors.size() == 1 ? " error" : " errors") + "); nothing of it was created:");
-            for (const auto& e : errors) Log::Error(e);
-        }
+        Refuse(name, errors, errorsOut);
         return nullptr;
     }
     Scene* scene = rt.CreateScene(name, false);
@@ -97,6 +104,14 @@ Scene* BuildScene(Runtime& rt, const std::string& name, LoadSession& session,
     try {
         session.CreateShared();
         session.Create(*def, nullptr);
+        // Values that are sound alone may not be where they meet the transforms (a wall scaled
+        // to nothing): such a scene is refused before anything in it wakes.
+        if (auto problems = PlacementErrors(file, scene->Roots()); !problems.empty()) {
+            rt.SetActiveScene(active);
+            rt.DestroyScene(scene);
+            Refuse(name, problems, errorsOut);
+            return nullptr;
+        }
     } catch (const std::exception& e) {
         rt.SetActiveScene(active);
         rt.DestroyScene(scene);  // never live: its components never woke, so nothing else saw it

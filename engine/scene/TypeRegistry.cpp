@@ -2,11 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/NumberText.h"
 #include "engine/scene/detail/Definitions.h"
 
 namespace engine {
@@ -112,6 +114,16 @@ std::string TypeRegistry::NameOf(std::type_index type) const {
     return name;
 }
 
+std::string NumberRange::Describe() const {
+    // Limits are float fields' limits: shown with a float's digits.
+    auto ToText = [](double v) { return engine::ToText(static_cast<float>(v)); };
+    const bool low = std::isfinite(min), high = std::isfinite(max);
+    if (low && high && !minExcluded) return "from " + ToText(min) + " to " + ToText(max);
+    std::string s = low ? (minExcluded ? "above " : "of at least ") + ToText(min) : "";
+    if (high) s += (low ? " and at most " : "of at most ") + ToText(max);
+    return s;
+}
+
 namespace detail {
 
 namespace {
@@ -187,11 +199,29 @@ bool ParseHexColor(const std::string& s, Color& out) {
     return true;
 }
 
+std::string Shortened(std::string s) {
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
+
+// Every number of a value (the parts of a vector, the points of a list), to a shallow depth.
+bool RangeHolds(const NumberRange& r, const Json& v, int depth) {
+    if (v.is_number()) return r.Holds(v.get<double>());
+    if (!v.is_array() || depth > 2) return true;
+    return std::all_of(v.begin(), v.end(), [&](const Json& e) { return RangeHolds(r, e, depth + 1); });
+}
+
 }  // namespace
 
 void CheckField(const FieldInfo& field, const Json& v, CheckContext& c) {
     const std::size_t before = c.Session().errors.size();
     field.check(v, c);
+    if (field.range && c.Session().errors.size() == before) {
+        const NumberRange& r = *field.range;
+        if (!RangeHolds(r, v, 0))
+            c.Error(std::string(v.is_number() ? "expected a number " : "expected numbers ") + r.Describe() +
+                    ", got " + (v.is_number() ? ToText(v.get<double>()) : Shortened(v.dump())));
+    }
     if (!field.problem || c.Session().errors.size() != before || !v.is_string()) return;
     const std::string problem = field.problem(v.get<std::string>());
     if (!problem.empty()) c.Error(problem);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,24 @@ class BindContext;   // writing a checked value into a created object
 
 enum class TypeKind { Component, Asset, Struct, Enum };
 
+// The values a number field (or each part of a vector field) may hold: what the code reading it
+// accepts and what plays. The loader refuses anything outside it, naming the field.
+struct NumberRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExcluded = false;  // "above min" rather than "at least min"
+    bool Holds(double v) const { return (minExcluded ? v > min : v >= min) && v <= max; }
+    std::string Describe() const;  // "from 0 to 1", "above 0 and at most 1e+06"
+};
+
+// What is wrong with a created component in its place, where its values meet its hierarchy's
+// transforms (a collider scaled to nothing): the field at fault and the problem.
+struct PlacementProblem {
+    std::string field;
+    std::string message;
+};
+using PlacementCheck = void (*)(const engine::Component& component, std::vector<PlacementProblem>& out);
+
 struct FieldInfo {
     std::string name;
     std::type_index type = typeid(void);
@@ -59,6 +78,8 @@ struct FieldInfo {
     // Text fields that name content (a shader, a sprite, a controller): what is wrong with a value,
     // "" when nothing is. Empty for every other field.
     std::string (*problem)(const std::string& value) = nullptr;
+    // Number and vector fields: the values they may take (none: any finite float).
+    std::optional<NumberRange> range;
 };
 
 struct MethodInfo {
@@ -85,6 +106,11 @@ struct TypeInfo {
     // Components and assets: the type's run-time type information, so that derivation can be
     // tested without an instance (records and enumerations have none).
     const std::type_info* rtti = nullptr;
+    // Components: checked once a scene or template is created, before anything wakes.
+    PlacementCheck placement = nullptr;
+    // Components: at most this many of the type (or types inheriting this limit) in one load,
+    // counted before anything is created. 0: no limit of its own.
+    std::size_t maxPerLoad = 0;
 
     const FieldInfo* FindField(std::string_view field) const;
     const MethodInfo* FindMethod(std::string_view method) const;
@@ -112,6 +138,23 @@ public:
     // the loader refuses a file whose value `problem` finds fault with, as it refuses a wrong type.
     TypeBuilder& Field(std::string_view name, std::string T::*member,
                        std::string (*problem)(const std::string& value));
+    // A number or vector field that takes only values within `range`.
+    template <class M>
+    TypeBuilder& Field(std::string_view name, M T::*member, NumberRange range) {
+        Field(name, member);
+        for (auto& f : info_->fields)
+            if (f.name == name) f.range = range;
+        return *this;
+    }
+    // The component's check in its place, and the most one load may hold (see TypeInfo).
+    TypeBuilder& Placed(PlacementCheck check) {
+        info_->placement = check;
+        return *this;
+    }
+    TypeBuilder& MaxPerLoad(std::size_t count) {
+        info_->maxPerLoad = count;
+        return *this;
+    }
     // A field declared in a base class of T.
     template <class B, class M>
     requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder& Field(std::string_view name,
@@ -505,6 +548,8 @@ requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder<T>
         if (!replaced) info_->fields.push_back(std::move(copy));
     }
     for (const MethodInfo& m : base->methods) AddMethod(m);  // binders cast the target themselves
+    if (!info_->placement) info_->placement = base->placement;
+    if (!info_->maxPerLoad) info_->maxPerLoad = base->maxPerLoad;
     return *this;
 }
 

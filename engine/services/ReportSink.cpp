@@ -39,9 +39,10 @@ ReportFile::ReportFile(std::filesystem::path path, FileRotation rotation)
 
 void ReportFile::Open() {
     // User data: readable by this user only.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    std::string error;
+    fd_ = OpenForAppend(path_, error);  // never a FIFO or a device: it would hold the frame up
     if (fd_ < 0) {
-        Log::Error("Cannot open the report file " + path_.string() + ": " + std::strerror(errno));
+        Log::Error("Cannot open the report file " + error);
         return;
     }
     const off_t end = ::lseek(fd_, 0, SEEK_END);

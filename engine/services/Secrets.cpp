@@ -37,8 +37,9 @@ std::optional<std::string> ReadSecretFile(const Secret& secret, const std::files
     if ((status.permissions() & perms::others_read) != perms::none)
         Log::Warning(std::string(secret.label) + " file " + file.string() +
                      " is readable by other users; restrict it with chmod 600");
-    std::optional<std::string> content = ReadTextFile(file);
-    if (!content) Log::Warning("Cannot read the " + Lower(secret.label) + " file " + file.string());
+    std::string why;
+    std::optional<std::string> content = ReadFile(file, FileLimits::kKeyFile, why);
+    if (!content) Log::Warning("Cannot read the " + Lower(secret.label) + " file " + why);
     return content;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 
 #include "engine/core/Runtime.h"
@@ -286,13 +288,16 @@ void EventSystem::Run(Runtime& rt) {
                 break;
         }
     }
-    // Fingers that vanished without an end (a runtime reset) release without a click.
+    // Fingers that vanished without an end (a runtime reset) release without a click. Looked up
+    // in a set: a frame may hold many thousands of touches, and each pointer against each touch
+    // would take seconds.
+    std::unordered_set<int> live;
+    live.reserve(state.touches.size());
+    for (const Touch& t : state.touches) live.insert(t.fingerId);
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        int id = it->first;
-        bool live = id < 0 || std::any_of(state.touches.begin(), state.touches.end(),
-                                          [&](const Touch& t) { return t.fingerId == id; });
+        const int id = it->first;
         ++it;
-        if (!live) Release(rt, id, {}, false);
+        if (id >= 0 && !live.count(id)) Release(rt, id, {}, false);
     }
     UpdateHover(rt, touching, state.mousePosition);
     if (touching) return;

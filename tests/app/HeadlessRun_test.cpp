@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -300,7 +303,22 @@ struct ChildRun {
     std::string err;
 };
 
-ChildRun RunFizz(std::vector<std::string> args) {
+// Waits until `pid` catches SIGTERM (its handler installed), for at most ten seconds.
+bool CatchesSigterm(pid_t pid) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0 &&
+                (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1) & 1) != 0)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// `before` runs in the child before the game starts (limits it keeps across exec); a SIGTERM is
+// sent `termAfterMs` after the child's handler is in place when it is given.
+ChildRun RunFizz(std::vector<std::string> args, const std::function<void()>& before = {}, int termAfterMs = -1) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     std::fflush(nullptr);
@@ -312,16 +330,25 @@ ChildRun RunFizz(std::vector<std::string> args) {
     if (child == 0) {
         close(pipeFds[0]);
         dup2(pipeFds[1], STDERR_FILENO);
+        if (before) before();
         execv(argv[0], argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
+    std::thread stopper;
+    if (termAfterMs >= 0)
+        stopper = std::thread([child, termAfterMs] {
+            CatchesSigterm(child);
+            std::this_thread::sleep_for(std::chrono::milliseconds(termAfterMs));
+            ::kill(child, SIGTERM);
+        });
     ChildRun run;
     char buffer[4096];
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    if (stopper.joinable()) stopper.join();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
@@ -358,11 +385,48 @@ TEST_F(HeadlessRun, ProgressThatCouldNotBeSavedEndsTheRunInFailure) {
 }
 
 TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenEndsTheRunInFailure) {
-    for (const std::string& target : {(dir_ / "no" / "such" / "folder" / "shot.png").string(), std::string("/dev/full")}) {
-        const ChildRun run = RunFizz({"--headless", "--frames", "2", "--screenshot", target, "--data-dir", dir_.string()});
-        EXPECT_EQ(run.status, 1) << target << "\n" << run.err;
-        EXPECT_NE(run.err.find("fizz: the screenshot " + target + " was not written"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("screenshot written"), std::string::npos) << run.err;
+    const std::string target = (dir_ / "no" / "such" / "folder" / "shot.png").string();
+    const ChildRun run = RunFizz({"--headless", "--frames", "2", "--screenshot", target, "--data-dir", dir_.string()});
+    EXPECT_EQ(run.status, 1) << target << "\n" << run.err;
+    EXPECT_NE(run.err.find("fizz: the screenshot " + target + " was not written"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("screenshot written"), std::string::npos) << run.err;
+    // A device is refused before the run: writing the file beside it and moving it over would
+    // replace the device itself.
+    const ChildRun device = RunFizz({"--headless", "--frames", "2", "--screenshot", "/dev/full", "--data-dir", dir_.string()});
+    EXPECT_EQ(device.status, 1) << device.err;
+    EXPECT_NE(device.err.find("fizz: --screenshot /dev/full is a device, not a file the run can write"),
+              std::string::npos)
+        << device.err;
+}
+
+// A disk that fills up while the sound is written (here: a file size limit the process may not
+// pass): the run ends in failure and neither the file nor a piece of it is left.
+TEST_F(HeadlessRun, ASoundFileTheDiskCannotHoldEndsTheRunInFailureAndLeavesNothing) {
+    const std::string target = (dir_ / "out" / "run.wav").string();
+    std::filesystem::create_directories(dir_ / "out");
+    const ChildRun run = RunFizz({"--headless", "--frames", "120", "--audio-out", target, "--data-dir",
+                                  (dir_ / "data").string()},
+                                 [] {
+                                     std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead
+                                     const rlimit limit{64 << 10, 64 << 10};
+                                     setrlimit(RLIMIT_FSIZE, &limit);
+                                 });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("fizz: the sound file " + target + " was not written"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out")) << "no file and no fragment";
+}
+
+// SIGTERM at any moment, the start-up included, ends the run as quitting does: every frame step
+// looks at the stop request, and the handler is there before anything slow begins.
+TEST_F(HeadlessRun, SigtermAtAnyMomentEndsTheRunCleanlyWithTheSaveWhole) {
+    for (int ms : {0, 1500}) {  // as the start-up begins, and while a level plays
+        SCOPED_TRACE(ms);
+        const ChildRun run =
+            RunFizz({"--headless", "--autoplay", "--levels", "50", "--data-dir", (dir_ / "data").string()}, {}, ms);
+        EXPECT_EQ(run.status, 0) << "not killed by the signal (143): " << run.err;
+        auto store = engine::KeyValueStore::Open(engine::UserData::DatabasePath(dir_ / "data"));
+        const std::string save = store->GetString("Save");
+        EXPECT_TRUE(save.empty() || save.rfind("{\"level\":", 0) == 0) << save;
     }
 }
 

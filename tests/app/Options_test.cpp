@@ -114,7 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--paced"}, "--paced needs --headless: a window's frames are always paced"},
                     BadLine{{"--headless", "--paced=1"}, "--paced takes no value, got '1'"},
                     BadLine{{"--scene", "A", "--levels", "2"},
-                            "--scene runs one scene on its own: it has no levels to count or list"}));
+                            "--scene runs one scene on its own: it has no levels to count or list"},
+                    // Given twice, the first value was not silently dropped for the last.
+                    BadLine{{"--frames", "3", "--frames=9"}, "--frames is given twice; give it once"},
+                    BadLine{{"--data-dir", "a", "--headless", "--data-dir", "b"}, "--data-dir is given twice; give it once"},
+                    BadLine{{"--replay", "a", "--replay", "b"}, "--replay is given twice; give it once"},
+                    BadLine{{"check-levels", "-j", "2", "--jobs", "3"}, "--jobs is given twice; give it once"},
+                    BadLine{{"--autoplay", "--autoplay-style", "aim", "--autoplay-style", "spill"},
+                            "--autoplay-style is given twice; give it once"}));
 
 TEST(Options, SoundOptions) {
     AppOptions o = ParseOptions({"--mute", "--audio-out=level.wav"});

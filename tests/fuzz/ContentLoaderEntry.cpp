@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneModule.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Layers.h"
@@ -28,6 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Frames as long as the game lets one be (1/3 s: 16 or 17 physics steps of 0.02 s each): about
+// 300 steps, six seconds of a level, for few frames of the game's own code.
+constexpr int kPhysicsFrames = 18;
+constexpr float kPhysicsFrame = 1.0f / 3.0f;
 
 struct Sandbox {
     fs::path root;
@@ -60,9 +65,11 @@ Sandbox& TheSandbox() {
     return sandbox;
 }
 
-// A few frames of the created objects' own code (Awake, Start, Update) on the authored values.
+// A few frames of the created objects' own code (Awake, Start, Update) on the authored values,
+// then a few hundred physics steps of what they built: Box2D's asserts are in reach.
 void Run(engine::Runtime& rt) {
     rt.StepFrames(2, kFrame);
+    rt.StepFrames(kPhysicsFrames, kPhysicsFrame);
 }
 
 }  // namespace
@@ -81,6 +88,7 @@ int LoadContentText(const std::uint8_t* data, std::size_t size) {
     engine::Runtime rt(box.root);  // its own content cache and store: nothing of the last input is reused
     engine::Random::InitState(1);
     engine::PlayerStore::Set(engine::KeyValueStore::OpenInMemory());
+    rt.Install<engine::PhysicsWorld>();  // reads the sandbox's project.json, as the game does
     rt.Install<engine::SceneModule>();
     rt.Install<engine::AnimationModule>();
     switch (kind) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
@@ -143,7 +144,9 @@ TEST(GetTrajectoryPoints, OnePointPerStartedPhysicsStepAfterTheStart) {
         float duration;
         std::size_t points;
     };
-    for (const Case& c : {Case{0, 1}, Case{0.02f, 2}, Case{0.021f, 3}, Case{0.1f, 6}, Case{1.01f, 52}}) {
+    // Below one step of nothing, the count rule's ceiling is 0: the start alone.
+    for (const Case& c : {Case{-0.01f, 1}, Case{-0.0199f, 1}, Case{0, 1}, Case{0.02f, 2}, Case{0.021f, 3},
+                          Case{0.1f, 6}, Case{1.01f, 52}}) {
         EXPECT_EQ(X::GetTrajectoryPoints({}, {}, {0, -9.81f, 0}, c.duration).size(), c.points) << c.duration;
     }
 }
@@ -185,11 +188,13 @@ TEST(GetTrajectoryPoints, ABodyStartsFromItsSimulatedPositionAndVelocity) {
     EXPECT_NEAR(o->transform().Position().y, points[10].y, 1e-4f);
 }
 
-TEST(GetTrajectoryPoints, RefusesDurationsThatAreNoLength) {
+TEST(GetTrajectoryPoints, DurationsThatAreNoLengthAreLoggedAndGiveNoPoints) {
     fizz::test::HeadlessRuntime rt;
-    for (float bad :
-         {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
-        EXPECT_THROW(X::GetTrajectoryPoints({}, {}, {}, bad), ArgumentOutOfRangeException) << bad;
+    for (float bad : {-0.02f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      1e30f}) {
+        ScopedLogCapture log;
+        EXPECT_TRUE(X::GetTrajectoryPoints({}, {}, {}, bad).empty()) << bad;
+        EXPECT_TRUE(log->AnyContaining("GetTrajectoryPoints: ", LogLevel::Error)) << bad;
     }
 }
 

@@ -7,6 +7,15 @@
 
 namespace engine {
 
+namespace detail {
+// Collider space to the space of the body on `bodyObject` (the collider's own object for a
+// static collider of its own).
+ShapeFrame FrameFor(const Collider& collider, const SceneObject& bodyObject);
+// Whether a shape leaves its spinning body an inertia Box2D can use, and what to say when not.
+bool ShapeKeepsInertia(const Collider& c, const Body* host, const b2Shape& shape);
+const char* FarForItsSize();
+}  // namespace detail
+
 // A contact or trigger overlap that began or ended during the step, kept until it is delivered.
 struct PhysicsWorld::Event {
     Ref<Collider> a, b;

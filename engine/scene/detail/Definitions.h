@@ -56,6 +56,7 @@ struct FileDef {
     const TypeInfo* assetType = nullptr;                     // assets
     Json assetFields = Json::object();
     std::size_t createdObjects = 0;  // scenes and templates: objects a load creates, templates included
+    std::map<const TypeInfo*, std::size_t> limited;  // components of types with a per-load limit
 };
 
 class LoadSession;
@@ -149,6 +150,7 @@ public:
 private:
     void CheckObjects(FileDef& def);
     void CheckFields(const TypeInfo& type, const Json& fields, CheckContext& c);
+    void CountLimited(FileDef& def);
 
     struct Parsed {
         std::shared_ptr<FileDef> def;  // nullptr: unreadable or not JSON
@@ -163,6 +165,10 @@ private:
     std::map<std::string, std::set<std::string>> uses_;  // file -> the files it refers to
     int depthFailures_ = 0, depthFailuresReported_ = 0;
 };
+
+// What the placement checks of the types (TypeInfo::placement) find in created objects, one line
+// each naming `file`, the object, the component and the field.
+std::vector<std::string> PlacementErrors(const std::string& file, const std::vector<SceneObject*>& roots);
 
 // The shared instances of assets, templates and resources, by content-relative path, in the current
 // runtime's content cache.

@@ -22,6 +22,13 @@ struct ProjectSettings {
                                 const std::string& file = "project.json");
 };
 
+// A section of project.json that a higher layer reads ("physics"): it checks the section of the
+// file's text, given the names of layers 0-31, and adds one line per problem to `errors`.
+using ProjectSectionCheck = void (*)(const std::string& projectText, const std::array<std::string, 32>& layers,
+                                     std::vector<std::string>& errors);
+// Registering a key again replaces its check.
+void RegisterProjectSection(const std::string& key, ProjectSectionCheck check);
+
 // The settings of the current content, read once per root (errors are logged).
 const ProjectSettings& Project();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "engine/core/ContentService.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Content.h"
@@ -11,6 +12,9 @@
 #include "support/Modules.h"
 #include "support/TempFolder.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -154,6 +158,83 @@ TEST(Validate, AMissingFolderIsAnError) {
     const Outcome o = Validate(std::string("/nonexistent/fizz-content"));
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find("/nonexistent/fizz-content does not exist"), std::string::npos) << o.err;
+}
+
+// A copy of the shipped content to break one file of.
+std::filesystem::path CopyOfTheContent(const fizz::test::ScratchDir& dir) {
+    const auto root = dir / "content";
+    std::filesystem::copy(FIZZ_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
+    return root;
+}
+
+TEST(Validate, DeepNestingInAnyFileItReadsIsAnErrorNotACrash) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    for (const char* file : {"scenes/Level1.json", "assets/Balance/Level1.json", "levels/descriptions.json",
+                             "levels/main.json"}) {
+        SCOPED_TRACE(file);
+        fizz::test::ScratchDir dir;
+        const auto root = CopyOfTheContent(dir);
+        std::ofstream(root / file, std::ios::trunc) << deep;
+        const Outcome o = Validate(root.string());
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_NE(o.err.find(std::string(file) + ": nested deeper than 256 levels"), std::string::npos) << o.err;
+    }
+}
+
+TEST(Validate, ALinkOutOfTheContentFolderIsNotFollowed) {
+    fizz::test::ScratchDir dir;
+    const auto root = CopyOfTheContent(dir);
+    std::filesystem::create_directory_symlink("/", root / "scenes" / "everything");
+    std::filesystem::create_symlink(dir / "elsewhere.json", root / "assets" / "Elsewhere.json");
+    std::ofstream(dir / "elsewhere.json") << R"({"type": "ColorTable", "fields": {"_colors": ["#FF0000"]}})";
+    const Outcome o = Validate(root.string());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("scenes/everything: a link leads out of the content folder, to /; the game reads "
+                         "nothing outside it"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("assets/Elsewhere.json: a link leads out of the content folder"), std::string::npos) << o.err;
+    // The game's reads keep to the same rule.
+    engine::ContentService content(root);
+    std::string why;
+    EXPECT_EQ(content.Stat("assets/Elsewhere.json", &why), engine::ContentService::FileState::Unreachable);
+    EXPECT_EQ(why, "a link leads out of the content folder, to " + (dir / "elsewhere.json").string());
+}
+
+TEST(Validate, SpecialFilesAndAFileForAFolderAreErrorsNotWaits) {
+    fizz::test::ScratchDir dir;
+    const auto root = CopyOfTheContent(dir);
+    for (const char* file : {"levels/main.json", "assets/Balance/Level2.json"}) {
+        std::filesystem::remove(root / file);
+        ASSERT_EQ(::mkfifo((root / file).c_str(), 0600), 0);
+    }
+    const Outcome o = Validate(root.string());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("levels/main.json: is a FIFO, not a file"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("assets/Balance/Level2.json: is a FIFO, not a file"), std::string::npos) << o.err;
+
+    const Outcome file = Validate((root / "project.json").string());
+    EXPECT_EQ(file.exitCode, 1);
+    EXPECT_NE(file.err.find("project.json is not a folder"), std::string::npos) << file.err;
+}
+
+// Physics settings that are well formed but let the pieces fall through the tube: no piece ever
+// leaves by the mouth, so no level could end.
+TEST(Validate, PiecesThatFallThroughTheTubeAreAnError) {
+    fizz::test::ScratchDir dir;
+    const auto root = CopyOfTheContent(dir);
+    std::ifstream in(root / "project.json");
+    std::string project((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rule = R"("collisions": { "UI": [] })";
+    ASSERT_NE(project.find(rule), std::string::npos) << project;
+    project.replace(project.find(rule), rule.size(), R"("collisions": { "UI": [], "Liquid": [] })");
+    std::ofstream(root / "project.json", std::ios::trunc) << project;
+    const Outcome o = Validate(root.string());
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("scenes/Level1.json: object 'Tube', component 'TubeBehavior': TubeBehavior on 'Tube': its "
+                         "liquid pieces (layer 'Liquid') collide with none of its walls"),
+              std::string::npos)
+        << o.err;
 }
 
 }  // namespace

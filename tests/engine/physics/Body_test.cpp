@@ -188,11 +188,12 @@ TEST_F(BodyTest, ShapesTooSmallToSimulateAreLeftOutWithAnError) {
     Steps(1);
     Log::RemoveSink(capture);
     EXPECT_TRUE(
-        capture->Contains("BoxCollider on 'Flat': size is too small (or scaled to nothing); the collider is "
-                          "left out of the simulation",
+        capture->Contains("object 'Flat', component 'BoxCollider', field 'size': is too small (or scaled to "
+                          "nothing): each side needs at least 0.01 m; the collider is left out of the simulation",
                           LogLevel::Error));
-    EXPECT_TRUE(capture->AnyContaining("CircleCollider on 'Dot': radius", LogLevel::Error));
-    EXPECT_TRUE(capture->AnyContaining("EdgeCollider on 'Line': points needs at least two", LogLevel::Error));
+    EXPECT_TRUE(capture->AnyContaining("object 'Dot', component 'CircleCollider', field 'radius'", LogLevel::Error));
+    EXPECT_TRUE(capture->AnyContaining("object 'Line', component 'EdgeCollider', field 'points': needs at least two",
+                                       LogLevel::Error));
     EXPECT_FALSE(flat->GetComponent<Collider>()->IsSimulated());
 
     flat->GetComponent<BoxCollider>()->size = {1, 1};  // mended at run time

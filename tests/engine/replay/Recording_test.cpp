@@ -240,4 +240,93 @@ TEST_F(RecordingTest, DamagedFilesAreRefusedWithTheFaultNamed) {
     }
 }
 
+// Values the live game never records: refused as corrupt before anything is played, since a
+// replay would step, render and mix for as long as they say.
+TEST_F(RecordingTest, WhatTheGameNeverRecordsIsCorrupt) {
+    auto frame = [](float seconds, std::size_t events = 0) {
+        FrameRecord f;
+        f.seconds = seconds;
+        f.screenWidth = 540;
+        f.screenHeight = 960;
+        f.facts = {0, 0};
+        f.events.assign(events, Event(InputEvent::Kind::Key, static_cast<int>(KeyCode::Space), true, {}));
+        return f;
+    };
+    const std::string corrupt = "r.fizzrec is corrupt at byte ";
+    struct Case {
+        const char* what;
+        FrameRecord second;
+        std::string message;  // after "at byte N (frame 2): "
+    } cases[] = {
+        {"a million seconds", frame(1e6f), "a frame time of 1000000 s, outside the 0 to 1/3 s the game plays"},
+        {"just over a third", frame(std::nextafter(1.0f / 3.0f, 1.0f)), "a frame time of 0.3333334 s, outside"},
+        {"a negative time", frame(-0.01f), "a frame time of -0.01 s, outside"},
+        {"no number", frame(std::nanf("")), "a frame time of NaN s, outside"},
+        {"more events than input holds", frame(1.0f / 60, 65537),
+         "a count of input events (65537) beyond what a recording holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = Write({frame(1.0f / 60), c.second});
+        try {
+            RecordingReader reader(bytes, "r.fizzrec");
+            ADD_FAILURE() << "accepted";
+        } catch (const ReplayError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(corrupt + std::to_string(ends_[0]) + " (frame 2): " + c.message, 0), 0u) << what;
+            EXPECT_FALSE(e.CutShort());
+        }
+    }
+    // The edges the game does reach.
+    const std::string edges = Write({frame(1.0f / 3.0f, 65536), frame(0)});
+    EXPECT_EQ(RecordingReader(edges, "r.fizzrec").FrameCount(), 2);
+}
+
+TEST_F(RecordingTest, ClockReadingsAtTheExtremesComeBackExactly) {
+    FrameRecord f;
+    f.seconds = 1.0f / 60;
+    f.screenWidth = 540;
+    f.screenHeight = 960;
+    f.facts = {0, 0};
+    f.clock = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(), 0, -1,
+               std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+    Write({f, f});
+    RecordingReader reader = RecordingReader::Open(file_);
+    FrameRecord back;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(reader.Next(back));
+        EXPECT_EQ(back.clock, f.clock);
+    }
+    EXPECT_FALSE(reader.Next(back));
+}
+
+TEST_F(RecordingTest, AFileEndingBeforeItsHeaderIsCutShort) {
+    for (const std::string& bytes : {std::string(), std::string("FIZZ")}) {
+        try {
+            RecordingReader reader(bytes, "r.fizzrec");
+            ADD_FAILURE() << "accepted";
+        } catch (const ReplayError& e) {
+            EXPECT_TRUE(e.CutShort()) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("r.fizzrec is cut short: it ends before its header", 0), 0u);
+        }
+    }
+}
+
+TEST_F(RecordingTest, TheReaderHandsOutTheFramesOneAtATime) {
+    const auto frames = Frames(150);
+    Write(frames, false);
+    RecordingReader reader = RecordingReader::Open(file_);
+    EXPECT_EQ(reader.FrameCount(), 150);
+    EXPECT_TRUE(reader.Cut());
+    for (int pass = 0; pass < 2; ++pass) {
+        FrameRecord f;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            ASSERT_TRUE(reader.Next(f));
+            ExpectSame(frames[i], f, static_cast<int>(i));
+        }
+        EXPECT_FALSE(reader.Next(f));
+        reader.Rewind();
+    }
+}
+
 }  // namespace

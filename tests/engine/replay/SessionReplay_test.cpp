@@ -115,10 +115,17 @@ protected:
     void TearDown() override { Log::SetConsoleEnabled(true); }
 
     // Plays `recording` in a fresh world while a stray live event arrives every frame.
-    std::unique_ptr<SessionReplayer> Replay(Recording recording) {
+    std::unique_ptr<SessionReplayer> Replay(const Recording& recording) {
         World world;
         Random::InitState(recording.header.seed);
-        auto replayer = std::make_unique<SessionReplayer>(std::move(recording), world.digest, "r.fizzrec");
+        // Written again as edited, and played from the file as a replay plays it.
+        const auto edited = dir_ / "edited.fizzrec";
+        {
+            RecordingWriter writer(edited, recording.header);
+            for (const FrameRecord& frame : recording.frames) writer.WriteFrame(frame);
+            writer.Finish(recording.finalSave.value_or(""));
+        }
+        auto replayer = std::make_unique<SessionReplayer>(RecordingReader::Open(edited), world.digest, "r.fizzrec");
         replayer->Attach(world.input);
         while (!replayer->Finished()) {
             world.input.QueueEvent(Press(true, 500));  // the live platform: unheard
@@ -151,7 +158,7 @@ TEST_F(SessionReplay, AMovedPressIsFoundAtTheFrameItWasIn) {
     auto& events = rec.frames[49].events;  // frame 50: the second press
     ASSERT_EQ(events.size(), 1u);
     events[0].position.x += 3;
-    const auto replayer = Replay(std::move(rec));
+    const auto replayer = Replay(rec);
     ASSERT_TRUE(replayer->Difference());
     EXPECT_EQ(replayer->Difference()->frame, 50);
     ASSERT_EQ(replayer->Difference()->what.size(), 1u);
@@ -163,7 +170,7 @@ TEST_F(SessionReplay, AKeyPressLeftOutShowsAsAClockReadingNotTaken) {
     Recording rec = ReadRecording(file_);
     ASSERT_EQ(rec.frames[kSpaceFrame - 1].clock.size(), 1u);
     rec.frames[kSpaceFrame - 1].events.clear();
-    const auto replayer = Replay(std::move(rec));
+    const auto replayer = Replay(rec);
     ASSERT_TRUE(replayer->Difference());
     EXPECT_EQ(replayer->Difference()->frame, kSpaceFrame);
     const auto& what = replayer->Difference()->what;

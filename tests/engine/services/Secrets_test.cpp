@@ -121,6 +121,14 @@ TEST_F(DevKey, EmptyFileOrAFolderInItsPlaceWarnsAndGivesNothing) {
     EXPECT_TRUE(log->AnyContaining("not a regular file", LogLevel::Warning)) << LogText();
 }
 
+TEST_F(DevKey, AKeyFileLargerThanAnyKeyIsRefusedUnread) {
+    const auto file = WriteKeyFile(kKey);
+    fs::resize_file(file, 1ull << 30);  // sparse: a gibibyte that takes no disk
+    EXPECT_EQ(Secrets::LoadAttributionDevKey(std::nullopt, temp.Path()), "");
+    EXPECT_TRUE(log->AnyContaining("bytes, more than the 65536 a file of its kind may hold", LogLevel::Warning))
+        << LogText();
+}
+
 TEST_F(DevKey, ProcessEnvironmentAndUserConfigFolder) {
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", temp.Path().c_str());
