@@ -39,17 +39,33 @@ engine::Color ColorTable::GetRandomColor() {
     return _colors[static_cast<std::size_t>(i)];
 }
 
-bool ColorTable::Holds(engine::Color c) const {
+std::optional<std::size_t> ColorTable::IndexOf(engine::Color c) const {
     constexpr float kStep = 0.5f / 255.0f;
-    for (const engine::Color& t : _colors)
+    for (std::size_t i = 0; i < _colors.size(); ++i) {
+        const engine::Color& t = _colors[i];
         if (std::fabs(t.r - c.r) <= kStep && std::fabs(t.g - c.g) <= kStep && std::fabs(t.b - c.b) <= kStep &&
             std::fabs(t.a - c.a) <= kStep)
-            return true;
-    return false;
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool ColorTable::Holds(engine::Color c) const {
+    return IndexOf(c).has_value();
+}
+
+std::optional<engine::Color> ColorTable::ColorBlindColor(engine::Color c) const {
+    const auto i = IndexOf(c);
+    if (!i || *i >= _colorBlindColors.size()) return std::nullopt;
+    return _colorBlindColors[*i];
 }
 
 void ColorTable::OnValidate() {
     if (_colors.empty())
         engine::Log::Error(
             Where() + ": _colors is empty; a colour table needs at least one colour to paint liquid with");
+    if (!_colorBlindColors.empty() && _colorBlindColors.size() != _colors.size())
+        engine::Log::Error(Where() + ": _colorBlindColors has " + std::to_string(_colorBlindColors.size()) +
+                           " colours for the " + std::to_string(_colors.size()) +
+                           " of _colors; each colour needs its colour-blind one at its place");
 }

@@ -1,14 +1,15 @@
 #include "level/LevelControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "engine/math/Mathf.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/services/Haptics.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
@@ -19,6 +20,7 @@
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
+#include "ui/PlayerSettings.h"
 #include "ui/UISystem.h"
 
 using engine::HapticPreset;
@@ -89,8 +91,22 @@ void LevelControl::OnEnable() {
     EnableMotion();
 }
 
+void LevelControl::UseColorBlindColors() {
+    TubeBehavior* tube = recipient.Get();
+    if (!tube) return;
+    const engine::Color shift = tube->UseColorBlindColors();
+    // What a full pour is compared with follows the pieces into their colour-blind colours.
+    if (::CupBehavior* cup = CupBehavior.Get()) {
+        const engine::Color c = cup->_realFinalColor + shift;
+        cup->_realFinalColor = {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)};
+    }
+}
+
 void LevelControl::Start() {
     if (!GetComponent<LevelSounds>()) sceneObject().AddComponent<LevelSounds>();  // the level is heard
+    // The player's setting as the level starts: a switch on the settings panel shows from the next one.
+    if (PlayerSettings::Current().colorBlind) UseColorBlindColors();
     UISystem* ui = GameManager::Get<UISystem>();
     _uiSystem = ui;
     if (ui) {

@@ -17,6 +17,24 @@ bool LiquidBehavior::IsPainted() const {
     return table->Holds(first);
 }
 
+bool LiquidBehavior::UseColorBlindColor() {
+    const auto sprites = sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
+    const ColorTable* table = _colorTable.Get();
+    if (sprites.empty()) return false;
+    const auto blind = table ? table->ColorBlindColor(sprites.front()->color) : std::nullopt;
+    if (!blind) {
+        const std::string in = !table                  ? "it, as _colorTable is not set"
+                               : table->Path().empty() ? "its colour table"
+                                                       : table->Path();
+        engine::Log::Warning("LiquidBehavior on '" + sceneObject().Name() +
+                             "': there is no colour-blind colour for its colour in " + in +
+                             ", so it keeps the colour it has");
+        return false;
+    }
+    for (engine::SpriteRenderer* s : sprites) s->color = *blind;
+    return true;
+}
+
 void LiquidBehavior::OnValidate() {
     _painted = false;
     const std::string where = "LiquidBehavior on '" + sceneObject().Name() + "': ";

@@ -25,6 +25,9 @@ public:
     std::int32_t ChildCount() const { return _childCount; }
     // The colours of the groups that pour into the cup (not the dark ones), as the tube started.
     const std::vector<engine::Color>& LiquidColors() const { return _liquidColors; }
+    // Paints each coloured group with its table's colour-blind colour, once, before the pour; returns
+    // how far that moved the coloured pieces' mean colour (zero the second time).
+    engine::Color UseColorBlindColors();
     void BlockLiquid();
 
     void Awake() override;
@@ -32,6 +35,8 @@ public:
 
 private:
     std::vector<engine::Color> _liquidColors;
+    bool _colorBlind = false;
+    void ReadLiquidColors();
     void CheckPiecesAreHeld(const std::string& where) const;
 
     Unparent& Mouth() const;

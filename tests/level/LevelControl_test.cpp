@@ -1,10 +1,13 @@
 // One level played through in a small scene with the mouse: the intro, the pour, the outro, the
 // taps, the reaction and the outcome.
 #include "LevelScene.h"
+#include "engine/render/SpriteRenderer.h"
+#include "level/ColorTable.h"
 #include "toolkit/Easing.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
+#include "ui/PlayerSettings.h"
 #include "ui/TurnHint.h"
 
 using namespace fizz::test;
@@ -324,3 +327,48 @@ TEST_F(LevelTest, SlowFramesDuringTheIntroAndOutroKeepThePiecesInTheTube) {
             EXPECT_LT(std::fabs(at.y), kInnerHeight / 2) << group->Child(i)->Name();
         }
 }
+
+struct ColorBlindCase {
+    const char* what;
+    bool colorBlind;
+    bool tableHasBlindColors;
+    bool repainted;
+};
+
+class ColorBlindLevel : public LevelTest, public ::testing::WithParamInterface<ColorBlindCase> {};
+
+TEST_P(ColorBlindLevel, EachGroupTakesItsTablesColourBlindColourAndTheCupsFinalColourFollows) {
+    using engine::Color;
+    const ColorBlindCase& c = GetParam();
+    const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kYellow{1, 1, 0, 1};
+    const Color kOrange{1, 0.5f, 0, 1}, kWhite{1, 1, 1, 1};
+    ColorTable table;
+    table._colors = {kRed, kGreen, kYellow};
+    if (c.tableHasBlindColors) table._colorBlindColors = {kOrange, {0, 0.5f, 0.5f, 1}, kWhite};
+    groupTable = &table;
+    PlayerSettings::SetColorBlind(c.colorBlind);
+    Build({30, -10, 10});  // red, dark, yellow
+    Frames(5);             // the level starts, the tube comes in
+
+    const Color bottom = c.repainted ? kOrange : kRed, top = c.repainted ? kWhite : kYellow;
+    for (const auto& [group, colour] :
+         {std::pair{0, bottom}, std::pair{1, Color(0.1f, 0.1f, 0.1f)}, std::pair{2, top}})
+        for (const auto* s : tube->_liquids[group]->GetComponentsInChildren<engine::SpriteRenderer>(true))
+            ASSERT_EQ(s->color, colour) << "group " << group;
+    EXPECT_EQ(tube->LiquidColors(), (std::vector<Color>{bottom, top})) << "the card's confetti";
+    // By pieces: 30 red ones moved by (0, 0.5, 0), 10 yellow ones by (0, 0, 1); blue stays within 1.
+    const Color final = c.repainted ? Color(kBlue.r, kBlue.g + 0.375f, 1, 1) : kBlue;
+    EXPECT_NEAR(cup->_realFinalColor.r, final.r, 1e-5f);
+    EXPECT_NEAR(cup->_realFinalColor.g, final.g, 1e-5f);
+    EXPECT_NEAR(cup->_realFinalColor.b, final.b, 1e-5f);
+    EXPECT_EQ(
+        log->AnyContaining("LiquidBehavior on 'Liquid0': there is no colour-blind colour for its colour",
+                           engine::LogLevel::Warning),
+        c.colorBlind && !c.tableHasBlindColors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ColorBlindLevel,
+                         ::testing::Values(ColorBlindCase{"On", true, true, true},
+                                           ColorBlindCase{"Off", false, true, false},
+                                           ColorBlindCase{"OnWithATableWithoutThem", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });

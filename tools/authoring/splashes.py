@@ -23,8 +23,8 @@ def _num(x):
     return int(r) if r == int(r) else r
 
 
-def colour_table(colours):
-    return {"type": "ColorTable", "fields": {"_colors": list(colours)}}
+def colour_table(colours, colour_blind):
+    return {"type": "ColorTable", "fields": {"_colors": list(colours), "_colorBlindColors": list(colour_blind)}}
 
 
 class ColourDraw:
