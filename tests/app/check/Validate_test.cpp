@@ -12,7 +12,10 @@
 #include "support/Modules.h"
 #include "support/TempFolder.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -90,9 +93,8 @@ TEST(Validate, NamesOfControllersShadersAndSpritesAreCheckedAsTheGameChecksThem)
 }
 
 // A jar of three liquid groups: one painted from its table, one painted by hand in a colour its
-// table lacks, one whose table is empty.
-TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTheFile) {
-    fizz::test::ScratchDir content;
+// table lacks, one whose table is empty. Returns the scene's path.
+std::filesystem::path WriteJarOfThreeGroups(fizz::test::ScratchDir& content) {
     content.Write("project.json", R"({"tags": ["Untagged", "MainCamera", "Liquid", "DarkLiquid"], "layers": ["Default"]})");
     content.Write("scenes/Main.json", R"({"objects": []})");
     content.Write("assets/Colors/Two.json", R"({"type": "ColorTable", "fields": {"_colors": ["#FF0000", "#0000FF"]}})");
@@ -105,16 +107,24 @@ TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTh
         return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "LiquidBehavior", "fields": )" +
                R"({"_colorTable": "assets/Colors/)" + table + R"(.json"}}], "children": [)" + pieces + "]}";
     };
-    const auto scene = content.Write("scenes/Jar.json", R"({"objects": [{"name": "Jar", "children": [)" +
+    return content.Write("scenes/Jar.json", R"({"objects": [{"name": "Jar", "children": [)" +
                                                             group("Red", "Two", "#FF0000") + ", " +
                                                             group("Grey", "Two", "#808080") + ", " +
                                                             group("Odd", "Empty", "#808080") + "]}]}");
-    auto text = [&] {
-        std::ifstream in(scene);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+}
+
+std::string TextOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTheFile) {
+    fizz::test::ScratchDir content;
+    const auto scene = WriteJarOfThreeGroups(content);
+    auto text = [&] { return TextOf(scene); };
+
 
     Outcome o = Validate(content.Path().string());
     EXPECT_EQ(o.exitCode, 1);
@@ -152,6 +162,38 @@ TEST(Validate, LiquidGroupsNotPaintedFromTheirTablesAreNamedAndFixPaintsThemInTh
     EXPECT_EQ(o.out.find("painted"), std::string::npos) << o.out;
     EXPECT_EQ(text(), after);
     EXPECT_NE(before, after);
+}
+
+// A disk that cannot take the painted scene (here: a file size limit at the size of the unpainted,
+// unindented file, which the painted one outgrows): the group is
+// told as not painted, the run fails, and the scene stays byte for byte what it was, no piece left.
+TEST(Validate, AFixWhoseWriteFailsSaysSoAndLeavesTheSceneAsItWas) {
+    fizz::test::ScratchDir content;
+    const auto scene = WriteJarOfThreeGroups(content);
+    const std::string before = TextOf(scene);
+    Outcome o;
+    {
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past it fails instead
+        const rlimit small{before.size(), old.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        o = Validate(content.Path().string(), true);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find("scenes/Jar.json: cannot write "), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.find("painted"), std::string::npos) << "nothing is told painted that the file lacks\n" << o.out;
+    EXPECT_EQ(TextOf(scene), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scene.parent_path()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << "Main.json and Jar.json, no fragment";
+
+    o = Validate(content.Path().string(), true);  // with room again, the same fix goes through
+    EXPECT_NE(o.out.find("scenes/Jar.json: 'Jar/Grey' painted #"), std::string::npos) << o.out << o.err;
+    EXPECT_NE(TextOf(scene), before);
 }
 
 TEST(Validate, AMissingFolderIsAnError) {
