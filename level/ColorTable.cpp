@@ -39,10 +39,10 @@ engine::Color ColorTable::GetRandomColor() {
     return _colors[static_cast<std::size_t>(i)];
 }
 
-std::optional<std::size_t> ColorTable::IndexOf(engine::Color c) const {
+std::optional<std::size_t> ColorTable::IndexOf(const std::vector<engine::Color>& colors, engine::Color c) {
     constexpr float kStep = 0.5f / 255.0f;
-    for (std::size_t i = 0; i < _colors.size(); ++i) {
-        const engine::Color& t = _colors[i];
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const engine::Color& t = colors[i];
         if (std::fabs(t.r - c.r) <= kStep && std::fabs(t.g - c.g) <= kStep && std::fabs(t.b - c.b) <= kStep &&
             std::fabs(t.a - c.a) <= kStep)
             return i;
@@ -51,13 +51,15 @@ std::optional<std::size_t> ColorTable::IndexOf(engine::Color c) const {
 }
 
 bool ColorTable::Holds(engine::Color c) const {
-    return IndexOf(c).has_value();
+    return IndexOf(_colors, c).has_value();
 }
 
-std::optional<engine::Color> ColorTable::ColorBlindColor(engine::Color c) const {
-    const auto i = IndexOf(c);
-    if (!i || *i >= _colorBlindColors.size()) return std::nullopt;
-    return _colorBlindColors[*i];
+std::optional<engine::Color> ColorTable::Counterpart(engine::Color c, bool colorBlind) const {
+    const std::vector<engine::Color>& from = colorBlind ? _colors : _colorBlindColors;
+    const std::vector<engine::Color>& to = colorBlind ? _colorBlindColors : _colors;
+    const auto i = IndexOf(from, c);
+    if (!i || *i >= to.size()) return std::nullopt;
+    return to[*i];
 }
 
 void ColorTable::OnValidate() {

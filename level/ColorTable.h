@@ -24,9 +24,10 @@ public:
     engine::Color GetRandomColor();
     // Whether `c` is one of the table's colours (to 1/255 per channel, as files store them).
     bool Holds(engine::Color c) const;
-    // The colour-blind colour at `c`'s place; none when `c` is not one of the table's or the table
-    // has no colour-blind colour there.
-    std::optional<engine::Color> ColorBlindColor(engine::Color c) const;
+    // The colour-blind colour at `c`'s place (`colorBlind`), or the other way the table's colour at
+    // the place of the colour-blind `c`; none when `c` is not in the list it is looked up in or the
+    // other list has no colour there.
+    std::optional<engine::Color> Counterpart(engine::Color c, bool colorBlind) const;
 
     // A table without colours is an authoring error: nothing could be painted from it. So is a
     // colour-blind table that does not match it colour for colour.
@@ -34,5 +35,5 @@ public:
 
 private:
     std::string Where() const;
-    std::optional<std::size_t> IndexOf(engine::Color c) const;
+    static std::optional<std::size_t> IndexOf(const std::vector<engine::Color>& colors, engine::Color c);
 };

@@ -1,6 +1,5 @@
 #include "level/LevelControl.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -91,22 +90,26 @@ void LevelControl::OnEnable() {
     EnableMotion();
 }
 
-void LevelControl::UseColorBlindColors() {
+void LevelControl::FollowColorBlindSetting() {
+    // Switched on the panel before the first piece pours (on the start screen), the tube changes at
+    // once; later, the next level shows it.
+    const TubeBehavior* tube = recipient.Get();
+    const bool wanted = PlayerSettings::Current().colorBlind;
+    if (tube && tube->ColorBlind() != wanted && tube->Unpoured()) UseColorBlindColors(wanted);
+}
+
+void LevelControl::UseColorBlindColors(bool colorBlind) {
     TubeBehavior* tube = recipient.Get();
     if (!tube) return;
-    const engine::Color shift = tube->UseColorBlindColors();
-    // What a full pour is compared with follows the pieces into their colour-blind colours.
-    if (::CupBehavior* cup = CupBehavior.Get()) {
-        const engine::Color c = cup->_realFinalColor + shift;
-        cup->_realFinalColor = {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
-                                std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)};
-    }
+    const engine::Color shift = tube->UseColorBlindColors(colorBlind);
+    // What a full pour is compared with follows the pieces; unclamped, so that switching back
+    // restores it exactly.
+    if (::CupBehavior* cup = CupBehavior.Get()) cup->_realFinalColor = cup->_realFinalColor + shift;
 }
 
 void LevelControl::Start() {
     if (!GetComponent<LevelSounds>()) sceneObject().AddComponent<LevelSounds>();  // the level is heard
-    // The player's setting as the level starts: a switch on the settings panel shows from the next one.
-    if (PlayerSettings::Current().colorBlind) UseColorBlindColors();
+    FollowColorBlindSetting();
     UISystem* ui = GameManager::Get<UISystem>();
     _uiSystem = ui;
     if (ui) {
@@ -176,6 +179,7 @@ void LevelControl::Update() {
     // Presses come per frame but count in physics steps, and a frame may have no step or several:
     // a press that no step of its frame took in waits for the next step.
     if (_fsm.CurrentState() == LevelState::Tapping) NotePress();
+    FollowColorBlindSetting();
 }
 
 void LevelControl::NotePress() {

@@ -17,21 +17,21 @@ bool LiquidBehavior::IsPainted() const {
     return table->Holds(first);
 }
 
-bool LiquidBehavior::UseColorBlindColor() {
+bool LiquidBehavior::UseColorBlindColor(bool colorBlind) {
     const auto sprites = sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
     const ColorTable* table = _colorTable.Get();
     if (sprites.empty()) return false;
-    const auto blind = table ? table->ColorBlindColor(sprites.front()->color) : std::nullopt;
-    if (!blind) {
+    const auto other = table ? table->Counterpart(sprites.front()->color, colorBlind) : std::nullopt;
+    if (!other) {
         const std::string in = !table                  ? "it, as _colorTable is not set"
                                : table->Path().empty() ? "its colour table"
                                                        : table->Path();
-        engine::Log::Warning("LiquidBehavior on '" + sceneObject().Name() +
-                             "': there is no colour-blind colour for its colour in " + in +
-                             ", so it keeps the colour it has");
+        engine::Log::Warning("LiquidBehavior on '" + sceneObject().Name() + "': there is no " +
+                             (colorBlind ? "colour-blind colour" : "ordinary colour") +
+                             " for its colour in " + in + ", so it keeps the colour it has");
         return false;
     }
-    for (engine::SpriteRenderer* s : sprites) s->color = *blind;
+    for (engine::SpriteRenderer* s : sprites) s->color = *other;
     return true;
 }
 

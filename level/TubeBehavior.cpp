@@ -35,9 +35,9 @@ void TubeBehavior::ReadLiquidColors() {
     }
 }
 
-engine::Color TubeBehavior::UseColorBlindColors() {
-    if (_colorBlind) return {0, 0, 0, 0};
-    _colorBlind = true;
+engine::Color TubeBehavior::UseColorBlindColors(bool colorBlind) {
+    if (_colorBlind == colorBlind) return {0, 0, 0, 0};
+    _colorBlind = colorBlind;
     engine::Color moved{0, 0, 0, 0};
     std::int32_t pieces = 0;
     for (const auto& group : _liquids) {
@@ -49,7 +49,7 @@ engine::Color TubeBehavior::UseColorBlindColors() {
         const engine::Color before = sprite->color;
         const auto n = static_cast<std::int32_t>(g->ChildCount());
         pieces += n;
-        if (liquid->UseColorBlindColor())
+        if (liquid->UseColorBlindColor(colorBlind))
             moved = moved + (sprite->color + before * -1.0f) * static_cast<float>(n);
     }
     ReadLiquidColors();

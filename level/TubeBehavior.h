@@ -25,9 +25,12 @@ public:
     std::int32_t ChildCount() const { return _childCount; }
     // The colours of the groups that pour into the cup (not the dark ones), as the tube started.
     const std::vector<engine::Color>& LiquidColors() const { return _liquidColors; }
-    // Paints each coloured group with its table's colour-blind colour, once, before the pour; returns
-    // how far that moved the coloured pieces' mean colour (zero the second time).
-    engine::Color UseColorBlindColors();
+    // Paints each coloured group with its table's colour-blind colours, or back with the table's own;
+    // returns how far that moved the coloured pieces' mean colour (zero when they were so already).
+    engine::Color UseColorBlindColors(bool colorBlind);
+    bool ColorBlind() const { return _colorBlind; }
+    // Whether no piece has left through the mouth yet: the colours can still change.
+    bool Unpoured() const { return _unparent.Get() && Mouth().Count() == 0; }
     void BlockLiquid();
 
     void Awake() override;

@@ -348,7 +348,8 @@ TEST_P(ColorBlindLevel, EachGroupTakesItsTablesColourBlindColourAndTheCupsFinalC
     groupTable = &table;
     PlayerSettings::SetColorBlind(c.colorBlind);
     Build({30, -10, 10});  // red, dark, yellow
-    Frames(5);             // the level starts, the tube comes in
+    cup->_realFinalColor = {0.5f, 0.5f, 0.5f, 1};
+    Frames(5);  // the level starts, the tube comes in
 
     const Color bottom = c.repainted ? kOrange : kRed, top = c.repainted ? kWhite : kYellow;
     for (const auto& [group, colour] :
@@ -356,8 +357,8 @@ TEST_P(ColorBlindLevel, EachGroupTakesItsTablesColourBlindColourAndTheCupsFinalC
         for (const auto* s : tube->_liquids[group]->GetComponentsInChildren<engine::SpriteRenderer>(true))
             ASSERT_EQ(s->color, colour) << "group " << group;
     EXPECT_EQ(tube->LiquidColors(), (std::vector<Color>{bottom, top})) << "the card's confetti";
-    // By pieces: 30 red ones moved by (0, 0.5, 0), 10 yellow ones by (0, 0, 1); blue stays within 1.
-    const Color final = c.repainted ? Color(kBlue.r, kBlue.g + 0.375f, 1, 1) : kBlue;
+    // By pieces: 30 red ones moved by (0, 0.5, 0), 10 yellow ones by (0, 0, 1).
+    const Color final = c.repainted ? Color(0.5f, 0.875f, 0.75f, 1) : Color(0.5f, 0.5f, 0.5f, 1);
     EXPECT_NEAR(cup->_realFinalColor.r, final.r, 1e-5f);
     EXPECT_NEAR(cup->_realFinalColor.g, final.g, 1e-5f);
     EXPECT_NEAR(cup->_realFinalColor.b, final.b, 1e-5f);
@@ -372,3 +373,34 @@ INSTANTIATE_TEST_SUITE_P(Settings, ColorBlindLevel,
                                            ColorBlindCase{"Off", false, true, false},
                                            ColorBlindCase{"OnWithATableWithoutThem", true, false, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(LevelTest, TheColourBlindSwitchRepaintsTheTubeUntilThePourBeginsAndNotAfter) {
+    using engine::Color;
+    ColorTable table;
+    table._colors = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+    table._colorBlindColors = {{1, 0.5f, 0, 1}, {0, 0.5f, 1, 1}};
+    groupTable = &table;
+    Build({40, 20});  // red, green
+    const Color final = cup->_realFinalColor;
+    const auto colours = [&] {
+        return std::pair{tube->_liquids[0]->Child(0)->GetComponent<engine::SpriteRenderer>()->color,
+                         tube->_liquids[1]->Child(0)->GetComponent<engine::SpriteRenderer>()->color};
+    };
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+
+    PlayerSettings::SetColorBlind(true);  // on the start screen's panel
+    Frames(1);
+    EXPECT_EQ(colours(), std::pair(table._colorBlindColors[0], table._colorBlindColors[1]));
+    EXPECT_EQ(tube->LiquidColors(), table._colorBlindColors);
+    PlayerSettings::SetColorBlind(false);
+    Frames(1);
+    EXPECT_EQ(colours(), std::pair(table._colors[0], table._colors[1]));
+    EXPECT_EQ(cup->_realFinalColor, final) << "back where it was";
+
+    Circle(-140, 40);
+    for (int i = 0; i < 300 && tube->Unpoured(); ++i) Frames(1);
+    ASSERT_FALSE(tube->Unpoured());
+    PlayerSettings::SetColorBlind(true);
+    Frames(1);
+    EXPECT_EQ(colours(), std::pair(table._colors[0], table._colors[1])) << "poured: the next level shows it";
+}

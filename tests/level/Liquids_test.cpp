@@ -108,8 +108,9 @@ TEST_F(ColorTableTest, AColourBlindTableMustMatchItColourForColour) {
                   error)
             << blind.size() << " colour-blind colours";
     }
-    EXPECT_EQ(table.ColorBlindColor(kGreen), kRed) << "the colour at green's place";
-    EXPECT_EQ(table.ColorBlindColor({0.5f, 0.5f, 0.5f, 1}), std::nullopt) << "not a colour of the table";
+    EXPECT_EQ(table.Counterpart(kGreen, true), kRed) << "the colour-blind colour at green's place";
+    EXPECT_EQ(table.Counterpart(kRed, false), kGreen) << "and back";
+    EXPECT_EQ(table.Counterpart({0.5f, 0.5f, 0.5f, 1}, true), std::nullopt) << "not a colour of the table";
 }
 
 TEST_F(ColorTableTest, AGroupIsPaintedOneColourAndConsecutiveGroupsDiffer) {
