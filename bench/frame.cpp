@@ -9,7 +9,8 @@
 // Each measured frame is the game's render module drawing that moment again, then glFinish.
 // Alternating rounds, median of the paired ratios of process CPU time (see RatioMain.h), for each
 // moment at each size against the flat quad of that size; the last line is the largest of the four
-// ratios (goal at most 2.5). A frame 10 % slower moves its ratio by a tenth of itself (~0.2).
+// ratios (goal at most 2.5). A frame 10 % slower moves its ratio by a tenth of itself (~0.23 at
+// the ~2.3 of mid-pour); a 10 % slower liquid, a sixth to a fifth of the mid-pour frame, moves it by ~0.04.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>

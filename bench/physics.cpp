@@ -19,8 +19,8 @@
 // ~14 us (ratio ~1.09), the overhead printed beside the ratio; the bridge's own work 10 % slower
 // moves the ratio by ~0.01 and the overhead by ~1.4 us, the whole measured side 10 % slower
 // (Box2D's part too, e.g. margins that no longer fit) moves it by ~0.11. At 400 the overhead is
-// ~4 % of the step. The scaling ratio moves by a tenth of itself (~0.28) when the 800-piece pour
-// alone gets 10 % slower.
+// ~4 % of the step. The scaling ratio (~2.4) moves by a tenth of itself (~0.24) when the
+// 800-piece pour alone gets 10 % slower.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

@@ -13,12 +13,21 @@
 #
 # The headers are copied into the build tree with the two values set, so that every file that
 # includes them, ours and Box2D's own, sees the same constants.
+#
+# Its sources are copied there too, with the patches in cmake/box2d/ applied: two searches that
+# cost what they find, for the same results bit for bit. Looking for the first time of impact in a
+# step went through every contact for every impact, though only those with a static, kinematic or
+# bullet body can have one (toi-candidates.patch); looking for an existing contact walked the
+# second body's contacts, all of a cup's hundreds when a piece came near its wall (pair-lookup.patch).
+# A pour of 800 pieces cost 2.7 times one of 400; it now costs 2.4 times.
 
 set(FIZZ_BOX2D_VERSION 2.4.1)
 set(FIZZ_BOX2D_SOURCE_DIR "${PROJECT_SOURCE_DIR}/third_party/box2d-${FIZZ_BOX2D_VERSION}"
     CACHE PATH "Box2D's source, unpacked from Debian's source package by tools/setup.sh")
 set(FIZZ_BOX2D_AABB_EXTENSION 0.01 CACHE STRING "Box2D's fat-box margin, metres (b2_aabbExtension)")
 set(FIZZ_BOX2D_AABB_MULTIPLIER 1 CACHE STRING "Box2D's fat-box displacement factor (b2_aabbMultiplier)")
+set(FIZZ_BOX2D_PATCHES "${PROJECT_SOURCE_DIR}/cmake/box2d/toi-candidates.patch"
+                       "${PROJECT_SOURCE_DIR}/cmake/box2d/pair-lookup.patch")
 
 # `text` with the definition of `name` given `value`, a positive number; stops when the header
 # has no such definition.
@@ -67,10 +76,36 @@ function(fizz_add_box2d)
   file(REMOVE "${include_dir}/box2d/b2_common.h.new")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${common}")
 
-  file(GLOB_RECURSE sources "${src}/src/*.cpp")
+  # The sources, patched in a staging folder and copied where they are built only where they
+  # changed, so that configuring again rebuilds nothing.
+  set(stage "${CMAKE_BINARY_DIR}/box2d/stage")
+  set(source_dir "${CMAKE_BINARY_DIR}/box2d/src")
+  file(REMOVE_RECURSE "${stage}")
+  file(COPY "${src}/src/" DESTINATION "${stage}")
+  find_program(FIZZ_PATCH patch)
+  if(NOT FIZZ_PATCH)
+    message(FATAL_ERROR "patch is not installed (tools/setup.sh installs it): Box2D's sources need it")
+  endif()
+  foreach(patch ${FIZZ_BOX2D_PATCHES})
+    execute_process(COMMAND "${FIZZ_PATCH}" -p1 --forward --batch --silent -d "${stage}" -i "${patch}"
+                    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(failed)
+      message(FATAL_ERROR "${patch} does not apply to Box2D's sources in ${src}:\n${out}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+  endforeach()
+  file(GLOB_RECURSE staged RELATIVE "${stage}" "${stage}/*.cpp" "${stage}/*.h")
+  foreach(file ${staged})
+    get_filename_component(dir "${source_dir}/${file}" DIRECTORY)
+    file(MAKE_DIRECTORY "${dir}")
+    file(COPY_FILE "${stage}/${file}" "${source_dir}/${file}" ONLY_IF_DIFFERENT)
+  endforeach()
+  file(REMOVE_RECURSE "${stage}")
+
+  file(GLOB_RECURSE sources "${source_dir}/*.cpp")
   add_library(box2d STATIC ${sources})
   target_include_directories(box2d SYSTEM PUBLIC "${include_dir}")
-  target_include_directories(box2d PRIVATE "${src}/src")
+  target_include_directories(box2d PRIVATE "${source_dir}")
   # Third-party code: its warnings are not ours to fix. Its stack allocator hands out blocks at
   # any 4-byte boundary (islands of hundreds of bodies store pointers there), which x86 allows and
   # the sanitizer's alignment check does not.

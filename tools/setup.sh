@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config make
   libsdl2-dev libepoxy-dev libimgui-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core fonts-comfortaa libsqlite3-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl-mesa0 libegl1 python3 dpkg-dev
+  libgl1-mesa-dri libegl-mesa0 libegl1 python3 dpkg-dev patch
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/math/Vector2.h"
 
@@ -34,6 +35,21 @@ struct Rect {
         const float x1 = std::min(std::ceil(XMax() * sx) + margin, bounds.XMax());
         const float y1 = std::min(std::ceil(YMax() * sy) + margin, bounds.YMax());
         return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    }
+    // This rectangle less the part of it `o` covers: up to four bands.
+    std::vector<Rect> Without(const Rect& o) const {
+        const float x0 = std::max(XMin(), o.XMin()), x1 = std::min(XMax(), o.XMax());
+        const float y0 = std::max(YMin(), o.YMin()), y1 = std::min(YMax(), o.YMax());
+        if (x1 <= x0 || y1 <= y0) return {*this};
+        std::vector<Rect> out;
+        auto add = [&](float a, float b, float c, float d) {
+            if (c > a && d > b) out.push_back({a, b, c - a, d - b});
+        };
+        add(XMin(), YMin(), XMax(), y0);
+        add(XMin(), y1, XMax(), YMax());
+        add(XMin(), y0, x0, y1);
+        add(x1, y0, XMax(), y1);
+        return out;
     }
     constexpr bool operator==(const Rect&) const = default;
 };

@@ -143,14 +143,15 @@ void GraphicsDevice::BindTarget(RenderTexture& target) {
     glViewport(0, 0, target.Width(), target.Height());
 }
 
-void GraphicsDevice::CopyToWindow(RenderTexture& source) {
+void GraphicsDevice::CopyToWindow(RenderTexture& source, std::optional<Rect> pixels) {
     const unsigned fbo = source.Framebuffer();  // made before binding
-    glDisable(GL_SCISSOR_TEST);
+    SetScissor(pixels);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, source.Width(), source.Height(), 0, 0, source.Width(), source.Height(),
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
     CountDrawCall();
 }
 

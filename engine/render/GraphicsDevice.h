@@ -33,8 +33,9 @@ public:
     // Binds an off-screen target, its whole area the viewport.
     static void BindTarget(RenderTexture& target);
     // Copies a target of the window's size onto the window's framebuffer: one opaque copy, no
-    // blending (a software rasteriser moves the rows as they are).
-    static void CopyToWindow(RenderTexture& source);
+    // blending (a software rasteriser moves the rows as they are); only `pixels` of it, whole
+    // pixels, when given.
+    static void CopyToWindow(RenderTexture& source, std::optional<Rect> pixels = std::nullopt);
     static void SetViewport(int x, int y, int width, int height);
     // Draws only inside `pixels` (rounded outwards); nullopt draws everywhere again.
     static void SetScissor(std::optional<Rect> pixels);

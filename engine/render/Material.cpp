@@ -1,5 +1,8 @@
 #include "engine/render/Material.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/render/FrameDigest.h"
 #include "engine/render/Texture.h"
 
@@ -21,6 +24,8 @@ void Material::ApplyAuthored() const {
     authoredApplied_ = true;
     for (const auto& c : colors) colors_.try_emplace(Shader::PropertyToID(c.name), c.value);
     for (const auto& f : floats) floats_.try_emplace(Shader::PropertyToID(f.name), f.value);
+    if (!own_.keywords)
+        for (const auto& k : keywords) keywordBits_ |= Shader::KeywordBit(k);
 }
 
 std::shared_ptr<Material> Material::Clone() const {
@@ -30,6 +35,7 @@ std::shared_ptr<Material> Material::Clone() const {
     m->renderQueue = renderQueue;
     m->colors_ = colors_;
     m->floats_ = floats_;
+    m->keywordBits_ = keywordBits_;
     m->textures_ = textures_;
     m->source_ = Ref<Material>(const_cast<Material*>(this));
     m->sourceRevision_ = revision_;
@@ -41,6 +47,7 @@ void Material::OnReloaded() {
     authoredApplied_ = false;
     colors_.clear();
     floats_.clear();
+    keywordBits_ = 0;
     shader_.Reset();
     own_ = Own{};
     ++revision_;
@@ -60,6 +67,7 @@ void Material::Follow() const {
     take(floats_, source->floats_, own_.floats);
     if (!own_.shader) shader_ = source->GetShader();
     if (!own_.queue) const_cast<Material*>(this)->renderQueue = source->renderQueue;
+    if (!own_.keywords) keywordBits_ = source->keywordBits_;
 }
 
 void Material::AddTo(FrameDigest& digest) const {
@@ -67,10 +75,43 @@ void Material::AddTo(FrameDigest& digest) const {
     digest.Value(shader);
     digest.Value(shader ? shader->Revision() : 0u);  // a shader swapped in place draws otherwise
     digest.Value(RenderQueue());
+    digest.Value(KeywordBits());
     const auto same = [](const auto& v) { return v; };
     digest.Entries(colors_, same);
     digest.Entries(floats_, same);
     digest.Entries(textures_, [](const Ref<Texture>& t) { return static_cast<const Texture*>(t.Get()); });
+}
+
+void Material::OnValidate() {
+    Shader* s = GetShader();
+    if (!s) return;
+    for (const std::string& k : keywords) {
+        bool declared = false;
+        for (int i = 0; i < s->PassCount() && !declared; ++i) {
+            const auto& names = s->Pass(i).keywords;
+            declared = std::find(names.begin(), names.end(), k) != names.end();
+        }
+        if (!declared) Log::Error("keywords: shader " + s->Name() + " declares no keyword \"" + k + "\"");
+    }
+}
+
+void Material::EnableKeyword(std::string_view name) {
+    ApplyAuthored();
+    keywordBits_ |= Shader::KeywordBit(name);
+    own_.keywords = true;
+}
+void Material::DisableKeyword(std::string_view name) {
+    ApplyAuthored();
+    keywordBits_ &= ~Shader::KnownKeywordBit(name);
+    own_.keywords = true;
+}
+bool Material::IsKeywordEnabled(std::string_view name) const {
+    const std::uint32_t bit = Shader::KnownKeywordBit(name);
+    return bit && (KeywordBits() & bit);
+}
+std::uint32_t Material::KeywordBits() const {
+    ApplyAuthored();
+    return keywordBits_;
 }
 
 Shader* Material::GetShader() const {

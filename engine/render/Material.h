@@ -25,8 +25,9 @@ struct MaterialFloat {
     float value = 0;
 };
 
-// A shader and its named colour, float and texture properties. Authored as a data asset
-// (content/assets/...json: "shader", "renderQueue", "colors", "floats") or made in code.
+// A shader, the keywords of its variant, and its named colour, float and texture properties.
+// Authored as a data asset (content/assets/...json: "shader", "renderQueue", "keywords", "colors",
+// "floats") or made in code.
 class Material : public DataAsset {
 public:
     Material() = default;
@@ -57,6 +58,14 @@ public:
         own_.queue = true;
     }
 
+    // Keywords choose the shader's variant (its @keywords, #defined when on), so that what differs
+    // between two materials of one shader is compiled out of each instead of branched on per pixel.
+    // They add to what the renderer asks for; a keyword the shader does not declare does nothing.
+    void EnableKeyword(std::string_view name);
+    void DisableKeyword(std::string_view name);
+    bool IsKeywordEnabled(std::string_view name) const;
+    std::uint32_t KeywordBits() const;  // Shader::KeywordBit bits
+
     void SetColor(std::string_view name, Color c) { SetColor(Shader::PropertyToID(name), c); }
     void SetColor(int id, Color c);
     Color GetColor(std::string_view name) const;
@@ -79,10 +88,13 @@ public:
     bool ReadAtEveryUse() const override { return true; }
     // Everything about the material a draw reads, into a digest of what a frame draws.
     void AddTo(FrameDigest& digest) const;
+    // Reports an authored keyword that no pass of the shader declares.
+    void OnValidate() override;
 
     // Authored fields.
     std::string shader;  // shader name
     std::int32_t renderQueue = -1;
+    std::vector<std::string> keywords;
     std::vector<MaterialColor> colors;
     std::vector<MaterialFloat> floats;
 
@@ -96,13 +108,14 @@ private:
     mutable bool authoredApplied_ = false;
     mutable std::unordered_map<int, Color> colors_;
     mutable std::unordered_map<int, float> floats_;
+    mutable std::uint32_t keywordBits_ = 0;
     std::unordered_map<int, Ref<Texture>> textures_;
     std::uint32_t revision_ = 0;  // reloads taken in
     // A copy's original, its revision as last followed, and what was set on the copy itself.
     Ref<Material> source_;
     mutable std::uint32_t sourceRevision_ = 0;
     struct Own {
-        bool shader = false, queue = false;
+        bool shader = false, queue = false, keywords = false;
         std::unordered_set<int> colors, floats;
     } own_;
 };

@@ -34,6 +34,17 @@ void RenderContext::ExecuteCommandList(CommandList& list) {
 void RenderContext::SetCameraTarget(RenderTexture* target, Rect pixelRect) {
     cameraTarget_ = target;
     cameraRect_ = pixelRect;
+    depthAtFar_ = nullptr;  // until this camera clears it
+}
+
+void RenderContext::ApplyState(RenderState state) {
+    if (depthTarget_ && depthTarget_ == depthAtFar_) {
+        if (state.depth.writeEnabled)
+            depthAtFar_ = nullptr;
+        else if (state.depth.compare == CompareFunction::LessEqual)
+            state.depth.compare = CompareFunction::Always;
+    }
+    GraphicsDevice::ApplyState(state);
 }
 
 void RenderContext::SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection) {
@@ -77,12 +88,15 @@ void RenderContext::BindTarget(RenderTargetIdentifier color, RenderTargetIdentif
     current_ = color;
     viewportSet_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, rt->Framebuffer());
+    depthTarget_ = rt->HasDepth() ? rt : nullptr;
     // A separate depth target: attach its depth to the colour target's framebuffer for this pass.
     if (!(depth == color) && !rt->IsWindow()) {
         auto* d = dynamic_cast<RenderTexture*>(Resolve(depth));
-        if (d && d->DepthHandle())
+        if (d && d->DepthHandle()) {
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
                                    d->DepthHandle(), 0);
+            depthTarget_ = d;
+        }
     }
     if (rt == cameraTarget_)
         glViewport(static_cast<GLint>(cameraRect_.x), static_cast<GLint>(cameraRect_.y),
@@ -128,6 +142,14 @@ void RenderContext::Clear(ClearFlag flags, Color color, float depth) {
     GraphicsDevice::SetScissor(area);
     glClear(bits);
     GraphicsDevice::SetScissor(scissor_);
+    if ((bits & GL_DEPTH_BUFFER_BIT) && depthTarget_) {
+        const bool whole = area == Rect{0, 0, static_cast<float>(depthTarget_->Width()),
+                                        static_cast<float>(depthTarget_->Height())};
+        if (depth >= 1.0f && whole && depthTarget_ == cameraTarget_)
+            depthAtFar_ = depthTarget_;
+        else if (depth < 1.0f && depthTarget_ == depthAtFar_)
+            depthAtFar_ = nullptr;
+    }
 }
 
 void RenderContext::SetViewport(Rect pixels) {
@@ -210,7 +232,7 @@ void RenderContext::Blit(RenderTargetIdentifier source, RenderTargetIdentifier d
     if (!shader || pass < 0 || pass >= shader->PassCount()) return;
     auto& fs = ShaderFrameState::Current();
     fs.mainTexture = src;
-    GraphicsDevice::ApplyState(shader->Pass(pass).state);
+    ApplyState(shader->Pass(pass).state);
     if (shader->Bind(pass, m, Matrix4x4::Identity())) {
         glBindVertexArray(GraphicsDevice::FullScreenVao());
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -250,6 +272,7 @@ void RenderContext::CopyDepth(RenderTexture& from, RenderTexture& to, std::optio
     GraphicsDevice::SetScissor(area);
     glBlitFramebuffer(0, 0, from.Width(), from.Height(), 0, 0, to.Width(), to.Height(), GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
+    if (&to == depthAtFar_) depthAtFar_ = nullptr;
     GraphicsDevice::SetScissor(scissor_);
 }
 
@@ -264,7 +287,7 @@ void RenderContext::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* mate
     FlushBatch();
     Shader* shader = material ? material->GetShader() : nullptr;
     if (!mesh || !shader || pass < 0 || pass >= shader->PassCount()) return;
-    GraphicsDevice::ApplyState(shader->Pass(pass).state);
+    ApplyState(shader->Pass(pass).state);
     if (shader->Bind(pass, material, matrix)) mesh->Draw();
 }
 
@@ -280,6 +303,7 @@ struct DrawItem {
     std::size_t sequence;  // place in the visible list: the enabling order
     Texture* batchTexture;
     std::uint32_t keywords;
+    bool opaque;  // every pixel it draws is opaque
 };
 
 struct BatchState {
@@ -288,6 +312,7 @@ struct BatchState {
     int pass = -1;
     Texture* texture = nullptr;
     std::uint32_t keywords = 0;
+    bool opaque = false;
     RenderState state;
 };
 }  // namespace
@@ -310,8 +335,17 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         if (!filter.renderQueueRange.Contains(queue)) continue;
         const int ownPass = ownShader->FindPass(drawing.shaderTags);
         if (ownPass < 0) continue;
-        DrawItem it{r,     own, ownShader, ownPass, queue, r->sortingOrder, 0, index, r->BatchTexture(),
-                    r->ShaderKeywords()};
+        DrawItem it{r,
+                    own,
+                    ownShader,
+                    ownPass,
+                    queue,
+                    r->sortingOrder,
+                    0,
+                    index,
+                    r->BatchTexture(),
+                    r->ShaderKeywords(),
+                    false};
         if (drawing.overrideMaterial) {
             it.material = drawing.overrideMaterial;
             it.shader = drawing.overrideMaterial->GetShader();
@@ -319,6 +353,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
             if (!it.shader || it.pass < 0 || it.pass >= it.shader->PassCount()) continue;
         }
         it.depth = Vector3::Dot(r->transform().Position() - camPos, camFwd);
+        it.opaque = r->Batchable() && r->PaintsOpaque(*it.material);
         items.push_back(it);
     }
     switch (drawing.sorting) {
@@ -349,7 +384,7 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
         if (indices_.empty()) return;
         auto& fs = ShaderFrameState::Current();
         fs.mainTexture = batch.texture;
-        GraphicsDevice::ApplyState(batch.state);
+        ApplyState(batch.state);
         if (batch.shader->Bind(batch.pass, batch.material, Matrix4x4::Identity(), batch.keywords)) FlushBatch();
         vertices_.clear();
         indices_.clear();
@@ -358,19 +393,23 @@ void RenderContext::DrawRenderers(const RenderingData& data, const DrawingSettin
     for (const DrawItem& it : items) {
         RenderState state = it.shader->Pass(it.pass).state;
         if (stateBlock) state = stateBlock->Apply(state);
+        // Opaque pixels blended by their alpha over what is there are themselves.
+        if (it.opaque && state.blend.enabled && state.blend.src == BlendFactor::SrcAlpha &&
+            state.blend.dst == BlendFactor::OneMinusSrcAlpha)
+            state.blend.enabled = false;
         if (it.renderer->Batchable()) {
             if (!indices_.empty() && (batch.material != it.material || batch.shader != it.shader ||
                                       batch.pass != it.pass || batch.texture != it.batchTexture ||
-                                      batch.keywords != it.keywords)) {
+                                      batch.keywords != it.keywords || batch.opaque != it.opaque)) {
                 flush();
             }
-            batch = {it.material, it.shader, it.pass, it.batchTexture, it.keywords, state};
+            batch = {it.material, it.shader, it.pass, it.batchTexture, it.keywords, it.opaque, state};
             it.renderer->AppendBatch(vertices_, indices_, camera);
             // Keep index values within a draw's reach.
             if (vertices_.size() > 60000) flush();
         } else {
             flush();
-            GraphicsDevice::ApplyState(state);
+            ApplyState(state);
             it.renderer->DrawNow(*it.shader, it.pass, it.material);
         }
     }

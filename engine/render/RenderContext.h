@@ -100,6 +100,8 @@ public:
 
 private:
     void FlushBatch();
+    // Sets the state for the next draws, into the bound target's depth.
+    void ApplyState(RenderState state);
     struct Temporary {
         std::unique_ptr<RenderTexture> texture;
     };
@@ -111,6 +113,12 @@ private:
     std::unordered_map<int, std::unique_ptr<RenderTexture>> temporaries_;
     std::vector<std::unique_ptr<RenderTexture>> pool_;  // released targets kept for reuse
     std::unique_ptr<RenderTexture> scratch_;
+    // Whose depth the bound target tests and writes, and the camera target's depth when this camera
+    // cleared it to the far plane all over and nothing has written it since: there a test that
+    // passes anything no farther passes every pixel, and is left out (a software rasteriser then
+    // reads no depth for a full-screen backdrop).
+    RenderTexture* depthTarget_ = nullptr;
+    RenderTexture* depthAtFar_ = nullptr;
 
     // Sprite batching.
     std::vector<RenderVertex> vertices_;

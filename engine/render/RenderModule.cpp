@@ -1,5 +1,7 @@
 #include "engine/render/RenderModule.h"
 
+#include <cmath>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -80,8 +82,23 @@ void RenderModule::Run(Runtime&) {
     } else {
         ++stillShown_;
     }
-    GraphicsDevice::CopyToWindow(*still_);
+    CopyStill(over, w, h);
     DrawUi(over, w, h);
+}
+
+void RenderModule::CopyStill(std::span<const UiDrawItem> over, int w, int h) {
+    // The card's opaque middle paints over the copy at once: its whole pixels are left out of it.
+    std::optional<Rect> card;
+    for (const Rect& r : UiRenderer::OpaqueAreas(over))
+        if (!card || r.width * r.height > card->width * card->height) card = r;
+    const Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    if (!card) {
+        GraphicsDevice::CopyToWindow(*still_);
+        return;
+    }
+    const float x0 = std::ceil(card->XMin()), y0 = std::ceil(card->YMin());
+    const Rect inside{x0, y0, std::floor(card->XMax()) - x0, std::floor(card->YMax()) - y0};
+    for (const Rect& band : screen.Without(inside)) GraphicsDevice::CopyToWindow(*still_, band);
 }
 
 void RenderModule::DrawUi(std::span<const UiDrawItem> items, int w, int h) {

@@ -48,6 +48,8 @@ private:
     void DrawCameras(const std::vector<Camera*>& cameras, RenderTexture* target, const std::vector<Rect>& hidden);
     // UI items over the window's framebuffer.
     void DrawUi(std::span<const UiDrawItem> items, int w, int h);
+    // Shows the kept picture of the dimmed level under `over`, the UI still to be drawn.
+    void CopyStill(std::span<const UiDrawItem> over, int w, int h);
 
     RenderPipeline pipeline_;
     RenderContext context_;

@@ -115,6 +115,7 @@ void RegisterRenderTypes() {
         .Field("shader", &Material::shader,
                [](const std::string& name) { return name.empty() ? std::string() : Shader::Problem(name); })
         .Field("renderQueue", &Material::renderQueue)
+        .Field("keywords", &Material::keywords)
         .Field("colors", &Material::colors)
         .Field("floats", &Material::floats);
 

@@ -94,6 +94,14 @@ std::uint32_t SpriteRenderer::KeywordsFor(bool picture, SpriteShape shape) {
     return (picture ? kPicture : 0) | cut;
 }
 
+bool SpriteRenderer::PaintsOpaque(const Material& drawnWith) const {
+    // The sprite shader paints the vertex colour times _Color: a plain square of opaque colours.
+    static const int kColor = Shader::PropertyToID("_Color");
+    const Material* sprites = DefaultSpriteMaterial();
+    return sprites && drawnWith.GetShader() == sprites->GetShader() && shape == SpriteShape::Square &&
+           !GetTexture() && color.a >= 1 && Shader::ColorFor(&drawnWith, kColor).a >= 1;
+}
+
 Texture* SpriteRenderer::GetTexture() const {
     if (Texture* t = texture_.Get()) return t;
     return sprite.empty() ? nullptr : Texture::LoadSprite(sprite);

@@ -56,6 +56,9 @@ public:
     // The shader keywords this renderer draws with (Shader::KeywordBit bits): what it needs of its
     // shader, so that the variant drawn runs no code it does not use. Batches share them.
     virtual std::uint32_t ShaderKeywords() const { return 0; }
+    // Whether every pixel this renderer draws with `material` is opaque: blending it over what is
+    // there gives itself, so it is drawn without reading what is there.
+    virtual bool PaintsOpaque(const Material&) const { return false; }
     virtual void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
                              const Camera* camera) const;
     // Everything else draws itself with the bound program.

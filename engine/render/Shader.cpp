@@ -212,6 +212,13 @@ void Shader::SetGlobalFloat(int id, float value) {
 void Shader::SetGlobalColor(int id, Color value) {
     GlobalProps().colors[id] = value;
 }
+
+Color Shader::ColorFor(const Material* material, int id) {
+    if (const Color* c = material ? material->FindColor(id) : nullptr) return *c;
+    const auto& colors = GlobalProps().colors;
+    const auto it = colors.find(id);
+    return it != colors.end() ? it->second : Color::White();
+}
 void Shader::ClearGlobals() {
     GlobalProps() = Globals{};
 }
@@ -408,10 +415,16 @@ Shader::~Shader() {
             if (v.program && v.generation == GraphicsDevice::Generation()) glDeleteProgram(v.program);
 }
 
-std::uint32_t Shader::KeywordBit(std::string_view name) {
-    auto& k = Keywords().names;
+std::uint32_t Shader::KnownKeywordBit(std::string_view name) {
+    const auto& k = Keywords().names;
     for (std::size_t i = 0; i < k.size(); ++i)
         if (k[i] == name) return 1u << i;
+    return 0;
+}
+
+std::uint32_t Shader::KeywordBit(std::string_view name) {
+    if (const std::uint32_t known = KnownKeywordBit(name)) return known;
+    auto& k = Keywords().names;
     if (k.size() >= 32) {
         Log::Error("Shader keyword " + std::string(name) + ": no bit left (32 keywords are in use)");
         return 0;
@@ -442,6 +455,7 @@ ShaderFrameState& ShaderFrameState::Current() {
 bool Shader::Bind(int index, const Material* material, const Matrix4x4& objectToWorld, std::uint32_t keywords) {
     if (index < 0 || index >= PassCount() || !GraphicsDevice::Available()) return false;
     ShaderPass& p = passes_[static_cast<std::size_t>(index)];
+    if (material) keywords |= material->KeywordBits();
     keywords &= p.keywordMask;
     ShaderPass::Variant* v = nullptr;
     for (auto& candidate : p.variants)
@@ -499,12 +513,7 @@ bool Shader::Bind(int index, const Material* material, const Matrix4x4& objectTo
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
             glBindTexture(GL_TEXTURE_2D, t->Handle());
         } else if (u.type == GL_FLOAT_VEC4) {
-            const Color* c = material ? material->FindColor(u.propertyId) : nullptr;
-            if (!c) {
-                auto it = g.colors.find(u.propertyId);
-                if (it != g.colors.end()) c = &it->second;
-            }
-            Color v = c ? *c : Color::White();
+            const Color v = ColorFor(material, u.propertyId);
             glUniform4f(u.location, v.r, v.g, v.b, v.a);
         } else if (u.type == GL_FLOAT) {
             const float* f = material ? material->FindFloat(u.propertyId) : nullptr;

@@ -86,6 +86,8 @@ public:
     static Texture* GetGlobalTexture(int id);
     static void SetGlobalFloat(int id, float value);
     static void SetGlobalColor(int id, Color value);
+    // The colour a pass reads for property `id`: the material's, else the global one, else white.
+    static Color ColorFor(const Material* material, int id);
     static void ClearGlobals();
     // Whether any program built so far reads the clock (_Time): then no two frames draw alike.
     static bool AnyReadsTime();
@@ -99,13 +101,16 @@ public:
     int FindPass(const std::vector<ShaderTagId>& tags) const;
 
     // Makes pass `index` current with `material`'s properties (nullptr: defaults and globals only),
-    // in the variant of the `keywords` bits the pass declares (others are ignored). False when the
+    // in the variant of the `keywords` bits and the material's that the pass declares (others are
+    // ignored). False when the
     // program cannot be built.
     bool Bind(int index, const Material* material, const Matrix4x4& objectToWorld, std::uint32_t keywords = 0);
 
     // The bit of a keyword name, the same in every shader (at most 32 names in a program); 0 once
     // the names are used up (logged).
     static std::uint32_t KeywordBit(std::string_view name);
+    // The bit of a keyword name already given one, else 0 (a question that takes no bit).
+    static std::uint32_t KnownKeywordBit(std::string_view name);
     // Programs compiled so far for pass `index` (statistics for tests).
     int VariantCount(int index) const;
 

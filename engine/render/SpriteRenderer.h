@@ -32,6 +32,7 @@ public:
     bool Batchable() const override { return true; }
     Texture* BatchTexture() const override { return GetTexture(); }
     std::uint32_t ShaderKeywords() const override { return KeywordsFor(GetTexture() != nullptr, shape); }
+    bool PaintsOpaque(const Material& material) const override;
     void AppendBatch(std::vector<RenderVertex>& vertices, std::vector<std::uint32_t>& indices,
                      const Camera* camera) const override;
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -55,6 +56,74 @@ std::unique_ptr<Texture> Texture::FromAlpha(int width, int height, std::vector<s
     t->pixels_ = std::move(alpha);
     t->channels_ = 1;
     return t;
+}
+
+const std::vector<Rect>& Texture::VisibleAreas() {
+    if (!visibleKnown_) {
+        const std::size_t texels =
+            static_cast<std::size_t>(std::max(width_, 0)) * static_cast<std::size_t>(std::max(height_, 0));
+        if (channels_ == 4 && !pixels_.empty() && pixels_.size() >= texels * 4)
+            visible_ = VisibleAreas(width_, height_, pixels_);
+        else
+            visible_ = {Rect{0, 0, 1, 1}};
+        visibleKnown_ = true;
+    }
+    return visible_;
+}
+
+std::vector<Rect> Texture::VisibleAreas(int width, int height, std::span<const std::uint8_t> rgba) {
+    // Small enough to follow a thin outline, large enough that a picture is a few dozen quads.
+    constexpr int kCell = 8;
+    const auto count = [](int n) { return static_cast<std::size_t>(n); };
+    if (width <= 0 || height <= 0 || rgba.size() < count(width) * count(height) * 4)
+        return {Rect{0, 0, 1, 1}};
+    const int cols = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
+    std::vector<std::uint8_t> shown(count(cols) * count(rows), 0);
+    const auto cell = [&](int c, int r) -> std::uint8_t& { return shown[count(r) * count(cols) + count(c)]; };
+    // A bilinear sample inside a cell reads the texels of the cell and one beyond it on each side,
+    // so a texel that is not clear shows in its own cell and in those a texel away.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(count(y) * count(width) + count(x)) * 4 + 3] == 0) continue;
+            for (int ty = std::max(y - 1, 0); ty <= std::min(y + 1, height - 1); ++ty)
+                for (int tx = std::max(x - 1, 0); tx <= std::min(x + 1, width - 1); ++tx)
+                    cell(tx / kCell, ty / kCell) = 1;
+        }
+    // Runs of shown cells along each row; a run goes on down while the next row repeats it.
+    struct Run {
+        int c0, c1, r0;
+    };
+    std::vector<Rect> out;
+    const auto close = [&](const Run& run, int r1) {
+        const auto u = [&](int c) {
+            return static_cast<float>(std::min(c * kCell, width)) / static_cast<float>(width);
+        };
+        const auto v = [&](int r) {
+            return static_cast<float>(std::min(r * kCell, height)) / static_cast<float>(height);
+        };
+        out.push_back({u(run.c0), v(run.r0), u(run.c1) - u(run.c0), v(r1) - v(run.r0)});
+    };
+    std::vector<Run> open, next;
+    for (int r = 0; r <= rows; ++r) {
+        next.clear();
+        for (int c = 0; r < rows && c < cols; ++c) {
+            if (!cell(c, r)) continue;
+            int end = c + 1;
+            while (end < cols && cell(end, r)) ++end;
+            const auto same = std::find_if(open.begin(), open.end(),
+                                           [&](const Run& o) { return o.c0 == c && o.c1 == end; });
+            if (same != open.end()) {
+                next.push_back(*same);
+                open.erase(same);
+            } else {
+                next.push_back({c, end, r});
+            }
+            c = end;
+        }
+        for (const Run& run : open) close(run, r);
+        open.swap(next);
+    }
+    return out;
 }
 
 namespace {

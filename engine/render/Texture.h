@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/math/Rect.h"
 #include "engine/render/RenderingTypes.h"
 
 namespace engine {
@@ -31,6 +33,14 @@ public:
     // Single-channel pixels (glyph atlases), sampled as (1, 1, 1, value).
     static std::unique_ptr<Texture> FromAlpha(int width, int height, std::vector<std::uint8_t> alpha);
 
+    // Where a filtered sample of the picture can be other than fully transparent, as rectangles
+    // in texture coordinates (0..1, rows bottom-up): drawing only these shows the same picture at
+    // a fraction of the pixels for one that is mostly clear. The whole picture when its pixels are
+    // not known here; none when it is clear everywhere.
+    const std::vector<Rect>& VisibleAreas();
+    // The same for `rgba`, `width` x `height` pixels of four bytes, in cells of a few texels.
+    static std::vector<Rect> VisibleAreas(int width, int height, std::span<const std::uint8_t> rgba);
+
 protected:
     void Release();
     int width_ = 0, height_ = 0;
@@ -42,6 +52,8 @@ protected:
 private:
     std::vector<std::uint8_t> pixels_;
     int channels_ = 4;
+    std::vector<Rect> visible_;
+    bool visibleKnown_ = false;
 };
 
 // An off-screen target: a colour texture and an optional depth-stencil texture behind a framebuffer.

@@ -58,6 +58,29 @@ void TurnedQuad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, c
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// A picture's quad `r` showing `uv` of `tex`, cut to the parts where the picture is not clear: the
+// same pixels at the same texture coordinates, without the blending of clear ones.
+void PictureQuads(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r, Rect uv,
+                  Texture& tex, Color c) {
+    const auto along = [](float t, float t0, float t1, float p0, float p1) {
+        return t <= t0 ? p0 : t >= t1 ? p1 : p0 + (t - t0) / (t1 - t0) * (p1 - p0);
+    };
+    for (const Rect& area : tex.VisibleAreas()) {
+        const float u0 = std::max(area.XMin(), uv.XMin()), u1 = std::min(area.XMax(), uv.XMax());
+        const float v0 = std::max(area.YMin(), uv.YMin()), v1 = std::min(area.YMax(), uv.YMax());
+        if (u1 <= u0 || v1 <= v0) continue;
+        if (u0 == uv.XMin() && u1 == uv.XMax() && v0 == uv.YMin() && v1 == uv.YMax()) {
+            Quad(v, idx, r, uv, c);
+            continue;
+        }
+        const float x0 = along(u0, uv.XMin(), uv.XMax(), r.XMin(), r.XMax());
+        const float x1 = along(u1, uv.XMin(), uv.XMax(), r.XMin(), r.XMax());
+        const float y0 = along(v0, uv.YMin(), uv.YMax(), r.YMin(), r.YMax());
+        const float y1 = along(v1, uv.YMin(), uv.YMax(), r.YMin(), r.YMax());
+        Quad(v, idx, {x0, y0, x1 - x0, y1 - y0}, {u0, v0, u1 - u0, v1 - v0}, c);
+    }
+}
+
 // A rounded rectangle as the part its shape leaves whole, flat quads, and its rim (the corners and
 // a pixel along each side), the only part where the shape cuts. `radius` as the shader takes it.
 void SplitRounded(Rect r, float radius, std::vector<Rect>& whole, std::vector<Rect>& rim) {
@@ -94,22 +117,6 @@ std::optional<Rect> OpaqueCore(const UiDrawItem& it) {
     SplitRounded(r, it.cornerRadius, whole, rim);
     if (whole.empty()) return std::nullopt;
     return whole.front();
-}
-
-// `r` less the part of it `o` covers: up to four bands.
-std::vector<Rect> Uncovered(Rect r, Rect o) {
-    const float x0 = std::max(r.XMin(), o.XMin()), x1 = std::min(r.XMax(), o.XMax());
-    const float y0 = std::max(r.YMin(), o.YMin()), y1 = std::min(r.YMax(), o.YMax());
-    if (x1 <= x0 || y1 <= y0) return {r};
-    std::vector<Rect> out;
-    auto add = [&](float a, float b, float c, float d) {
-        if (c > a && d > b) out.push_back({a, b, c - a, d - b});
-    };
-    add(r.XMin(), r.YMin(), r.XMax(), y0);
-    add(r.XMin(), y1, r.XMax(), r.YMax());
-    add(r.XMin(), y0, x0, y1);
-    add(x1, y0, r.XMax(), y1);
-    return out;
 }
 
 // The wedge a radial fill shows: centre, start angle and signed sweep (anticlockwise positive).
@@ -179,19 +186,62 @@ Texture* UiRenderer::SpriteTexture(const std::string& name) {
     return Texture::LoadSprite(name);
 }
 
-void UiRenderer::Submit(Material& material, Texture* texture, std::uint32_t keywords) {
+void UiRenderer::Place(const DrawKind& kind) {
     if (indices_.empty()) return;
-    Shader* shader = material.GetShader();
-    auto& fs = ShaderFrameState::Current();
-    fs.mainTexture = texture;
-    if (shader && shader->Bind(0, &material, Matrix4x4::Identity(), keywords)) {
-        batch_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(),
-                      BufferUsage::Stream);
-        batch_.Draw(indices_.size());
+    Rect bounds{vertices_.front().position[0], vertices_.front().position[1], 0, 0};
+    for (const RenderVertex& v : vertices_) bounds = bounds.Enclosing({v.position[0], v.position[1], 0, 0});
+    const auto overlaps = [&](const Batch& b) {
+        return std::any_of(b.bounds.begin(), b.bounds.end(), [&](const Rect& o) {
+            return bounds.XMin() < o.XMax() && o.XMin() < bounds.XMax() && bounds.YMin() < o.YMax() &&
+                   o.YMin() < bounds.YMax();
+        });
+    };
+    // The latest draw of the same kind takes it, when nothing drawn after that one overlaps it: what
+    // covers no common pixel may be drawn in any order, and one draw costs less than several.
+    Batch* into = nullptr;
+    for (std::size_t i = used_; i-- > 0;) {
+        if (batches_[i].kind == kind) {
+            into = &batches_[i];
+            break;
+        }
+        if (overlaps(batches_[i])) break;
     }
-    fs.mainTexture = nullptr;
+    if (!into) {
+        if (used_ == batches_.size()) batches_.emplace_back();
+        into = &batches_[used_++];
+        into->kind = kind;
+        into->bounds.clear();
+        into->vertices.clear();
+        into->indices.clear();
+    }
+    into->bounds.push_back(bounds);
+    const auto base = static_cast<std::uint32_t>(into->vertices.size());
+    into->vertices.insert(into->vertices.end(), vertices_.begin(), vertices_.end());
+    for (const std::uint32_t i : indices_) into->indices.push_back(base + i);
     vertices_.clear();
     indices_.clear();
+}
+
+void UiRenderer::Submit(Batch& batch) {
+    static const std::uint32_t kRadial = Shader::KeywordBit("RADIAL");
+    const DrawKind& kind = batch.kind;
+    Shader* shader = kind.material->GetShader();
+    if (!shader || batch.indices.empty()) return;
+    RenderState state;
+    state.depth = {false, CompareFunction::Always};
+    // Opaque pixels blended over what is there are themselves: no need to read what is there.
+    if (!kind.opaque) state.blend = {true, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, true};
+    GraphicsDevice::ApplyState(state);
+    GraphicsDevice::SetScissor(kind.scissor);
+    if (kind.keywords & kRadial) kind.material->SetColor("_Arc", kind.arc);
+    auto& fs = ShaderFrameState::Current();
+    fs.mainTexture = kind.texture;
+    if (shader->Bind(0, kind.material, Matrix4x4::Identity(), kind.keywords)) {
+        batch_.Upload(batch.vertices.data(), batch.vertices.size(), batch.indices.data(),
+                      batch.indices.size(), BufferUsage::Stream);
+        batch_.Draw(batch.indices.size());
+    }
+    fs.mainTexture = nullptr;
 }
 
 void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) {
@@ -206,10 +256,9 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
     auto& fs = ShaderFrameState::Current();
     fs.screenWidth = static_cast<float>(width);
     fs.screenHeight = static_cast<float>(height);
-    RenderState state;
-    state.depth = {false, CompareFunction::Always};
-    state.blend = {true, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, true};
-    GraphicsDevice::ApplyState(state);
+    used_ = 0;
+    vertices_.clear();
+    indices_.clear();
 
     // For each item, the later opaque panel that hides most of it (a dim behind a card).
     std::vector<std::optional<Rect>> cores(items.size());
@@ -233,12 +282,9 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
     for (std::size_t index = 0; index < items.size(); ++index) {
         const UiDrawItem& it = items[index];
         if (it.color.a <= 0) continue;
-        if (it.clipped) {
-            if (it.clipRect.width <= 0 || it.clipRect.height <= 0) continue;
-            GraphicsDevice::SetScissor(it.clipRect);
-        } else {
-            GraphicsDevice::SetScissor(std::nullopt);
-        }
+        if (it.clipped && (it.clipRect.width <= 0 || it.clipRect.height <= 0)) continue;
+        DrawKind draw;
+        draw.scissor = it.clipped ? std::optional<Rect>(it.clipRect) : std::nullopt;
         if (it.kind == UiDrawItem::Kind::Image) {
             Texture* tex = it.sprite.empty() ? nullptr : SpriteTexture(it.sprite);
             const bool filled = it.type == ImageType::Filled;
@@ -254,52 +300,77 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
             if (radial && sweep == 0) continue;
             const bool rounded = it.shape == ImageShape::RoundedRectangle && !tex && it.cornerRadius > 0;
             // Only what the image needs runs per pixel: a plain rectangle is a flat blended quad.
-            std::uint32_t keywords = 0;
-            if (tex) keywords |= kPicture;
-            if (rounded) {
-                keywords |= kRounded;
-                image_->SetColor("_Rect", {it.rect.x, it.rect.y, it.rect.width, it.rect.height});
-                image_->SetColor("_Shape", {it.cornerRadius, 0, 0, 0});
-            }
+            draw.material = image_.get();
+            draw.texture = tex;
+            if (tex) draw.keywords |= kPicture;
+            if (rounded) draw.keywords |= kRounded;
             if (radial) {
-                keywords |= kRadial;
-                image_->SetColor("_Arc", {cx, cy, start, sweep});
+                draw.keywords |= kRadial;
+                draw.arc = {cx, cy, start, sweep};
             }
+            // The rounded rectangle rides on its vertices, so that panels of any size share a draw.
+            const auto shaped = [&] {
+                if (!rounded) return;
+                for (RenderVertex& v : vertices_) {
+                    v.position[2] = it.cornerRadius;
+                    v.extra[0] = it.rect.x;
+                    v.extra[1] = it.rect.y;
+                    v.extra[2] = it.rect.width;
+                    v.extra[3] = it.rect.height;
+                }
+            };
+            const bool opaque = it.color.a >= 1;
             if (rounded && !radial && r == it.rect && it.cornerRadius >= 1) {
                 // The shape's code runs only on the rim: inside, a rounded panel is a flat quad.
                 std::vector<Rect> whole, rim;
                 SplitRounded(r, it.cornerRadius, whole, rim);
                 for (const Rect& part : whole) Quad(vertices_, indices_, part, uv, it.color);
-                Submit(*image_, nullptr, keywords & ~kRounded);
+                DrawKind inside = draw;
+                inside.keywords &= ~kRounded;
+                inside.opaque = opaque;
+                Place(inside);
                 for (const Rect& part : rim) Quad(vertices_, indices_, part, uv, it.color);
-                Submit(*image_, nullptr, keywords);
+                shaped();
+                Place(draw);
                 continue;
             }
-            if (keywords == 0 && !filled) {
+            if (draw.keywords == 0) draw.opaque = opaque;
+            if (draw.keywords == 0 && !filled) {
                 // A plain rectangle draws only what no later opaque panel paints over.
                 if (const std::optional<Rect> cover = hiddenBy(index, r)) {
-                    for (const Rect& part : Uncovered(r, *cover)) Quad(vertices_, indices_, part, uv, it.color);
-                    Submit(*image_, nullptr, 0);
+                    for (const Rect& part : r.Without(*cover)) Quad(vertices_, indices_, part, uv, it.color);
+                    Place(draw);
                     continue;
                 }
             }
-            Quad(vertices_, indices_, r, uv, it.color);
-            Submit(*image_, tex, keywords);
+            if (tex)
+                PictureQuads(vertices_, indices_, r, uv, *tex, it.color);
+            else
+                Quad(vertices_, indices_, r, uv, it.color);
+            shaped();
+            Place(draw);
         } else if (it.kind == UiDrawItem::Kind::Quads) {
             // However many, one call: confetti costs its pixels, not a draw per piece.
             Texture* tex = it.sprite.empty() ? nullptr : SpriteTexture(it.sprite);
             for (const UiQuad& q : it.quads)
                 if (q.color.a > 0 && q.size.x > 0 && q.size.y > 0) TurnedQuad(vertices_, indices_, q);
-            Submit(*image_, tex, tex ? kPicture : 0);
+            draw.material = image_.get();
+            draw.texture = tex;
+            if (tex) draw.keywords |= kPicture;
+            Place(draw);
         } else {
             FontAtlas* font = FontAtlas::Named(it.font);
             if (!font || it.text.empty()) continue;
             const int a = static_cast<int>(it.alignment);
             for (const auto& q : font->Layout(it.text, it.fontSize, it.rect, a % 3, a / 3))
                 Quad(vertices_, indices_, q.screen, q.uv, it.color);
-            Submit(*text_, &font->AtlasTexture(), font->DistanceField() ? kDistanceField : 0);
+            draw.material = text_.get();
+            draw.texture = &font->AtlasTexture();
+            draw.keywords = font->DistanceField() ? kDistanceField : 0;
+            Place(draw);
         }
     }
+    for (std::size_t i = 0; i < used_; ++i) Submit(batches_[i]);
     GraphicsDevice::SetScissor(std::nullopt);
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/VertexBuffers.h"
@@ -34,10 +35,31 @@ public:
     Texture* SpriteTexture(const std::string& name);
 
 private:
-    void Submit(Material& material, Texture* texture, std::uint32_t keywords);
+    // What a draw draws with.
+    struct DrawKind {
+        Material* material = nullptr;
+        Texture* texture = nullptr;
+        std::uint32_t keywords = 0;
+        bool opaque = false;  // every pixel it covers is opaque: drawn without blending
+        std::optional<Rect> scissor;
+        Color arc;  // a radial fill's wedge (RADIAL)
+        bool operator==(const DrawKind&) const = default;
+    };
+    // One draw and the quads of the items' parts in it.
+    struct Batch {
+        DrawKind kind;
+        std::vector<Rect> bounds;  // of each part, screen pixels
+        std::vector<RenderVertex> vertices;
+        std::vector<std::uint32_t> indices;
+    };
+    // Moves the quads made in vertices_ and indices_ into a draw of that kind.
+    void Place(const DrawKind& kind);
+    void Submit(Batch& batch);
     std::shared_ptr<Material> image_, text_;
-    std::vector<RenderVertex> vertices_;
+    std::vector<RenderVertex> vertices_;  // the part being made
     std::vector<std::uint32_t> indices_;
+    std::vector<Batch> batches_;  // this frame's draws, in order, the first used_ of them
+    std::size_t used_ = 0;
     VertexBuffers batch_;
 };
 

@@ -1,14 +1,17 @@
 // Clear glass on a sprite's quad: a tube or a cup, open at the top, rounded at the bottom, in
-// two layers. The back layer (_Front 0), behind the liquid, is the faint body, denser toward the
-// sides as a curved glass looks; the front layer (_Front 1), in front of it, is the walls with a
-// bright outer edge, the rim at the mouth and the highlights. Sizes are metres: the quad is the
-// glass's outer box with _Margin round it (room for the rim's _Lip on either side).
+// two layers. The back layer, behind the liquid, is the faint body, denser toward the sides as a
+// curved glass looks; the front layer (keyword FRONT), in front of it, is the walls with a bright
+// outer edge, the rim at the mouth and the highlights. The layers are variants, not a branch on a
+// uniform: a software rasteriser runs both sides of every branch for every pixel. Sizes are
+// metres: the quad is the glass's outer box with _Margin round it (room for the rim's _Lip on
+// either side).
 @queue 3000
 @pass Glass
 @tags Unlit
 @blend SrcAlpha OneMinusSrcAlpha
 @zwrite off
 @ztest lequal
+@keywords FRONT
 @vertex
 layout(location = 0) in vec3 _Position;
 layout(location = 1) in vec2 _UV;
@@ -31,7 +34,6 @@ uniform float _Corner;     // outer radius of the bottom corners
 uniform float _Margin;     // quad beyond the glass
 uniform float _Lip;        // the rim's reach beyond the walls
 uniform float _LipHeight;  // and its height
-uniform float _Front;      // 1: the front layer
 uniform vec4 _GlassColor;  // rgb: tint, a: strength
 in vec2 vP;
 flat in vec2 vSize;
@@ -60,7 +62,8 @@ void main() {
     // the quad's pixels stop there.
     bool interior = cavity < -2.0 * px && p.y < he.y - _LipHeight - 2.0 * px;
     float a;
-    if (_Front > 0.5) {
+#ifdef FRONT
+    {
         // Highlights down the glass: a broad soft one on the left, a thin one beside it, a faint one right.
         float span = smoothstep(floorY + 0.05, floorY + 0.25, p.y) *
                      (1.0 - smoothstep(he.y - _LipHeight - 0.25, he.y - _LipHeight - 0.05, p.y));
@@ -82,7 +85,9 @@ void main() {
             float lipShade = 0.4 + 0.4 * smoothstep(-_LipHeight * 0.5, _LipHeight * 0.3, p.y - he.y + _LipHeight * 0.5);
             a = max(a, onLip * lipShade);
         }
-    } else {
+    }
+#else
+    {
         float inside = 1.0;
         if (!interior) {
             float outer = max(RoundedBox(p - vec2(0.0, _Corner * 0.5), vec2(he.x, he.y + _Corner * 0.5), _Corner),
@@ -91,6 +96,7 @@ void main() {
         }
         a = inside * (0.05 + 0.1 * smoothstep(0.3, 1.0, abs(2.0 * s - 1.0)));
     }
+#endif
     a *= _GlassColor.a;
     if (a <= 0.003) discard;
     fragColor = vec4(_GlassColor.rgb, a);

@@ -1,6 +1,7 @@
-// UI images in screen pixels: colour, times the picture (PICTURE); rounded corners (ROUNDED,
-// _Shape.x pixels) and radial fills (RADIAL: _Arc = centre, start degrees, signed sweep) cut per
-// pixel. A plain rectangle runs none of that: the renderer picks the variant per image.
+// UI images in screen pixels: colour, times the picture (PICTURE); rounded corners (ROUNDED: the
+// rectangle in _Extra, the corner radius in _Position.z, pixels, so that panels share a draw) and
+// radial fills (RADIAL: _Arc = centre, start degrees, signed sweep) cut per pixel. A plain
+// rectangle runs none of that: the renderer picks the variant per image.
 @queue 3000
 @pass UI
 @tags Unlit
@@ -12,12 +13,21 @@
 layout(location = 0) in vec3 _Position;
 layout(location = 1) in vec2 _UV;
 layout(location = 2) in vec4 _VertexColor;
+layout(location = 3) in vec4 _Extra;
 noperspective out vec2 vUV;
 flat out vec4 vColor;
+#ifdef ROUNDED
+flat out vec4 vRect;
+flat out float vRadius;
+#endif
 void main() {
     gl_Position = vec4(_Position.xy / _ScreenParams.xy * 2.0 - 1.0, 0.0, 1.0);
     vUV = _UV;
     vColor = _VertexColor;
+#ifdef ROUNDED
+    vRect = _Extra;
+    vRadius = _Position.z;
+#endif
 }
 @fragment
 precision highp float;  // pixel positions on large screens
@@ -25,8 +35,8 @@ precision highp float;  // pixel positions on large screens
 uniform sampler2D _MainTex;
 #endif
 #ifdef ROUNDED
-uniform vec4 _Rect;
-uniform vec4 _Shape;
+flat in vec4 vRect;
+flat in float vRadius;
 #endif
 #ifdef RADIAL
 uniform vec4 _Arc;
@@ -40,9 +50,9 @@ void main() {
     c *= texture(_MainTex, vUV);
 #endif
 #ifdef ROUNDED
-    vec2 he = _Rect.zw * 0.5;
-    float r = min(_Shape.x, min(he.x, he.y));
-    vec2 q = abs(gl_FragCoord.xy - (_Rect.xy + he)) - (he - vec2(r));
+    vec2 he = vRect.zw * 0.5;
+    float r = min(vRadius, min(he.x, he.y));
+    vec2 q = abs(gl_FragCoord.xy - (vRect.xy + he)) - (he - vec2(r));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     c.a *= clamp(0.5 - d, 0.0, 1.0);
 #endif

@@ -122,6 +122,63 @@ TEST_F(HotReloadDrawing, AMaterialTakesItsNewValuesInPlaceAndItsCopiesFollowButK
     EXPECT_TRUE(Near(At(50, 100), kGreen));
 }
 
+TEST_F(HotReloadDrawing, AMaterialsKeywordsChooseTheVariantItDrawsAndFollowAReload) {
+    dir_.Write("shaders/Test/Paint.glsl",
+               "@queue 3000\n@pass Sprite\n@tags Unlit\n@zwrite off\n@ztest lequal\n@keywords GREEN WHITE\n@vertex\n"
+               "layout(location = 0) in vec3 _Position;\n"
+               "void main() { gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0); }\n"
+               "@fragment\nuniform vec4 _Color;\nout vec4 fragColor;\nvoid main() {\n"
+               "#if defined(GREEN)\nfragColor = vec4(0.0, 1.0, 0.0, 1.0);\n"
+               "#elif defined(WHITE)\nfragColor = vec4(1.0);\n"
+               "#else\nfragColor = _Color;\n#endif\n}\n");
+    ASSERT_EQ(ReloadShader().status, ReloadResult::Status::Reloaded);
+    const Rgba kWhite{255, 255, 255, 255};
+    const auto reloadMaterial = [&](const char* keywords) {
+        dir_.Write("resources/Paint.json", std::string(R"({"type": "Material", "fields": {"shader": "Test/Paint",
+            "keywords": )") + keywords + R"(, "colors": [{"name": "_Color", "value": [1, 0, 0, 1]}]}})");
+        ASSERT_EQ(SceneFilesReloadKind().reload("resources/Paint.json").status, ReloadResult::Status::Reloaded);
+    };
+    reloadMaterial(R"(["GREEN"])");
+    EXPECT_TRUE(material_->IsKeywordEnabled("GREEN"));
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kGreen));
+
+    // A copy follows the file's keywords until code sets its own.
+    auto* other = SceneObject::Create("Other")->AddComponent<SpriteRenderer>();
+    other->transform().SetPosition({0.35f, 0, 0});
+    other->size = {0.1f, 0.1f};
+    other->SetSharedMaterial(material_.Get());
+    Material* copy = other->GetMaterial();
+    reloadMaterial("[]");
+    EXPECT_FALSE(copy->IsKeywordEnabled("GREEN"));
+    copy->EnableKeyword("WHITE");
+    reloadMaterial(R"(["GREEN"])");
+    Frame();
+    EXPECT_TRUE(Near(At(50, 100), kGreen));
+    EXPECT_TRUE(Near(At(85, 100), kWhite));
+    copy->DisableKeyword("WHITE");
+    Frame();
+    EXPECT_TRUE(Near(At(85, 100), kRed)) << "the copy's own keywords are none, whatever the file says";
+    EXPECT_TRUE(Near(At(50, 100), kGreen));
+    EXPECT_EQ(shader_->VariantCount(0), 3);
+}
+
+TEST_F(HotReloadDrawing, ValidatingAMaterialNamesAKeywordItsShaderDoesNotDeclare) {
+    Material m("Test/Paint");
+    m.keywords = {"GREEN"};
+    log_->Clear();
+    m.OnValidate();
+    EXPECT_TRUE(log_->AnyContaining("keywords: shader Test/Paint declares no keyword \"GREEN\"", LogLevel::Error));
+    m.keywords = {};
+    log_->Clear();
+    m.OnValidate();
+    EXPECT_TRUE(log_->Lines().empty());
+    // Asking about, or turning off, a keyword no shader has named takes none of the 32 bits.
+    m.DisableKeyword("NEVER_DECLARED");
+    EXPECT_FALSE(m.IsKeywordEnabled("NEVER_DECLARED"));
+    EXPECT_EQ(Shader::KnownKeywordBit("NEVER_DECLARED"), 0u);
+}
+
 // The reloader's errors as a window shows them: a red banner along the bottom, gone once the file loads.
 class ScriptedWatcher : public FileWatcher {
 public:

@@ -65,6 +65,48 @@ TEST_F(SpriteRenderTest, HigherSortingOrderDrawsOnTop) {
     EXPECT_TRUE(Near(At(50, 100), kGreen));
 }
 
+// Sprites whose every pixel is opaque are drawn without blending, which must look the same; any
+// that can show what is under them still blend: by their colour, their material's, a picture or a
+// shape's edge.
+TEST_F(SpriteRenderTest, OnlySpritesThatHideWhatIsUnderThemSkipBlending) {
+    struct Case {
+        const char* name;
+        float alpha, materialAlpha;
+        bool picture;
+        SpriteShape shape;
+        Rgba centre, corner;
+    };
+    const Rgba mix{128, 127, 0, 255};
+    const Case cases[] = {
+        {"opaque", 1, 1, false, SpriteShape::Square, kGreen, kGreen},
+        {"see-through colour", 0.5f, 1, false, SpriteShape::Square, mix, mix},
+        {"see-through material", 1, 0.5f, false, SpriteShape::Square, mix, mix},
+        {"see-through picture", 1, 1, true, SpriteShape::Square, mix, mix},
+        {"disc", 1, 1, false, SpriteShape::Circle, kGreen, kRed},
+    };
+    auto* under = Sprite("Under", {0, 0, 1}, {1, 2}, Color::Red());
+    under->sortingOrder = -1;
+    auto half = std::shared_ptr<Texture>(Texture::FromPixels(1, 1, {255, 255, 255, 128}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* s = Sprite("Over", {0, 0, 0}, {0.8f, 0.8f}, {0, 1, 0, c.alpha});  // x 10..90, y 60..140
+        s->shape = c.shape;
+        if (c.picture) s->SetTexture(half.get());
+        if (c.materialAlpha < 1) s->GetMaterial()->SetColor("_Color", {1, 1, 1, c.materialAlpha});
+        Frame();
+        EXPECT_TRUE(Near(At(50, 100), c.centre, 2));
+        EXPECT_TRUE(Near(At(12, 62), c.corner, 2));
+        if (c.shape == SpriteShape::Circle) {
+            const Rgba edge = At(89, 100);  // where the disc's edge lets some red through
+            EXPECT_GT(edge.r, 40);
+            EXPECT_GT(edge.g, 40);
+        }
+        Destroy(&s->sceneObject());
+        Frame();
+    }
+    Destroy(&under->sceneObject());
+}
+
 TEST_F(SpriteRenderTest, CircleShapeLeavesTheCornersEmpty) {
     auto* s = Sprite("Disc", {0, 0, 0}, {0.8f, 0.8f}, Color::Red());
     s->shape = SpriteShape::Circle;
@@ -131,6 +173,26 @@ TEST_F(SpriteRenderTest, OpaqueMeshIsHiddenBehindNearerOpaqueMesh) {
     Frame();
     EXPECT_TRUE(Near(At(50, 100), kGreen));  // depth test, whatever the drawing order
     EXPECT_TRUE(Near(At(50 + 30, 100), kRed));
+}
+
+// Depth tests are left out only while the depth holds nothing but the clear: a see-through sprite
+// drawn after an opaque mesh nearer than it stays behind the mesh, and in front of a farther one.
+TEST_F(SpriteRenderTest, ASeeThroughSpriteDrawnAfterAnOpaqueMeshIsTestedAgainstIt) {
+    for (const float z : {-1.0f, 2.0f}) {
+        SCOPED_TRACE(z);
+        auto mesh = SceneObject::Create("Mesh");
+        mesh->transform().SetPosition({0, 0, z});
+        auto* m = mesh->AddComponent<MeshRenderer>();
+        m->mesh = Mesh::Quad(0.4f, 0.4f);
+        m->GetMaterial()->SetColor("_Color", Color::Green());
+        auto* sprite = Sprite("Sprite", {0, 0, 1}, {0.8f, 0.8f}, Color::Red());
+        Frame();
+        EXPECT_TRUE(Near(At(50, 100), z < 1 ? kGreen : kRed));
+        EXPECT_TRUE(Near(At(50 + 30, 100), kRed));
+        Destroy(mesh);
+        Destroy(&sprite->sceneObject());
+        Frame();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/core/ContentService.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -136,6 +139,74 @@ TEST_F(UiDrawingTest, MaskClipsItsChildrenToItsRectangle) {
     EXPECT_TRUE(Near(At(80, 100), kGreen));
 }
 
+// A picture that is clear over most of it is drawn only where it is not, in the same place: its
+// see-through parts, drawn in pieces, show no seam twice or not at all, and a fill still cuts it.
+TEST_F(UiDrawingTest, APictureShowsWhereItIsNotClearAndOnlyThere) {
+    // 64 x 64: an L of half see-through red (the right 24 columns, the top 24 rows) with a clear
+    // notch in its top row (columns 16..23), an opaque red dot of 8 x 8 in the bottom left corner,
+    // clear elsewhere.
+    std::vector<std::uint8_t> rgba(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * 64 + x) * 4;
+            const bool dot = x < 8 && y < 8, l = (x >= 40 || y >= 40) && !(x >= 16 && x < 24);
+            rgba[i] = dot || l ? 255 : 0;
+            rgba[i + 3] = dot ? 255 : l ? 128 : 0;
+        }
+    ContentService::Current().Store("sprites/Ell.png",
+                                    std::shared_ptr<Texture>(Texture::FromPixels(64, 64, rgba)));
+    Image* picture = Img(nullptr, "Picture", {0, 0}, {80, 80}, Color::White());  // x 10..90, y 60..140
+    picture->sprite = "Ell";
+    Frame();
+    const Rgba half{128, 0, 127, 255};
+    EXPECT_EQ(Count(63, 61, 89, 139, half, 2), 26 * 78) << "the L's right column";
+    EXPECT_EQ(Count(11, 113, 28, 139, half, 2) + Count(42, 113, 89, 139, half, 2), (17 + 47) * 26)
+        << "the L's top row";
+    EXPECT_EQ(Count(32, 113, 38, 139, kBlue), 6 * 26) << "the notch";
+    EXPECT_EQ(Count(11, 61, 18, 68, kRed), 7 * 7) << "the dot, bottom left";
+    EXPECT_EQ(Count(30, 75, 55, 105, kBlue), 25 * 30) << "the clear middle";
+    picture->type = ImageType::Filled;
+    picture->fillMethod = FillMethod::Horizontal;
+    picture->SetFillAmount(0.5f);
+    Frame();
+    EXPECT_EQ(Count(50, 60, 90, 140, kBlue), 40 * 80) << "the right half is cut";
+    EXPECT_EQ(Count(11, 113, 28, 139, half, 2) + Count(42, 113, 49, 139, half, 2), (17 + 7) * 26);
+    EXPECT_EQ(Count(32, 113, 38, 139, kBlue), 6 * 26);
+    EXPECT_EQ(Count(11, 61, 18, 68, kRed), 7 * 7);
+}
+
+// Items of one kind share a draw when nothing between them overlaps them, in whatever order they
+// come; one that something drawn since overlaps stays on top of it.
+TEST_F(UiDrawingTest, ItemsOfAKindShareADrawAndOverlapsKeepTheirOrder) {
+    // Four rows, each a see-through square, a rounded panel and a label, side by side.
+    for (int row = 0; row < 4; ++row) {
+        const float y = -75.0f + 50.0f * static_cast<float>(row);
+        Img(nullptr, "Square", {-35, y}, {20, 20}, {1, 0, 0, 0.5f});
+        Image* round = Img(nullptr, "Round", {0, y}, {30, 30}, {0, 1, 0, 0.5f});
+        round->shape = ImageShape::RoundedRectangle;
+        round->cornerRadius = 6;
+        auto* label = Rect(nullptr, "Label", {35, y}, {28, 20})->sceneObject().AddComponent<TextLabel>();
+        label->text = "ab";
+        label->fontSize = 14;
+    }
+    Frame();
+    EXPECT_EQ(GraphicsDevice::DrawCalls(), 3)
+        << "squares and the panels' insides, the panels' rims, the labels";
+
+    // Red, a green picture over it, red again over both: the second red cannot join the first.
+    ContentService::Current().Store(
+        "sprites/White.png", std::shared_ptr<Texture>(Texture::FromPixels(1, 1, {255, 255, 255, 255})));
+    Img(nullptr, "Under", {-35, -75}, {20, 20}, {1, 0, 0, 0.5f});
+    Img(nullptr, "Between", {-35, -75}, {20, 20}, {0, 1, 0, 0.5f})->sprite = "White";
+    Img(nullptr, "Over", {-35, -75}, {20, 20}, {1, 0, 0, 0.5f});
+    Frame();
+    // Blue, then four halves in order: the square below, red, green, red.
+    const Rgba layered{175, 64, 16, 255};
+    EXPECT_EQ(Count(7, 17, 23, 33, layered, 2), 16 * 16);
+    const Rgba square{128, 0, 127, 255};
+    EXPECT_EQ(Count(7, 67, 23, 83, square, 2), 16 * 16) << "the rows above, untouched";
+}
+
 TEST_F(UiDrawingTest, RoundedRectangleCutsItsCorners) {
     Image* i = Img(nullptr, "Round", {0, 0}, {60, 60}, Color::Red());  // x 20..80
     i->shape = ImageShape::RoundedRectangle;
@@ -258,6 +329,9 @@ TEST_F(UiDrawingTest, ADimmedLevelIsDrawnOnceWhileItStaysStillAndAgainWhenItMove
     EXPECT_TRUE(Near(At(50, 50), dimGreen, 2));
     EXPECT_TRUE(Near(At(50, 150), kRed, 2));
     for (int frame = 2; frame <= 4; ++frame) {
+        // Whatever the window held before, the kept picture and the card cover all of it.
+        GraphicsDevice::BindWindow(100, 200);
+        GraphicsDevice::ClearWindow({1, 0, 1, 1});
         Frame();
         EXPECT_EQ(pixels, first) << "frame " << frame << " shows the same picture";
     }
