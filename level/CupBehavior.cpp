@@ -151,6 +151,9 @@ void CupBehavior::Update() {
         body.SetLocalScale(engine::SmoothDamp(currentScale, targetScale, velocity, kScaleSmoothTime, dt));
     }
     if (skinMaterial) {
+        // Where the body stands (its scale grows it up from there): the shader rounds the body's
+        // corners there, not those of the copy a reaction raises out of the cup.
+        skinMaterial->SetFloat("_Floor", Reaction().transform().Position().y);
         const float impact = skinMaterial->GetFloat("_TextureImpact");
         skinMaterial->SetFloat("_TextureImpact",
                                engine::SmoothDamp(impact, 1, foamTextureVelocity, kFoamSmoothTime, dt));

@@ -22,7 +22,8 @@
 //
 // The liquid body is a reaction object picked from `reactions`: hidden and flat until the first
 // piece lands, then grown toward (x, fill, z) every frame, coloured through this cup's own copy of
-// its material ("_BaseColor", "_ColorGradient", "_ColorDim", "_FlatRimColor", "_TextureImpact").
+// its material ("_BaseColor", "_ColorGradient", "_ColorDim", "_FlatRimColor", "_TextureImpact", and
+// "_Floor": the world height it stands on).
 class CupBehavior : public engine::Component {
 public:
     engine::Color _realFinalColor;  // the colour the blend is compared with

@@ -1,7 +1,12 @@
 #include "liquid/RenderMetaballsDepthPass.h"
 
+#include <span>
+#include <cstdlib>
+
+#include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 
@@ -10,30 +15,39 @@ RenderMetaballsDepthPass::RenderMetaballsDepthPass(const std::string& profilerTa
                                                    RenderQueueType renderQueueType, std::int32_t layerMask)
     : RenderMetaballsPass(profilerTag, event, renderQueueType, layerMask),
       _shaderTagIdList(ShaderTags(shaderTags)),
+      _blitCopyDepthMaterial(std::make_shared<Material>(Shader::Find("Hidden/BlitToDepth"))),
       _metaballDepthRTId(Shader::PropertyToID(MetaballDepthRTId)),
-      _metaballDepthRT(RenderTargetIdentifier::Property(_metaballDepthRTId)) {}
+      _metaballDepthRT(RenderTargetIdentifier::Property(_metaballDepthRTId)),
+      _cameraDepthTargetId(RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"))) {}
 
 void RenderMetaballsDepthPass::OnCameraSetup(CommandList& cmd, RenderingData& renderingData) {
-    const RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
-    cmd.GetTemporaryRT(_metaballDepthRTId, desc);  // unfiltered: its colour is an encoded depth
+    state->look.fieldScale = kFieldScale;
+    state->frame.Build(renderingData, _filteringSettings, state->look, state->motion, state->level);
+    const Camera* camera = renderingData.cameraData.camera;
+    state->testsTargetDepth = !camera || !camera->targetTexture || camera->targetTexture->HasDepth();
+    if (state->frame.Empty()) return;  // no liquid: nothing is drawn, no target is made
+    cmd.GetTemporaryRT(_metaballDepthRTId, renderingData.cameraData.cameraTargetDescriptor);  // unfiltered
+    cmd.SetGlobalFloat(Shader::PropertyToID(MetaballDepthRTScaleId), kDepthScale);
     ConfigureTarget(_metaballDepthRT);
-    // Cleared in Execute, and only where liquid is: the composite reads nothing else.
+    // Without a depth of the target's own the scene's depth is read, only where liquid is, at the
+    // fields' resolution.
+    if (!state->testsTargetDepth) renderingData.cameraData.ReadDepthTexture(state->frame.Area(), kDepthScale);
 }
 
 void RenderMetaballsDepthPass::Execute(RenderContext& context, RenderingData& renderingData) {
-    DrawingSettings drawing;
-    drawing.shaderTags = _shaderTagIdList;
-    drawing.sorting = Sorting(renderingData);
-    drawing.overrideMaterial = WriteDepthMaterial.Get();
-    drawing.overrideMaterialPassIndex = 0;
-    const std::optional<Rect> area = LiquidScreenRect(renderingData);
-    if (!area) return;  // no liquid: the composite draws nothing and reads no depth
+    const LiquidFrame& frame = state->frame;
+    if (frame.Empty()) return;
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
     {
         ProfilingScope scope(cmd, _profilingSampler);
-        ClearFieldArea(*cmd, context, renderingData, *area);
-        context.DrawRenderers(renderingData, drawing, _filteringSettings, &_renderStateBlock);
-        cmd->DisableScissorRect();
+        context.ExecuteCommandList(*cmd);
+        cmd->Clear();
+        UseFieldArea(context, renderingData, frame.Area(), kDepthScale);
+        context.Clear(ClearFlag::All, Color::Clear());
+        if (!state->testsTargetDepth && context.Resolve(_cameraDepthTargetId))
+            context.Blit(_cameraDepthTargetId, _metaballDepthRT, _blitCopyDepthMaterial.get(), 0);
+        context.DrawGeometry(frame.FieldVertices(), std::span(frame.FieldIndices()).first(frame.DepthIndexCount()),
+                            WriteDepthMaterial.Get(), 0);
     }
     context.ExecuteCommandList(*cmd);
     CommandListPool::Release(cmd);

@@ -1,10 +1,10 @@
 #include "liquid/RenderMetaballsScreenSpacePass.h"
 
+#include <span>
+
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Shader.h"
-#include "engine/render/Texture.h"
 
 using namespace engine;
 
@@ -15,86 +15,74 @@ RenderMetaballsScreenSpacePass::RenderMetaballsScreenSpacePass(const std::string
                                                                std::int32_t layerMask)
     : RenderMetaballsPass(profilerTag, event, renderQueueType, layerMask),
       ShaderTagIdList(ShaderTags(shaderTags)),
-      _blitCopyDepthMaterial(std::make_shared<Material>(Shader::Find("Hidden/BlitToDepth"))),
       _metaballRTId(Shader::PropertyToID(MetaballRTId)),
+      _metaballRT2Id(Shader::PropertyToID(MetaballRT2Id)),
       _metaballDepthRTId(Shader::PropertyToID(MetaballDepthRTId)),
       _metaballRT(RenderTargetIdentifier::Property(_metaballRTId)),
+      _metaballRT2(RenderTargetIdentifier::Property(_metaballRT2Id)),
       _metaballDepthRT(RenderTargetIdentifier::Property(_metaballDepthRTId)),
-      _cameraTargetId(RenderTargetIdentifier::CameraTarget()),
-      _cameraDepthTargetId(RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"))) {}
+      _cameraTargetId(RenderTargetIdentifier::CameraTarget()) {}
 
 void RenderMetaballsScreenSpacePass::OnCameraSetup(CommandList& cmd, RenderingData& renderingData) {
+    _cameraTargetId = renderingData.cameraData.cameraColorTarget;
+    if (state->frame.Empty()) return;
+    // Colour only: the liquid's depth is the depth pass's.
     RenderTextureDescriptor desc = renderingData.cameraData.cameraTargetDescriptor;
+    desc.depthBufferBits = 0;
+    // 8 bits a channel: the surface lies at a field of 0.14, well inside the range. Only deep in a
+    // moving pile does the sum pass 1 and its colour drift a little; half floats cost a tenth more.
     desc.colorFormat = RenderTextureFormat::RGBA8;
     cmd.GetTemporaryRT(_metaballRTId, desc, FilterMode::Bilinear);
+    cmd.GetTemporaryRT(_metaballRT2Id, desc, FilterMode::Bilinear);
     cmd.SetGlobalFloat(Shader::PropertyToID(MetaballRTScaleId), kFieldScale);
     ConfigureTarget(_metaballRT);
-    // The composite writes the liquid's depth and is depth-tested where it draws: against a target
-    // with a depth buffer of its own that alone keeps the liquid behind the opaque scene, at the
-    // screen's resolution, with no copy of the scene's depth and no change of target for it.
-    const Camera* camera = renderingData.cameraData.camera;
-    testsTargetDepth_ = !camera || !camera->targetTexture || camera->targetTexture->HasDepth();
-    // Otherwise the scene's depth is read only where liquid is, at the fields' resolution, and
-    // not at all without liquid.
-    if (!testsTargetDepth_)
-        if (const std::optional<Rect> area = LiquidScreenRect(renderingData))
-            renderingData.cameraData.ReadDepthTexture(*area, kFieldScale);
-    _cameraTargetId = renderingData.cameraData.cameraColorTarget;
-    _cameraDepthTargetId = RenderTargetIdentifier::Property(Shader::PropertyToID("_CameraDepthTexture"));
 }
 
 void RenderMetaballsScreenSpacePass::Execute(RenderContext& context, RenderingData& renderingData) {
-    // Pixels no liquid can reach keep what they have: every step is limited to the liquid's rectangle.
-    const std::vector<Rect> boxes = LiquidBoxes(renderingData);
-    const std::optional<Rect> area = Enclosing(boxes);
-    if (!area) return;
+    const LiquidFrame& frame = state->frame;
+    if (frame.Empty()) return;
     Material* composite = BlitMaterial.Get();
-    if (!composite || !composite->GetShader()) {
+    if (!composite || !composite->GetShader() || composite->GetShader()->PassCount() <= kInteriorPass) {
         if (!reportedNoBlitMaterial_)
-            Log::Error(_profilingSampler.Name() + ": no BlitMaterial to composite the liquid with; it is not drawn");
+            Log::Error(_profilingSampler.Name() +
+                       ": no BlitMaterial with a composite, a resolve and an interior pass to draw the liquid with; it is not drawn");
         reportedNoBlitMaterial_ = true;
         return;
     }
-    DrawingSettings drawing;
-    drawing.shaderTags = ShaderTagIdList;
-    drawing.sorting = Sorting(renderingData);
-    // The composite costs most per pixel: it runs only on the parts of the rectangle pieces reach.
-    std::vector<Rect> composited = Areas(boxes);
-    if (const Camera* camera = renderingData.cameraData.camera) {
-        const Rect pixels = camera->PixelRect();
-        for (Rect& r : composited) {
-            r.x += pixels.x;
-            r.y += pixels.y;
-        }
-    }
-
     CommandList* cmd = CommandListPool::Get(_profilingSampler.Name());
     {
         ProfilingScope scope(cmd, _profilingSampler);
-        ClearFieldArea(*cmd, context, renderingData, *area);
-
-        // The opaque scene's depth, so that the liquid goes behind what stands in front of it.
-        if (!testsTargetDepth_ && context.Resolve(_cameraDepthTargetId)) {
-            cmd->Blit(_cameraDepthTargetId, _metaballRT, _blitCopyDepthMaterial.get(), 0);
-            context.ExecuteCommandList(*cmd);
-            cmd->Clear();
-        }
-
-        context.DrawRenderers(renderingData, drawing, _filteringSettings, &_renderStateBlock);
-
-        for (const Rect& r : composited) {
-            cmd->EnableScissorRect(r);
-            cmd->Blit(_metaballRT, _cameraTargetId, composite, 0);
-        }
-        cmd->DisableScissorRect();
         context.ExecuteCommandList(*cmd);
         cmd->Clear();
+        UseFieldArea(context, renderingData, frame.Area(), kFieldScale);
+        context.Clear(ClearFlag::Color, Color::Clear());
+        DrawFields(context);
+        // The fields' colour and light, at their resolution, where the composite reads them.
+        context.BindTarget(_metaballRT2);
+        UseFieldArea(context, renderingData, frame.Area(), kFieldScale);
+        context.DrawGeometry(frame.ResolveVertices(), frame.ResolveIndices(), composite, kResolvePass);
+        context.BindTarget(_cameraTargetId);
+        context.SetScissor(std::nullopt);
+        context.DrawGeometry(frame.CellVertices(), frame.CellIndices(), composite, kCompositePass);
+        context.DrawGeometry(frame.InteriorVertices(), frame.InteriorIndices(), composite, kInteriorPass);
     }
     context.ExecuteCommandList(*cmd);
     CommandListPool::Release(cmd);
 }
 
+void RenderMetaballsScreenSpacePass::DrawFields(RenderContext& context) {
+    const LiquidFrame& frame = state->frame;
+    const std::span<const std::uint32_t> indices(frame.FieldIndices());
+    for (const LiquidFrame::Batch& b : frame.Batches()) {
+        Shader* shader = b.material ? b.material->GetShader() : nullptr;
+        const int pass = shader ? shader->FindPass(ShaderTagIdList) : -1;
+        if (pass < 0) continue;
+        context.DrawGeometry(frame.FieldVertices(), indices.subspan(b.first, b.count), b.material, pass);
+    }
+}
+
 void RenderMetaballsScreenSpacePass::OnCameraCleanup(CommandList& cmd) {
     cmd.ReleaseTemporaryRT(_metaballRTId);
+    cmd.ReleaseTemporaryRT(_metaballRT2Id);
     cmd.ReleaseTemporaryRT(_metaballDepthRTId);
 }

@@ -198,7 +198,10 @@ void GraphicsDevice::ApplyState(const RenderState& s) {
     glDepthMask(s.depth.writeEnabled ? GL_TRUE : GL_FALSE);
     if (s.blend.enabled) {
         glEnable(GL_BLEND);
-        glBlendFunc(ToGl(s.blend.src), ToGl(s.blend.dst));
+        if (s.blend.separateAlpha)
+            glBlendFuncSeparate(ToGl(s.blend.src), ToGl(s.blend.dst), ToGl(s.blend.srcAlpha), ToGl(s.blend.dstAlpha));
+        else
+            glBlendFunc(ToGl(s.blend.src), ToGl(s.blend.dst));
     } else {
         glDisable(GL_BLEND);
     }

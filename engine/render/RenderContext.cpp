@@ -291,6 +291,17 @@ void RenderContext::DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* mate
     if (shader->Bind(pass, material, matrix)) mesh->Draw();
 }
 
+void RenderContext::DrawGeometry(std::span<const RenderVertex> vertices, std::span<const std::uint32_t> indices,
+                                 Material* material, int pass) {
+    FlushBatch();
+    Shader* shader = material ? material->GetShader() : nullptr;
+    if (indices.empty() || !shader || pass < 0 || pass >= shader->PassCount()) return;
+    GraphicsDevice::ApplyState(shader->Pass(pass).state);
+    if (!shader->Bind(pass, material, Matrix4x4::Identity())) return;
+    batch_.Upload(vertices.data(), vertices.size(), indices.data(), indices.size(), BufferUsage::Stream);
+    batch_.Draw(indices.size());
+}
+
 namespace {
 struct DrawItem {
     Renderer* renderer;

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -94,6 +95,10 @@ public:
     // Puts a colour target's own depth back after a pass drew into it with another target's.
     void RestoreOwnDepth(RenderTargetIdentifier color);
     void DrawMesh(Mesh* mesh, const Matrix4x4& matrix, Material* material, int pass);
+    // Triangles in the shared vertex layout, already where they are drawn (no object transform),
+    // with `material`'s pass: geometry a pass makes itself each frame.
+    void DrawGeometry(std::span<const RenderVertex> vertices, std::span<const std::uint32_t> indices,
+                      Material* material, int pass);
 
     // Sets the view for the engine's uniforms.
     void SetViewProjection(const Matrix4x4& view, const Matrix4x4& projection);

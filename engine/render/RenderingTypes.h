@@ -138,6 +138,9 @@ struct BlendState {
     bool enabled = false;
     BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
     bool writeColor = true;
+    // Alpha blended by factors of its own (src and dst then blend red, green and blue only).
+    bool separateAlpha = false;
+    BlendFactor srcAlpha = BlendFactor::One, dstAlpha = BlendFactor::Zero;
 };
 struct StencilState {
     bool enabled = false;

@@ -277,12 +277,17 @@ std::unique_ptr<Shader> Shader::FromSource(std::string name, std::string_view te
                 needPass();
                 if (args.size() == 1 && args[0] == "off")
                     pass->state.blend.enabled = false;
-                else if (args.size() == 2) {
+                else if (args.size() == 2 || args.size() == 4) {
                     pass->state.blend.enabled = true;
                     pass->state.blend.src = ParseBlend(args[0]);
                     pass->state.blend.dst = ParseBlend(args[1]);
+                    pass->state.blend.separateAlpha = args.size() == 4;
+                    if (args.size() == 4) {
+                        pass->state.blend.srcAlpha = ParseBlend(args[2]);
+                        pass->state.blend.dstAlpha = ParseBlend(args[3]);
+                    }
                 } else
-                    fail("@blend takes two factors or off");
+                    fail("@blend takes two factors, four (colour, then alpha) or off");
             } else if (key == "zwrite") {
                 needPass();
                 if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))

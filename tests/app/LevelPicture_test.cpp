@@ -149,7 +149,8 @@ TEST_F(LevelPicture, TheTubesLiquidShowsItsColoursBlendedWhereTheyMeet) {
     ASSERT_GE(first - last, 40) << "no liquid up the tube's middle at column " << x;
     bool bottom = false, top = false, blend = false;
     float lowest = 0;
-    for (int y = first; y >= last; --y) {
+    // Its first and last few rows are the liquid's edge under the glass's own edge lines.
+    for (int y = first - 4; y >= last + 4; --y) {
         const Rgb c = Pixel(x, y);
         const float t = Along(c, scene.bottom, scene.top).first;
         SCOPED_TRACE("row " + std::to_string(y) + ": " + std::to_string(c.r) + " " + std::to_string(c.g) + " " +

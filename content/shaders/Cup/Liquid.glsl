@@ -2,7 +2,9 @@
 // toward the sides and with a soft shine left of the middle so that it reads round, rising bubbles
 // whose strength is _TextureImpact (0 to 1), and on top a head of foam with a wavy edge above the
 // flat rim line (_FlatRimColor). The foam and rim keep their height in pixels, whatever the
-// liquid's height.
+// liquid's height. Its bottom corners are rounded by _Corner metres (0: square) where it stands on
+// the cup's floor (_Floor, world height), so that the body, which reaches a little under the glass's
+// walls, follows the glass's rounded inner corners; a copy raised out of the cup stays square.
 @queue 2000
 @pass Liquid
 @tags Unlit
@@ -12,9 +14,21 @@
 layout(location = 0) in vec3 _Position;
 layout(location = 1) in vec2 _UV;
 out vec2 vUV;
+out vec2 vWorld;
+// The flat layers of the tube and the cup are drawn where they would be on the pieces' plane (world
+// z = 0), each keeping its own depth for the drawing order: seen from above at an angle, a layer's
+// own z would move it up or down the screen, out of line with the others and with the walls the
+// pieces hit.
+vec4 OnPiecesPlane(vec4 world) {
+    vec4 clip = _MatrixVP * world;
+    vec4 onPlane = _MatrixVP * vec4(world.xy, 0.0, 1.0);
+    return vec4(onPlane.xy / onPlane.w * clip.w, clip.zw);
+}
 void main() {
-    gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
+    vec4 world = _ObjectToWorld * vec4(_Position, 1.0);
+    gl_Position = OnPiecesPlane(world);
     vUV = _UV;
+    vWorld = world.xy;
 }
 @fragment
 precision highp float;  // the bubble hash needs the full float
@@ -23,7 +37,10 @@ uniform vec4 _ColorGradient;
 uniform vec4 _ColorDim;
 uniform vec4 _FlatRimColor;
 uniform float _TextureImpact;
+uniform float _Corner;
+uniform float _Floor;
 in vec2 vUV;
+in vec2 vWorld;
 out vec4 fragColor;
 
 float Hash(vec2 p) {
@@ -44,7 +61,22 @@ float Bubbles(vec2 frag, float cell, float speed, float density) {
     return 1.0 - smoothstep(radius - edge, radius, d);
 }
 
+// Whether this pixel lies outside the body's rounded bottom corners. The body is scaled and shaken
+// and drawn from vertices already in the world, so its size comes from how far the world moves
+// per unit of uv.
+bool OutsideCorner() {
+    vec2 ux = dFdx(vUV), uy = dFdy(vUV), wx = dFdx(vWorld), wy = dFdy(vWorld);
+    float det = ux.x * uy.y - ux.y * uy.x;
+    if (abs(det) < 1e-12) return false;
+    vec2 alongU = (wx * uy.y - wy * ux.y) / det, alongV = (wy * ux.x - wx * uy.x) / det;
+    if (abs(vWorld.y - vUV.y * alongV.y - _Floor) > 0.5 * _Corner) return false;  // not on the floor
+    vec2 size = vec2(length(alongU), length(alongV));
+    vec2 q = vec2(abs(vUV.x - 0.5) * size.x - (size.x * 0.5 - _Corner), _Corner - vUV.y * size.y);
+    return q.x > 0.0 && q.y > 0.0 && length(q) > _Corner;
+}
+
 void main() {
+    if (_Corner > 0.0 && OutsideCorner()) discard;
     float y = clamp(vUV.y, 0.0, 1.0);
     vec4 c = mix(_ColorDim, _ColorGradient, smoothstep(0.0, 0.55, y));
     c = mix(c, _BaseColor, smoothstep(0.45, 1.0, y));

@@ -5,15 +5,16 @@
 @zwrite on
 @colormask 0
 @vertex
-noperspective out vec2 vUV;
+out vec2 vUV;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUV = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 @fragment
+precision highp float;
 uniform sampler2D _MainTex;
-noperspective in vec2 vUV;
+in vec2 vUV;
 out vec4 fragColor;
 void main() {
     gl_FragDepth = texture(_MainTex, vUV).r;

@@ -19,8 +19,17 @@ layout(location = 3) in vec4 _Extra;
 out vec2 vP;
 flat out vec2 vSize;
 flat out float vPx;
+// The flat layers of the tube and the cup are drawn where they would be on the pieces' plane (world
+// z = 0), each keeping its own depth for the drawing order: seen from above at an angle, a layer's
+// own z would move it up or down the screen, out of line with the others and with the walls the
+// pieces hit.
+vec4 OnPiecesPlane(vec4 world) {
+    vec4 clip = _MatrixVP * world;
+    vec4 onPlane = _MatrixVP * vec4(world.xy, 0.0, 1.0);
+    return vec4(onPlane.xy / onPlane.w * clip.w, clip.zw);
+}
 void main() {
-    gl_Position = _MatrixVP * _ObjectToWorld * vec4(_Position, 1.0);
+    gl_Position = OnPiecesPlane(_ObjectToWorld * vec4(_Position, 1.0));
     // Metres per pixel (times the diagonal's 1.41, as a pixel's reach), the same all over the quad.
     vec2 perMetre = (_MatrixVP * _ObjectToWorld * vec4(0.0, 1.0, 0.0, 0.0)).xy * 0.5 * _ScreenParams.xy;
     vPx = 1.4142 / max(length(perMetre), 1e-5);
