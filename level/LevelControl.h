@@ -131,6 +131,10 @@ private:
     void NotePress();
     // One press per physics step, in the order they came.
     bool TakeTap();
+    // The groups in their colour-blind colours or in their tables' own, the cup's final colour moved
+    // with them.
+    void UseColorBlindColors(bool colorBlind);
+    void FollowColorBlindSetting();
 
     // Required references; a missing one ends the step with an error naming it.
     ::CupBehavior& Cup() const;

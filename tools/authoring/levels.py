@@ -25,6 +25,9 @@ on the floor line, the tube pours from above it.
                         the group's table, every colour once before any comes again) the first time
                         the group is generated, and levels/colours.json keeps it from then on
   colourTables.<Name>   a colour table asset content/assets/Colors/<Name>.json (at least one colour)
+  colourBlindTables.<Name>  the same table for colour-blind players, colour for colour (one for each
+                        colour table, as long as it): the game paints each group with the colour at
+                        its colour's place here when the player's colour-blind setting is on
   name                  scene content/scenes/<name>.json and balance content/assets/Balance/<name>.json
   background            the camera's background colour
   table                 the colour table its coloured groups draw from unless a group names its own
@@ -59,7 +62,8 @@ on the floor line, the tube pours from above it.
   camera.size, .centre  the pouring view's half height and the point it looks at
 
 The script refuses a level that cannot be played: pieces that reach the tube's mouth, a third star
-out of reach, a cup too narrow or too low, a fixed colour from no table, a cup or a tube outside
+out of reach, a cup too narrow or too low, a fixed colour from no table, two groups next to each
+other in the tube in one colour (they would pour as one), a cup or a tube outside
 the pouring view, or a tube too long to stay in it when turned flat (judged on a 9:16 portrait
 screen, the narrowest the game is made for).
 """
@@ -617,12 +621,29 @@ def level_files(level):
     return {scene: dump(level_scene(level)) + "\n", balance_asset: dump(balance(level)) + "\n"}
 
 
-def shared_files(tables):
+def refuse_neighbours_in_one_colour(level):
+    """Two groups next to each other in one colour pour as one: the player sees a group fewer."""
+    groups = level["groups"]
+    for i in range(len(groups) - 1):
+        a, b = groups[i], groups[i + 1]
+        if a.get("dark") or b.get("dark") or a["colour"].upper() != b["colour"].upper():
+            continue
+        raise SystemExit("%s: groups[%d] and groups[%d] lie next to each other in the tube and are both %s; "
+                         "give one of them another \"colour\" from its table" % (level["name"], i, i + 1, a["colour"]))
+
+
+def shared_files(tables, blind):
     files = {}
+    for name in blind:
+        if name not in tables:
+            raise SystemExit("colourBlindTables.%s: there is no colour table %s for it to stand in for" % (name, name))
     for name, colours in tables.items():
         if not colours:
             raise SystemExit("colourTables.%s: a colour table needs at least one colour" % name)
-        files[table_asset(name)] = dump(splashes.colour_table(colours)) + "\n"
+        if len(blind.get(name, [])) != len(colours):
+            raise SystemExit("colourBlindTables.%s: %d colours for the %d of colourTables.%s; each colour needs "
+                             "its colour-blind one" % (name, len(blind.get(name, [])), len(colours), name))
+        files[table_asset(name)] = dump(splashes.colour_table(colours, blind[name])) + "\n"
     files[splashes.SPLASH_MATERIAL] = dump(splashes.splash_material()) + "\n"
     files[splashes.SPLASH] = dump(splashes.splash_template("Splash", 0.75)) + "\n"
     files[splashes.SMALL_SPLASH] = dump(splashes.splash_template("SplashSmall", 0.35)) + "\n"
@@ -706,7 +727,7 @@ def outputs(descriptions=None, fizz=None, only=None, draw=True, colours=None):
     built = [level for level in levels_ if only in (None, level["name"])]
     recorded = read_recorded(pathlib.Path(colours) if colours else content / COLOURS if content else None)
     pending = paint(built, tables, recorded)
-    files = shared_files(tables)
+    files = shared_files(tables, described.get("colourBlindTables", {}))
     if pending and draw:
         if content is None:
             raise SystemExit("%s: not in a content folder, so the game cannot draw the colours of %s"
@@ -717,7 +738,10 @@ def outputs(descriptions=None, fizz=None, only=None, draw=True, colours=None):
                 unpainted_files.update(level_files(level))
         for (name, index), colour in draw_with_game(content, unpainted_files, pending, find_fizz(fizz)).items():
             next(level for level in built if level["name"] == name)["groups"][index]["colour"] = colour
+    undrawn = {name for name, _ in pending} if not draw else set()
     for level in built:
+        if level["name"] not in undrawn:  # unpainted groups share one stand-in colour
+            refuse_neighbours_in_one_colour(level)
         files.update(level_files(level))
     files.update(list_file(described, levels_))
     record = dict(recorded) if only else {}

@@ -18,8 +18,8 @@ STAND_TOP_COLOUR = "#34374F"
 SPLASH_ORDER_BACK = -3  # surfaces draw under every splash (splashes count up from 1)
 
 
-def colour_table(colours):
-    return {"type": "ColorTable", "fields": {"_colors": list(colours)}}
+def colour_table(colours, colour_blind):
+    return {"type": "ColorTable", "fields": {"_colors": list(colours), "_colorBlindColors": list(colour_blind)}}
 
 
 def splash_material():

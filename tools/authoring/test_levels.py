@@ -72,6 +72,13 @@ class Refusals(unittest.TestCase):
                                                             splash={"stand": {"height": 0.6, "x": -1.5, "width": 2}}),
              "Level1: the cup (x 0.45 to 2.95) is not on its stand (x -2.5 to -0.5)"),
             ("tilt limit of a full half turn", lambda d: first(d).update(tube={"maxTilt": 180}), "tube.maxTilt 180"),
+            ("neighbours in one colour", lambda d: [g.update(colour="#3a86ff") for g in d["levels"][1]["groups"]],
+             "Level2: groups[0] and groups[1] lie next to each other in the tube and are both #3a86ff"),
+            ("colour-blind table short of a colour", lambda d: d["colourBlindTables"]["Warm"].pop(),
+             "colourBlindTables.Warm: 3 colours for the 4 of colourTables.Warm"),
+            ("no colour-blind table", lambda d: d["colourBlindTables"].pop("Deep"), "colourBlindTables.Deep: 0 colours"),
+            ("colour-blind table of no table", lambda d: d["colourBlindTables"].update(Neon=["#FFFFFF"]),
+             "colourBlindTables.Neon: there is no colour table Neon"),
         ]
         for what, change, message in cases:
             with self.subTest(what):
@@ -91,7 +98,15 @@ class Features(unittest.TestCase):
         self.assertNotIn("maxTilt", control(free), "a level without a limit turns freely")
 
     def test_colours_come_from_the_tables_and_a_fixed_colour_stays(self):
-        files = generate(lambda d: d["levels"][1]["groups"][1].update(colour="#06d6a0"))
+        # The last group drawn: pinning it leaves every other group's draw as it was. Pinned to a colour
+        # of its table that its neighbour does not have.
+        last = BASE["levels"][-1]
+        n = len(last["groups"])
+        drawn = find(level(generate(lambda d: None), last["name"])["objects"], "G%dP0" % (n - 2))
+        neighbour = [c["fields"]["color"].upper() for c in drawn["components"] if c["type"] == "SpriteRenderer"]
+        table = BASE["colourTables"][last["groups"][-1].get("table", last.get("table", BASE["defaults"]["table"]))]
+        pin = next(c for c in table if [c.upper()] != neighbour).lower()
+        files = generate(lambda d: d["levels"][-1]["groups"][-1].update(colour=pin))
         tables = {n: [c.upper() for c in cs] for n, cs in BASE["colourTables"].items()}
         for entry in BASE["levels"]:
             scene = level(files, entry["name"])
@@ -108,9 +123,8 @@ class Features(unittest.TestCase):
                     continue
                 table = behaviour[0]["fields"]["_colorTable"].split("/")[-1][:-5]
                 self.assertIn(colours.pop().upper(), tables[table], (entry["name"], group["name"]))
-        pinned = find(level(files, "Level2")["objects"], "G1P0")
-        self.assertEqual([c["fields"]["color"] for c in pinned["components"] if c["type"] == "SpriteRenderer"],
-                         ["#06d6a0"])
+        pinned = find(level(files, last["name"])["objects"], "G%dP0" % (n - 1))
+        self.assertEqual([c["fields"]["color"] for c in pinned["components"] if c["type"] == "SpriteRenderer"], [pin])
 
     def test_splash_surfaces_follow_the_description(self):
         files = generate(lambda d: first(d).update(
