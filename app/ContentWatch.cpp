@@ -20,11 +20,13 @@ engine::ContentGenerator LevelGenerator(const fs::path& contentRoot) {
     const fs::path script = root.parent_path() / "tools" / "authoring" / "levels.py";
     engine::ContentGenerator generator;
     generator.source = "levels/descriptions.json";
-    generator.command = {"python3", script.string()};
+    generator.command = {"python3", script.string(), "--content", root.string()};
+    // New colours are drawn by this very game, not by whichever build the script would find.
+    if (const fs::path self = fs::read_symlink("/proc/self/exe", ec); !ec)
+        generator.command.insert(generator.command.end(), {"--fizz", self.string()});
     generator.folder = root.parent_path();
-    if (root.filename() != "content" || !fs::is_regular_file(script, ec))
-        generator.unavailable = "it writes the content folder beside it, and " + root.string() +
-                                " has no generator beside it (" + script.string() + ")";
+    if (!fs::is_regular_file(script, ec))
+        generator.unavailable = root.string() + " has no generator beside it (" + script.string() + ")";
     return generator;
 }
 

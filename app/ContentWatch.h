@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "engine/scene/ContentReloader.h"
 
@@ -19,8 +20,9 @@ engine::ContentReloader* Install(engine::Runtime& runtime);
 // a run of one scene makes it again as it stands), the errors show on screen.
 void Attach(engine::ContentReloader& reloader, bool gameFlow);
 
-// tools/authoring/levels.py writes the content folder beside it, so only a folder named content
-// with the tools beside it (a checkout, or a copy of one) can have its descriptions regenerated.
+// The one place that knows how the generator is called: the checkout's (or a copy's)
+// tools/authoring/levels.py beside the content folder, writing that folder. A whole run, which
+// rewrites only the files whose bytes change (a new or renamed level changes the list too).
 engine::ContentGenerator LevelGenerator(const std::filesystem::path& contentRoot);
 
 }  // namespace ContentWatch

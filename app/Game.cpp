@@ -56,19 +56,6 @@
 
 using Tovani::SaveLoadSystem::SaveLoadSystem;
 
-namespace {
-
-bool HasDisplay() {
-    // SDL would otherwise fall back to a driver that shows nothing, and the player sees no window.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 Game::Game(AppOptions options) : options_(std::move(options)) {}
 
 Game::~Game() {
@@ -95,12 +82,12 @@ void Game::Start() {
             SaveLoadSystem::gameData() = Tovani::SaveLoadSystem::Data{*options_.startLevel, 0};
             if (!SaveLoadSystem::Save()) throw StartupError("cannot save the level to start at: " + SaveLoadSystem::SaveError());
         }
-        engine::Services::UseDesktopReports(dataDir_);
+        engine::Services::UsePlatformReports(dataDir_);
     }
     SeedRandom();
     InstallDebugOptions();
 
-    if (!options_.headless && !HasDisplay()) {
+    if (!options_.headless && !engine::Display::Available()) {
         throw StartupError("no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless");
     }
     // A headless run without a screenshot needs no GL at all; everything else draws.
@@ -258,9 +245,13 @@ void Game::InstallModules() {
     rt.Install<HapticsModule>();
     InstallAudio();
     if (options_.autoplay && !replay_) {
-        const bool spill = options_.autoplayStyle == AppOptions::AutoplayStyle::Spill;
-        autoplay_ =
-            &rt.Install<AutoplayModule>(options_.touch, spill ? AutoplayStyle::Spill : AutoplayStyle::Aim);
+        AutoplayStyle style = AutoplayStyle::Aim;
+        if (options_.autoplayStyle == AppOptions::AutoplayStyle::Spill) style = AutoplayStyle::Spill;
+        if (options_.autoplayStyle == AppOptions::AutoplayStyle::Circle) style = AutoplayStyle::Circle;
+        PlayerProfile profile;
+        if (options_.player) profile = PlayerProfile::Named(*options_.player).value_or(PlayerProfile{});
+        autoplay_ = &rt.Install<AutoplayModule>(options_.touch, style, std::move(profile),
+                                                options_.playerSeed.value_or(options_.seed.value_or(1)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/play/PlayerProfile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -39,6 +41,7 @@ public:
     explicit ArgReader(const std::vector<std::string>& args) : args_(args) {}
     bool Done() const { return next_ >= args_.size(); }
     const std::string& Take() { return args_[next_++]; }
+    const std::string& Peek() const { return args_[next_]; }
     // The value of `option`, written either as "--option value" or "--option=value".
     std::string Value(const std::string& option, const std::optional<std::string>& inlineValue) {
         if (inlineValue) return *inlineValue;
@@ -50,6 +53,31 @@ private:
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
 };
+
+std::string ProfileNames() {
+    std::string names;
+    const auto& all = PlayerProfile::Names();
+    for (std::size_t i = 0; i < all.size(); ++i) names += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i];
+    return names;
+}
+
+// "casual,skilled": known profiles, each once.
+std::vector<std::string> ParsePlayers(const std::string& text) {
+    std::vector<std::string> players;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        const std::string name = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (!PlayerProfile::Named(name))
+            throw UsageError("--players needs profile names from " + ProfileNames() + ", separated by commas; got '" +
+                             name + "' in '" + text + "'");
+        if (std::find(players.begin(), players.end(), name) != players.end())
+            throw UsageError("--players names '" + name + "' twice in '" + text + "'");
+        players.push_back(name);
+        if (comma == std::string::npos) return players;
+        from = comma + 1;
+    }
+}
 
 void RejectValue(const std::string& option, const std::optional<std::string>& inlineValue) {
     if (inlineValue) throw UsageError(option + " takes no value, got '" + *inlineValue + "'");
@@ -71,6 +99,13 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             first = false;
             continue;
         }
+        if (first && arg == "edit") {
+            options.command = AppOptions::Command::Edit;
+            options.editLevel = "Level1";
+            if (!reader.Done() && reader.Peek().rfind("-", 0) != 0) options.editLevel = reader.Take();
+            first = false;
+            continue;
+        }
         first = false;
         std::optional<std::string> inlineValue;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -80,13 +115,16 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         // An option given twice is a mistake in the command line, whichever value was meant.
         static const char* const kValued[] = {"--autoplay-style", "--levels",    "--frames", "--seed",   "--data-dir",
                                               "--content",        "--screenshot", "--window", "--audio-out", "--scene",
-                                              "--record",         "--replay",     "--until-frame", "--json"};
+                                              "--record",         "--replay",     "--until-frame", "--json",
+                                              "--player",         "--players",    "--attempts",  "--plot",
+                                              "--level"};
         const std::string valueKey = arg == "-j" ? "--jobs" : arg;
         if (valueKey == "--jobs" || std::find(std::begin(kValued), std::end(kValued), valueKey) != std::end(kValued)) {
             if (std::find(seen.begin(), seen.end(), valueKey) != seen.end())
                 throw UsageError(valueKey + " is given twice; give it once");
         }
-        const bool commandArg = arg == "--fix" || arg == "-j" || arg == "--jobs" || arg == "--json";
+        const bool commandArg = arg == "--fix" || arg == "-j" || arg == "--jobs" || arg == "--json" ||
+                                arg == "--players" || arg == "--attempts" || arg == "--plot" || arg == "--level";
         if (commandArg) {
             if (commandOption.empty()) commandOption = arg;
         } else if (arg != "--help" && arg != "-h" && arg != "--content" && playOption.empty() &&
@@ -108,8 +146,14 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
                 options.autoplayStyle = AppOptions::AutoplayStyle::Aim;
             else if (style == "spill")
                 options.autoplayStyle = AppOptions::AutoplayStyle::Spill;
+            else if (style == "circle")
+                options.autoplayStyle = AppOptions::AutoplayStyle::Circle;
             else
-                throw UsageError("--autoplay-style needs aim or spill, got '" + style + "'");
+                throw UsageError("--autoplay-style needs aim, spill or circle, got '" + style + "'");
+        } else if (arg == "--player") {
+            const std::string name = reader.Value(arg, inlineValue);
+            if (!PlayerProfile::Named(name)) throw UsageError("--player needs " + ProfileNames() + ", got '" + name + "'");
+            options.player = name;
         } else if (arg == "--touch") {
             RejectValue(arg, inlineValue);
             options.touch = true;
@@ -164,6 +208,16 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--json") {
             options.json = reader.Value(arg, inlineValue);
             if (options.json->empty()) throw UsageError("--json needs a file name, got ''");
+        } else if (arg == "--players") {
+            options.players = ParsePlayers(reader.Value(arg, inlineValue));
+        } else if (arg == "--attempts") {
+            options.attempts = ParseNumber<int>(arg, reader.Value(arg, inlineValue), 1);
+        } else if (arg == "--level") {
+            options.level = reader.Value(arg, inlineValue);
+            if (options.level->empty()) throw UsageError("--level needs a level's scene name, got ''");
+        } else if (arg == "--plot") {
+            options.plot = reader.Value(arg, inlineValue);
+            if (options.plot->empty()) throw UsageError("--plot needs a file name, got ''");
         } else {
             throw UsageError("unknown option '" + arg + "'");
         }
@@ -176,9 +230,22 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             throw UsageError(commandOption + (commandOption == "--fix" ? " belongs to validate" : " belongs to check-levels"));
     }
     if (options.command == AppOptions::Command::CheckLevels && !playOption.empty())
-        throw UsageError("check-levels takes only -j, --json, --seed and --content, got '" + playOption + "'");
+        throw UsageError("check-levels takes only -j, --json, --players, --attempts, --plot, --level, --seed and --content, got '" +
+                         playOption + "'");
+    if (options.command == AppOptions::Command::Edit)
+        for (const std::string& option : seen)
+            if (option != "--content" && option != "--window" && option != "--data-dir")
+                throw UsageError("edit takes only a level's name, --content, --window and --data-dir, got '" + option + "'");
+    const auto given = [&seen](const char* option) { return std::find(seen.begin(), seen.end(), option) != seen.end(); };
+    if (options.command == AppOptions::Command::CheckLevels && options.players.empty())
+        for (const char* needsPlayers : {"--attempts", "--plot"})
+            if (given(needsPlayers)) throw UsageError(std::string(needsPlayers) + " needs --players");
     if (options.autoplayStyle && !options.autoplay && options.command == AppOptions::Command::Play)
         throw UsageError("--autoplay-style needs --autoplay");
+    if (options.player && !options.autoplay && options.command == AppOptions::Command::Play)
+        throw UsageError("--player needs --autoplay");
+    if (options.player && options.autoplayStyle && *options.autoplayStyle != AppOptions::AutoplayStyle::Aim)
+        throw UsageError("--player pours toward the cup: it takes no --autoplay-style but aim");
     if (options.command == AppOptions::Command::Validate && !playOption.empty())
         throw UsageError("validate takes only --content and --fix, got '" + playOption + "'");
     if (options.scene && (options.levels || options.demoLevels))
@@ -188,7 +255,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         throw UsageError("--paced needs --headless: a window's frames are always paced");
     if (options.replay && options.command == AppOptions::Command::Play) {
         // The recording decides all of these; the player's own would change what is played.
-        for (const char* fixed : {"--record", "--autoplay", "--autoplay-style", "--seed", "--touch",
+        for (const char* fixed : {"--record", "--autoplay", "--autoplay-style", "--player", "--seed", "--touch",
                                   "--demo-levels", "--scene", "--levels", "--frames", "--data-dir"})
             if (std::find(seen.begin(), seen.end(), fixed) != seen.end())
                 throw UsageError(
@@ -202,13 +269,18 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 const char* UsageText() {
     return "usage: fizz [options]\n"
            "       fizz validate [--fix] [--content DIR]\n"
-           "       fizz check-levels [-j N] [--json FILE] [--seed N] [--content DIR]\n"
+           "       fizz check-levels [-j N] [--json FILE] [--players P,...] [--attempts N] [--plot FILE]\n"
+           "                         [--level NAME] [--seed N] [--content DIR]\n"
+           "       fizz edit [LevelN] [--content DIR] [--window WxH] [--data-dir DIR]\n"
            "\n"
            "Plays Fizz in a window. Options:\n"
            "  --headless         run without a window (no display needed)\n"
            "  --autoplay         a scripted player plays through the mouse as a person would\n"
-           "  --autoplay-style S how it pours: aim (for three stars, the default) or spill (away\n"
-           "                     from the cup, so that the level is lost)\n"
+           "  --autoplay-style S how it pours: aim (for three stars, the default), spill (away\n"
+           "                     from the cup, so that the level is lost) or circle (clockwise\n"
+           "                     round and round, whatever the tube does)\n"
+           "  --player P         the scripted player aims with a person's limits: casual or skilled\n"
+           "                     (its draws are seeded by --seed)\n"
            "  --levels N         stop after N level outcomes\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG when the run stops\n"
@@ -240,6 +312,15 @@ const char* UsageText() {
            "with three stars by the first, not lost by the second, or loses a piece out of the world.\n"
            "  -j N               play N levels at once (default 1)\n"
            "  --json FILE        also write the figures to FILE as JSON\n"
+           "  --players P,...    also let these profiles (casual, skilled) play each level, seeded,\n"
+           "                     and hold the shares of their stars and losses to the difficulty curve\n"
+           "  --attempts N       attempts of each profile per level (default 20)\n"
+           "  --plot FILE        draw the difficulty curve (three stars and losses per level) as a PNG\n"
+           "  --level NAME       play only this level of the list, judged at its place in the list\n"
+           "edit opens the level editor on LevelN (Level1 by default): its description in a panel, the\n"
+           "level drawn as it changes, played with P, checked by the profiles, saved with Ctrl+S into\n"
+           "levels/descriptions.json, whose generator then writes the level's files; edits not saved\n"
+           "when it closes are kept in the data folder as descriptions-unsaved.json.\n"
            "\n"
            "Exit status: 0 done; 1 a start-up or run failure (also a recording refused or one that\n"
            "could not be written, or a level that fails check-levels); 2 a usage error; with --replay,\n"

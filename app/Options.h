@@ -8,13 +8,15 @@
 
 // What the command line asked for. Parsing never exits the process: the caller prints and decides.
 struct AppOptions {
-    enum class Command { Play, Validate, CheckLevels, Help };
+    enum class Command { Play, Validate, CheckLevels, Edit, Help };
     Command command = Command::Play;
 
     bool headless = false;
     bool autoplay = false;
-    enum class AutoplayStyle { Aim, Spill };     // pour toward the cup, or away from it
+    // Pour toward the cup, away from it, or circle clockwise round and round.
+    enum class AutoplayStyle { Aim, Spill, Circle };
     std::optional<AutoplayStyle> autoplayStyle;  // set only with --autoplay
+    std::optional<std::string> player;           // the autoplay plays with this person's limits
     bool touch = false;
     bool demoLevels = false;
     std::optional<int> levels;  // stop after this many level outcomes
@@ -35,8 +37,15 @@ struct AppOptions {
     bool fix = false;                       // validate: write what OnValidate paints into the files
     int jobs = 1;                           // check-levels: levels played at once
     std::optional<std::string> json;        // check-levels: the figures as JSON, for machines
-    // Not a command-line option: the run starts at this 0-based level (the checker plays one level).
+    std::vector<std::string> players;       // check-levels: the profiles that play each level too
+    int attempts = 20;                      // check-levels: attempts of each profile per level
+    std::optional<std::string> plot;        // check-levels: the difficulty curve as a PNG
+    std::optional<std::string> level;       // check-levels: only this level of the list
+    std::string editLevel;                  // edit: the level opened first
+    // Not command-line options: the run starts at this 0-based level (the checker plays one level),
+    // and the profile's draws take this seed (else --seed's).
     std::optional<int> startLevel;
+    std::optional<std::uint32_t> playerSeed;
     std::optional<std::pair<int, int>> window;  // window size in points, width x height
 };
 

@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "app/check/CheckLevels.h"
 #include "app/check/Validate.h"
+#include "app/edit/EditorApp.h"
 #include "engine/core/StopSignal.h"
 
 namespace {
@@ -27,6 +28,7 @@ int FizzMain(int argc, char** argv) {
     }
     if (options.command == AppOptions::Command::Validate) return RunValidate(options);
     if (options.command == AppOptions::Command::CheckLevels) return RunCheckLevels(options);
+    if (options.command == AppOptions::Command::Edit) return RunEdit(options);
 
     // From the start: a stop during a long start-up ends it as cleanly as one during play.
     engine::StopSignal::Install();

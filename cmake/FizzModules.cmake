@@ -3,6 +3,11 @@
 
 function(fizz_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(EMSCRIPTEN)
+    # The desktop backends' members (a database, a descriptor, a child's pid) are declared in
+    # headers both platforms share; the browser's backends leave them unused.
+    target_compile_options(${target} PRIVATE -Wno-unused-private-field)
+  endif()
   if(FIZZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -21,6 +26,23 @@ endif()
 include(EngineLayers)
 include(GameLayers)
 
+# Keeps the sources of this build's platform in `var`: the files below a web/ folder are the
+# browser's backends; the ones FIZZ_DESKTOP_BACKENDS names (cmake/Web.cmake) are the desktop's.
+function(fizz_platform_sources var)
+  set(kept)
+  foreach(source IN LISTS ${var})
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${source}")
+    if(rel MATCHES "(^|/)web/")
+      if(EMSCRIPTEN)
+        list(APPEND kept "${source}")
+      endif()
+    elseif(NOT EMSCRIPTEN OR NOT rel IN_LIST FIZZ_DESKTOP_BACKENDS)
+      list(APPEND kept "${source}")
+    endif()
+  endforeach()
+  set(${var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 function(fizz_module name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(name MATCHES "^engine_")
@@ -29,6 +51,7 @@ function(fizz_module name dir)
     fizz_check_game_deps(${name} ${ARG_DEPS})
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+  fizz_platform_sources(sources)
   if(sources)
     add_library(${name} STATIC ${sources})
     fizz_compile_options(${name})

@@ -18,6 +18,7 @@
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
+#include "ui/PlayerSettings.h"
 #include "ui/UISystem.h"
 
 using Tovani::SaveLoadSystem::SaveLoadSystem;
@@ -285,6 +286,8 @@ void GameStateMachine::SetMainCameraActive(bool active) {
 void GameStateMachine::EnterInitial() {
     engine::Log::Info("Initial");
     SaveLoadSystem::Load();
+    // The player's settings hold from the first level on (haptics off plays none of it).
+    PlayerSettings::Current();
     ChangeState(GameState::Loading);
 }
 

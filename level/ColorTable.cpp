@@ -39,17 +39,35 @@ engine::Color ColorTable::GetRandomColor() {
     return _colors[static_cast<std::size_t>(i)];
 }
 
-bool ColorTable::Holds(engine::Color c) const {
+std::optional<std::size_t> ColorTable::IndexOf(const std::vector<engine::Color>& colors, engine::Color c) {
     constexpr float kStep = 0.5f / 255.0f;
-    for (const engine::Color& t : _colors)
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const engine::Color& t = colors[i];
         if (std::fabs(t.r - c.r) <= kStep && std::fabs(t.g - c.g) <= kStep && std::fabs(t.b - c.b) <= kStep &&
             std::fabs(t.a - c.a) <= kStep)
-            return true;
-    return false;
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool ColorTable::Holds(engine::Color c) const {
+    return IndexOf(_colors, c).has_value();
+}
+
+std::optional<engine::Color> ColorTable::Counterpart(engine::Color c, bool colorBlind) const {
+    const std::vector<engine::Color>& from = colorBlind ? _colors : _colorBlindColors;
+    const std::vector<engine::Color>& to = colorBlind ? _colorBlindColors : _colors;
+    const auto i = IndexOf(from, c);
+    if (!i || *i >= to.size()) return std::nullopt;
+    return to[*i];
 }
 
 void ColorTable::OnValidate() {
     if (_colors.empty())
         engine::Log::Error(
             Where() + ": _colors is empty; a colour table needs at least one colour to paint liquid with");
+    if (!_colorBlindColors.empty() && _colorBlindColors.size() != _colors.size())
+        engine::Log::Error(Where() + ": _colorBlindColors has " + std::to_string(_colorBlindColors.size()) +
+                           " colours for the " + std::to_string(_colors.size()) +
+                           " of _colors; each colour needs its colour-blind one at its place");
 }

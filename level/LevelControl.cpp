@@ -5,10 +5,10 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "engine/math/Mathf.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/services/Haptics.h"
 #include "flow/GameManager.h"
 #include "flow/GameStateMachine.h"
@@ -19,6 +19,7 @@
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
+#include "ui/PlayerSettings.h"
 #include "ui/UISystem.h"
 
 using engine::HapticPreset;
@@ -89,8 +90,26 @@ void LevelControl::OnEnable() {
     EnableMotion();
 }
 
+void LevelControl::FollowColorBlindSetting() {
+    // Switched on the panel before the first piece pours (on the start screen), the tube changes at
+    // once; later, the next level shows it.
+    const TubeBehavior* tube = recipient.Get();
+    const bool wanted = PlayerSettings::Current().colorBlind;
+    if (tube && tube->ColorBlind() != wanted && tube->Unpoured()) UseColorBlindColors(wanted);
+}
+
+void LevelControl::UseColorBlindColors(bool colorBlind) {
+    TubeBehavior* tube = recipient.Get();
+    if (!tube) return;
+    const engine::Color shift = tube->UseColorBlindColors(colorBlind);
+    // What a full pour is compared with follows the pieces; unclamped, so that switching back
+    // restores it exactly.
+    if (::CupBehavior* cup = CupBehavior.Get()) cup->_realFinalColor = cup->_realFinalColor + shift;
+}
+
 void LevelControl::Start() {
     if (!GetComponent<LevelSounds>()) sceneObject().AddComponent<LevelSounds>();  // the level is heard
+    FollowColorBlindSetting();
     UISystem* ui = GameManager::Get<UISystem>();
     _uiSystem = ui;
     if (ui) {
@@ -160,6 +179,7 @@ void LevelControl::Update() {
     // Presses come per frame but count in physics steps, and a frame may have no step or several:
     // a press that no step of its frame took in waits for the next step.
     if (_fsm.CurrentState() == LevelState::Tapping) NotePress();
+    FollowColorBlindSetting();
 }
 
 void LevelControl::NotePress() {
@@ -300,8 +320,10 @@ void LevelControl::Lose() {
 engine::Routine LevelControl::ShowLevelComplete() {
     co_await engine::WaitForSeconds(kWinDelay);
     Haptics::Play(HapticPreset::HeavyImpact);
-    if (LevelCompleteView* view = _levelCompleteView.Get())
+    if (LevelCompleteView* view = _levelCompleteView.Get()) {
         view->SetStars(static_cast<std::int32_t>(std::lround(_stageStarsCount)));
+        if (const TubeBehavior* tube = recipient.Get()) view->SetLevelColors(tube->LiquidColors());
+    }
     engine::Log::Info(engine::Format("Level Completed with {0} Stars", engine::ToText(_stageStarsCount)));
     GameStateMachine::ChangeState(GameState::Succeeded);
 }

@@ -45,6 +45,8 @@ public:
     engine::Ref<engine::VirtualCamera> firstCamera, secondCamera, thirdCamera;
     // Intros
     float introTime = 1;  // seconds of the intro and of the outro motion
+    // Motion
+    float maxTilt = 0;  // degrees either way from upright the tube turns to at most; 0 (or 180): no limit
     float _initialTime = 0;
     // Balance
     engine::Ref<BalanceData> _balanceData;
@@ -129,6 +131,10 @@ private:
     void NotePress();
     // One press per physics step, in the order they came.
     bool TakeTap();
+    // The groups in their colour-blind colours or in their tables' own, the cup's final colour moved
+    // with them.
+    void UseColorBlindColors(bool colorBlind);
+    void FollowColorBlindSetting();
 
     // Required references; a missing one ends the step with an error naming it.
     ::CupBehavior& Cup() const;

@@ -43,6 +43,7 @@ void RegisterLevelTypes() {
         .Field("secondCamera", &LevelControl::secondCamera)
         .Field("thirdCamera", &LevelControl::thirdCamera)
         .Field("introTime", &LevelControl::introTime)
+        .Field("maxTilt", &LevelControl::maxTilt)
         .Field("_balanceData", &LevelControl::_balanceData)
         .Field("CupBehavior", &LevelControl::CupBehavior)
         .Field("recipient", &LevelControl::recipient);
@@ -86,7 +87,9 @@ void RegisterLevelTypes() {
         .Field("mainLiquid", &MaterialCopier::mainLiquid)
         .Field("reactionLiquid", &MaterialCopier::reactionLiquid)
         .Method("GetMaterial", &MaterialCopier::GetMaterial);
-    r.Asset<ColorTable>("ColorTable").Field("_colors", &ColorTable::_colors);
+    r.Asset<ColorTable>("ColorTable")
+        .Field("_colors", &ColorTable::_colors)
+        .Field("_colorBlindColors", &ColorTable::_colorBlindColors);
     r.Component<LiquidBehavior>("LiquidBehavior").Field("_colorTable", &LiquidBehavior::_colorTable);
     r.Component<LiquidSplasher>("LiquidSplasher")
         .Field("splash", &LiquidSplasher::splash)

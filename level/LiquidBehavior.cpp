@@ -17,6 +17,24 @@ bool LiquidBehavior::IsPainted() const {
     return table->Holds(first);
 }
 
+bool LiquidBehavior::UseColorBlindColor(bool colorBlind) {
+    const auto sprites = sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
+    const ColorTable* table = _colorTable.Get();
+    if (sprites.empty()) return false;
+    const auto other = table ? table->Counterpart(sprites.front()->color, colorBlind) : std::nullopt;
+    if (!other) {
+        const std::string in = !table                  ? "it, as _colorTable is not set"
+                               : table->Path().empty() ? "its colour table"
+                                                       : table->Path();
+        engine::Log::Warning("LiquidBehavior on '" + sceneObject().Name() + "': there is no " +
+                             (colorBlind ? "colour-blind colour" : "ordinary colour") +
+                             " for its colour in " + in + ", so it keeps the colour it has");
+        return false;
+    }
+    for (engine::SpriteRenderer* s : sprites) s->color = *other;
+    return true;
+}
+
 void LiquidBehavior::OnValidate() {
     _painted = false;
     const std::string where = "LiquidBehavior on '" + sceneObject().Name() + "': ";

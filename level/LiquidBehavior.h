@@ -19,6 +19,9 @@ public:
     engine::Color PaintedColor() const { return _paintedColor; }
     // Whether every sprite of the group shows one colour of the table.
     bool IsPainted() const;
+    // Repaints the group with its table's colour-blind colour for the colour it has (`colorBlind`),
+    // or back with the table's own. False, with a warning, when there is none (it keeps its colour).
+    bool UseColorBlindColor(bool colorBlind);
 
     void OnValidate() override;
 

@@ -1,5 +1,7 @@
 // The motion half of LevelControl: the tube slides in, follows the finger's turns, and swings back
 // upright on its way out.
+#include <algorithm>
+
 #include "engine/math/Mathf.h"
 #include "engine/math/Smoothing.h"
 #include "engine/core/Time.h"
@@ -15,6 +17,16 @@ using engine::Vector3;
 namespace {
 constexpr float kTiltSmoothTime = 0.075f;
 constexpr float kOutroSmoothTime = 0.25f;
+
+// The target unwound next to the tube's own turn and held within `limit` degrees of upright:
+// circling on past the limit turns nothing further, and the first turn back moves the tube at once.
+Quaternion WithinTilt(Quaternion target, float tubeZ, float limit) {
+    const float from = engine::Mathf::DeltaAngle(0, tubeZ);
+    const engine::Vector3 e = target.EulerAngles();
+    const float wanted = from + engine::Mathf::DeltaAngle(from, e.z);
+    const float held = std::clamp(wanted, -limit, limit);
+    return held == wanted ? target : Quaternion::Euler(e.x, e.y, held);
+}
 }  // namespace
 
 float LevelControl::NormalizedTime(float duration, float initialTime, float currentTime) {
@@ -73,6 +85,9 @@ void LevelControl::IntroMotion(float t) {
 
 void LevelControl::TiltStep() {
     engine::Transform& tube = Tube().transform();
+    // Frames turn the target by a few degrees at most, so it is never half a turn from the tube.
+    if (maxTilt > 0 && maxTilt < 180)
+        nextOrientation = WithinTilt(nextOrientation, tube.Rotation().EulerAngles().z, maxTilt);
     tube.SetRotation(
         SmoothDampQuaternion(tube.Rotation(), nextOrientation, _rotationVelocity, kTiltSmoothTime));
     // The pieces collide with the turned tube in this very step.

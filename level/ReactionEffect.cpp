@@ -12,6 +12,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "level/CupBehavior.h"
 #include "level/CupTint.h"
+#include "level/MaterialCopier.h"
 
 ReactionEffect::Liquid ReactionEffect::Measure(const CupBehavior& cup) {
     // The liquid body is a unit quad, scaled and placed inside the reaction object, which the cup
@@ -34,17 +35,20 @@ void ReactionEffect::Start() {
         const Liquid liquid = Measure(*cup);
         if (liquid.width > 0 && liquid.top > 0) Fit(liquid);
         for (CupTint* tint : sceneObject().GetComponentsInChildren<CupTint>(true)) tint->Apply(cup->Color());
-        // The effect's foam is the head now: the reaction's own flat one would show behind it as a
-        // white block.
-        if (const ReactionStarter* reaction = cup->reactionStarter.Get())
+        // The effect's foam is the head now: the reaction's own flat one, and the liquid it raises
+        // over the rim, would stand behind it and outlast it as a block above the glass.
+        if (const ReactionStarter* reaction = cup->reactionStarter.Get()) {
             for (auto* head : reaction->sceneObject().GetComponentsInChildren<engine::SpriteRenderer>(true))
                 head->SetEnabled(false);
+            for (const MaterialCopier* copier : reaction->sceneObject().GetComponentsInChildren<MaterialCopier>(true))
+                if (engine::SkinnedMeshRenderer* risen = copier->reactionLiquid.Get()) risen->SetEnabled(false);
+        }
     }
     if (!sound.empty()) engine::Audio::Play(sound, volume);
     if (shake > 0)
         if (engine::Camera* camera = engine::Camera::Main())
             if (auto* brain = camera->GetComponent<engine::CameraBrain>()) brain->Shake(shake, shakeSeconds);
-    engine::Destroy(&sceneObject(), lifetime);
+    if (lifetime > 0) engine::Destroy(&sceneObject(), lifetime);
 }
 
 void ReactionEffect::Fit(Liquid liquid) {

@@ -18,7 +18,7 @@ public:
     float volume = 0.8f;
     float shake = 0;                 // metres the view shakes at first
     float shakeSeconds = 0.4f;
-    float lifetime = 2.5f;           // game seconds until it is gone
+    float lifetime = 2.5f;           // game seconds until it is gone; 0 or less: until its level goes
 
     void Start() override;
 

@@ -9,7 +9,9 @@
 #include "engine/core/NumberText.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Layers.h"
+#include "level/LiquidBehavior.h"
 
 void TubeBehavior::Awake() {
     for (const auto& group : _liquids) {
@@ -17,7 +19,41 @@ void TubeBehavior::Awake() {
             _initalAmountOfLiquid += static_cast<std::int32_t>(g->ChildCount());
     }
     _childCount = static_cast<std::int32_t>(_liquids.size());
+    ReadLiquidColors();
     engine::Log::Info("Tube intial amount of liquid " + engine::ToText(_initalAmountOfLiquid));
+}
+
+void TubeBehavior::ReadLiquidColors() {
+    // Read before the pour: once poured, the pieces have left their groups.
+    _liquidColors.clear();
+    for (const auto& group : _liquids) {
+        const engine::SceneObject* g = group.Get();
+        if (!g || g->ChildCount() == 0 || g->Child(0)->Tag() != "Liquid") continue;
+        if (const auto* sprite = g->Child(0)->GetComponent<engine::SpriteRenderer>())
+            if (std::find(_liquidColors.begin(), _liquidColors.end(), sprite->color) == _liquidColors.end())
+                _liquidColors.push_back(sprite->color);
+    }
+}
+
+engine::Color TubeBehavior::UseColorBlindColors(bool colorBlind) {
+    if (_colorBlind == colorBlind) return {0, 0, 0, 0};
+    _colorBlind = colorBlind;
+    engine::Color moved{0, 0, 0, 0};
+    std::int32_t pieces = 0;
+    for (const auto& group : _liquids) {
+        engine::SceneObject* g = group.Get();
+        LiquidBehavior* liquid = g ? g->GetComponent<LiquidBehavior>() : nullptr;  // dark groups have none
+        if (!liquid || g->ChildCount() == 0) continue;
+        const auto* sprite = g->Child(0)->GetComponent<engine::SpriteRenderer>();
+        if (!sprite) continue;
+        const engine::Color before = sprite->color;
+        const auto n = static_cast<std::int32_t>(g->ChildCount());
+        pieces += n;
+        if (liquid->UseColorBlindColor(colorBlind))
+            moved = moved + (sprite->color + before * -1.0f) * static_cast<float>(n);
+    }
+    ReadLiquidColors();
+    return pieces > 0 ? moved * (1.0f / static_cast<float>(pieces)) : moved;
 }
 
 Unparent& TubeBehavior::Mouth() const {

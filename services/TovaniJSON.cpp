@@ -133,9 +133,7 @@ std::int64_t ToInteger(std::string_view word) {
 
 double ToDouble(std::string_view word) {
     double value = 0;
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, value, std::chars_format::general);
-    return ec == std::errc{} && ptr == end ? value : 0.0;
+    return engine::ParseDecimal(word, value) ? value : 0.0;
 }
 
 // JSON has no NaN or infinity; null keeps the output readable by any JSON reader. An exponent form

@@ -2,8 +2,11 @@
 
 #include <initializer_list>
 
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "toolkit/ControllerPointer.h"
+#include "toolkit/PointerCapture.h"
 
 namespace Tovani {
 
@@ -24,6 +27,21 @@ const ControllerPointer* Pad() {
     return ControllerPointer::Find();
 }
 
+// The finger's or the mouse's press landed on a PointerCapture: it belongs to the UI.
+bool TakenByUi() {
+    const engine::EventSystem* events = engine::EventSystem::Find();
+    if (!events) return false;
+    int pointer = -1;
+    if (Pointer::TouchMode()) {
+        if (Input::TouchCount() == 0) return false;
+        pointer = Input::GetTouch(0).fingerId;
+    }
+    for (const engine::SceneObject* o = events->PressedObject(pointer); o; o = o->Parent())
+        if (const auto* capture = o->GetComponent<PointerCapture>(); capture && capture->Enabled())
+            return true;
+    return false;
+}
+
 // The finger or the mouse is pressing now (its position is the one that counts).
 bool OwnPress() {
     if (Pointer::TouchMode()) return FirstTouchIn({TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary});
@@ -38,6 +56,7 @@ bool Pointer::TouchMode() {
 bool Pointer::Down() {
     const ControllerPointer* pad = Pad();
     if (pad && pad->Down()) return true;
+    if (TakenByUi()) return false;
     if (TouchMode()) return FirstTouchIn({TouchPhase::Began});
     return Input::GetMouseButtonDown(0);
 }
@@ -45,6 +64,7 @@ bool Pointer::Down() {
 bool Pointer::Move() {
     const ControllerPointer* pad = Pad();
     if (pad && pad->Held()) return true;
+    if (TakenByUi()) return false;
     if (TouchMode()) return FirstTouchIn({TouchPhase::Moved, TouchPhase::Stationary});
     return Input::GetMouseButton(0);
 }

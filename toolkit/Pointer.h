@@ -5,8 +5,9 @@ namespace Tovani {
 
 // The one pointer the game plays with: the first finger on a touch device (or under --touch), the
 // primary mouse button everywhere else, and beside either the game controller's or the keyboard's
-// pointer (ControllerPointer) when that is installed. Holds no state; every query reads this
-// frame's input.
+// pointer (ControllerPointer) when that is installed. A press that landed on a PointerCapture is
+// the UI's and neither goes down nor moves here. Holds no state; every query reads this frame's
+// input.
 class Pointer {
 public:
     // Touch: touch 0 began this frame. Mouse: the primary button went down this frame.

@@ -9,6 +9,7 @@
 #include "toolkit/DestroyParticleOnEnd.h"
 #include "toolkit/FingerDisplacement.h"
 #include "toolkit/InvokeOnButtonPress.h"
+#include "toolkit/PointerCapture.h"
 #include "toolkit/PrefabPoolSystem.h"
 #include "toolkit/TovaniButton.h"
 #include "toolkit/WeightedRandom.h"
@@ -102,6 +103,7 @@ void RegisterToolkitTypes() {
     r.Component<Tovani::FingerDisplacement>("FingerDisplacement")
         .Field("rotationFactor", &Tovani::FingerDisplacement::rotationFactor);
     r.Component<PrefabPool::PrefabPoolSystem>("PrefabPoolSystem");
+    r.Component<Tovani::PointerCapture>("PointerCapture");
     auto button = r.Component<TovaniButton>("TovaniButton");
     engine::AddButtonFields(button).Field("onPointerDown", &TovaniButton::onPointerDown);
 }

@@ -50,6 +50,8 @@ void GamePlayView::SetThirdStarThreshold(float value) {
 void GamePlayView::ShowHint() {
     Require(_buttonStart, kView, "_buttonStart").sceneObject().SetActive(true);
     Require(_startHint, kView, "_startHint").SetActive(true);
+    for (const auto& control : _startControls)
+        if (engine::SceneObject* o = control.Get()) o->SetActive(true);
     // The game introduces itself once a run, on the first screen the player sees.
     if (engine::SceneObject* title = _title.Get(); title && !_titleShown) {
         title->SetActive(true);
@@ -61,6 +63,8 @@ void GamePlayView::HideHint() {
     Require(_buttonStart, kView, "_buttonStart").sceneObject().SetActive(false);
     Require(_startHint, kView, "_startHint").SetActive(false);
     Require(_tapMessage, kView, "_tapMessage").SetActive(false);
+    for (const auto& control : _startControls)
+        if (engine::SceneObject* o = control.Get()) o->SetActive(false);
     if (engine::SceneObject* title = _title.Get()) title->SetActive(false);
 }
 

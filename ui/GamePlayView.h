@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/AuthoredEvent.h"
 #include "engine/core/Object.h"
@@ -41,6 +42,8 @@ public:
     engine::Ref<engine::SceneObject> _title;  // shown with the start hint, the first time only
     engine::Ref<TurnHint> _turnHint;
     bool _titleShown = false;
+    // Shown and hidden with the start button: the start screen's sound and settings buttons.
+    std::vector<engine::Ref<engine::SceneObject>> _startControls;
 
     // The start button's pointer-down event.
     engine::AuthoredEvent<>& onTap() const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
+#include "ui/Confetti.h"
 #include "ui/ViewRefs.h"
 
 using ui_detail::Require;
@@ -13,6 +14,10 @@ engine::AuthoredEvent<>& LevelCompleteView::onTap() const {
 void LevelCompleteView::SetLevel(std::int32_t level) {
     if (engine::TextLabel* label = _levelText.Get())
         label->SetText(engine::Format(_levelFormat, engine::ToText(level)));
+}
+
+void LevelCompleteView::SetLevelColors(std::vector<engine::Color> colors) {
+    if (Confetti* confetti = GetComponent<Confetti>()) confetti->SetColors(std::move(colors));
 }
 
 void LevelCompleteView::OnEnable() {

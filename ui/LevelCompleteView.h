@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/anim/AnimationController.h"
 #include "engine/core/AuthoredEvent.h"
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/ui/TextLabel.h"
 #include "toolkit/TovaniButton.h"
 #include "ui/AbstractView.h"
@@ -24,6 +26,8 @@ public:
     void SetStars(std::int32_t startCount) { _starsCount = startCount; }
     // The level won, 1-based.
     void SetLevel(std::int32_t level);
+    // The colours of the level won, for the confetti on the view's object (if it has one).
+    void SetLevelColors(std::vector<engine::Color> colors);
 
     void OnEnable() override;
     void Start() override;

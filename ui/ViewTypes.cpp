@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "ui/AbstractView.h"
+#include "ui/Confetti.h"
 #include "ui/CoverView.h"
 #include "ui/FillProgressBar.h"
 #include "ui/GamePlayView.h"
@@ -10,6 +11,9 @@
 #include "ui/LevelTopView.h"
 #include "ui/ProgressBarBehavior.h"
 #include "ui/RadialDisplay.h"
+#include "ui/SettingsSwitch.h"
+#include "ui/SettingsView.h"
+#include "ui/SoundButton.h"
 #include "ui/StarMark.h"
 #include "ui/TurnHint.h"
 #include "ui/UISystem.h"
@@ -54,6 +58,7 @@ void RegisterViewTypes() {
         .Field("ThirdStarTriggered", &GamePlayView::ThirdStarTriggered)
         .Field("_title", &GamePlayView::_title)
         .Field("_turnHint", &GamePlayView::_turnHint)
+        .Field("_startControls", &GamePlayView::_startControls)
         .Method("SetFirstStarThreshold", &GamePlayView::SetFirstStarThreshold)
         .Method("SetSecondStarThreshold", &GamePlayView::SetSecondStarThreshold)
         .Method("SetThirdStarThreshold", &GamePlayView::SetThirdStarThreshold)
@@ -92,6 +97,36 @@ void RegisterViewTypes() {
     AddViewFields(top).Field("_level", &LevelTopView::_level).Method("SetLevel", &LevelTopView::SetLevel);
     auto cover = r.Component<CoverView>("CoverView");
     AddViewFields(cover);
+    auto settings = r.Component<SettingsView>("SettingsView");
+    AddViewFields(settings)
+        .Field("_sound", &SettingsView::_sound)
+        .Field("_music", &SettingsView::_music)
+        .Field("_haptics", &SettingsView::_haptics)
+        .Field("_colorBlind", &SettingsView::_colorBlind)
+        .Field("_volume", &SettingsView::_volume)
+        .Field("_musicVolume", &SettingsView::_musicVolume)
+        .Field("_closeButton", &SettingsView::_closeButton)
+        .Method("ToggleSound", &SettingsView::ToggleSound)
+        .Method("ToggleMusic", &SettingsView::ToggleMusic)
+        .Method("ToggleHaptics", &SettingsView::ToggleHaptics)
+        .Method("ToggleColorBlind", &SettingsView::ToggleColorBlind)
+        .Method("VolumeDown", &SettingsView::VolumeDown)
+        .Method("VolumeUp", &SettingsView::VolumeUp)
+        .Method("MusicDown", &SettingsView::MusicDown)
+        .Method("MusicUp", &SettingsView::MusicUp)
+        .Method("Close", &SettingsView::Close);
+    r.Component<SettingsSwitch>("SettingsSwitch")
+        .Field("_track", &SettingsSwitch::_track)
+        .Field("_knob", &SettingsSwitch::_knob)
+        .Field("_onColor", &SettingsSwitch::_onColor)
+        .Field("_offColor", &SettingsSwitch::_offColor)
+        .Field("_travel", &SettingsSwitch::_travel)
+        .Field("_slideTime", &SettingsSwitch::_slideTime);
+    r.Component<SoundButton>("SoundButton")
+        .Field("_icon", &SoundButton::_icon)
+        .Field("_onSprite", &SoundButton::_onSprite)
+        .Field("_offSprite", &SoundButton::_offSprite)
+        .Method("Toggle", &SoundButton::Toggle);
 
     r.Component<FillProgressBar>("FillProgressBar")
         .Field("_progress", &FillProgressBar::_progress)
@@ -135,6 +170,17 @@ void RegisterViewTypes() {
         .Field("_holdTime", &TurnHint::_holdTime)
         .Field("_restTime", &TurnHint::_restTime)
         .Method("Hide", &TurnHint::Hide);
+    r.Component<Confetti>("Confetti")
+        .Field("_quads", &Confetti::_quads)
+        .Field("_origins", &Confetti::_origins)
+        .Field("_piecesPerBurst", &Confetti::_piecesPerBurst)
+        .Field("_lifetime", &Confetti::_lifetime)
+        .Field("_speed", &Confetti::_speed)
+        .Field("_spread", &Confetti::_spread)
+        .Field("_gravity", &Confetti::_gravity)
+        .Field("_drag", &Confetti::_drag)
+        .Field("_size", &Confetti::_size)
+        .Method("Burst", &Confetti::Burst);
     r.Component<RadialDisplay>("RadialDisplay")
         .Field("on", &RadialDisplay::on)
         .Field("_onImage", &RadialDisplay::_onImage);

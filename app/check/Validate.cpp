@@ -8,7 +8,7 @@
 
 #include "app/Game.h"
 #include "app/GameTypes.h"
-#include "app/check/LevelDescriptions.h"
+#include "app/check/LevelManifest.h"
 #include "app/LevelList.h"
 #include "app/Outputs.h"
 #include "app/check/PaintLiquids.h"
@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr const char* kLevelDescriptions = "levels/descriptions.json";
+// The generator's input and its record of the colours the game drew: not lists.
+constexpr const char* kGeneratorFiles[] = {"levels/descriptions.json", "levels/colours.json"};
 
 // Controllers and clips load as the game loads them: through the content service of the
 // validated folder, by name.
@@ -50,7 +51,8 @@ int ValidateAnimation(const std::filesystem::path&, const std::string& relPath, 
 // A level list names scene files that must exist and limits that must hold.
 int ValidateLevelList(const std::filesystem::path& file, const std::string& relPath, std::ostream& errors) {
     if (file.extension() != ".json") return 0;
-    if (relPath == kLevelDescriptions) return 0;  // the generator's input, not a list
+    for (const char* generatorFile : kGeneratorFiles)
+        if (relPath == generatorFile) return 0;
     int count = 0;
     auto fail = [&](const std::string& what) {
         errors << relPath << ": " << what << "\n";
@@ -96,7 +98,7 @@ int RunValidate(const AppOptions& options) {
         std::fputs(painted.str().c_str(), stdout);
     }
     count += engine::ValidateContent(root, errors);
-    count += CheckLevelDescriptions(root, errors);
+    count += CheckLevelManifest(root, errors);
     // The game starts with the main scene: a folder without it cannot be played.
     const std::string mainScene = std::string("scenes/") + Game::kMainScene + ".json";
     std::string why;

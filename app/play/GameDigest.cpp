@@ -2,9 +2,9 @@
 
 #include <xxhash.h>
 
-#include <bit>
 #include <cstdio>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -23,7 +23,7 @@ constexpr std::uint32_t kNoLevel = 0xFFFFFFFFu;
 
 std::string Exact(std::uint32_t bits) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(std::bit_cast<float>(bits)));
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(engine::BitCast<float>(bits)));
     return text;
 }
 

@@ -53,6 +53,23 @@ bool Audio::IsMuted() {
     return audio && audio->IsMuted();
 }
 
+void Audio::ToggleMute() {
+    if (AudioModule* audio = Module()) audio->ToggleMute();
+}
+
+void Audio::StepVolume(int steps) {
+    if (AudioModule* audio = Module()) audio->StepMasterVolume(steps);
+}
+
+float Audio::MusicVolume() {
+    AudioModule* audio = Module();
+    return audio ? audio->MusicVolume() : 1.0f;
+}
+
+void Audio::StepMusicVolume(int steps) {
+    if (AudioModule* audio = Module()) audio->StepMusicVolume(steps);
+}
+
 void Audio::SetMusicMuted(bool muted) {
     if (AudioModule* audio = Module()) audio->SetMusicMuted(muted);
 }

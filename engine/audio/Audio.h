@@ -26,8 +26,13 @@ public:
     static float MasterVolume();
     static void SetMuted(bool muted);
     static bool IsMuted();
+    static void ToggleMute();
+    // Whole tenths up or down, as the volume keys do.
+    static void StepVolume(int steps);
     static void SetMusicMuted(bool muted);
     static bool IsMusicMuted();
+    static float MusicVolume();
+    static void StepMusicVolume(int steps);
 
     // The running runtime's audio, or null.
     static AudioModule* Module();

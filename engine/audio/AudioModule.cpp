@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/io/KeptRecord.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Content.h"
 
@@ -57,23 +58,8 @@ AudioModule::~AudioModule() {
 
 void AudioModule::LoadSettings() {
     if (!options_.store) return;
-    std::string text;
-    try {
-        if (!options_.store->HasKey(AudioSettings::kStoreKey)) return;
-        text = options_.store->GetString(AudioSettings::kStoreKey);
-    } catch (const std::exception& e) {
-        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey +
-                     "\" cannot be read: " + e.what() + "; playing at full volume until it is changed");
-        return;
-    }
-    // What cannot be read is left at its default and said; the rest of the setting is kept.
-    std::vector<JsonRecordException> dropped;
-    settings_ = RecordFromJsonKeepingTheRest<AudioSettings>(text, dropped);
-    for (const JsonRecordException& e : dropped)
-        Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" (" + text +
-                     ") cannot be read: " + e.what() + "; " +
-                     (e.Member().empty() ? "playing at full volume" : "\"" + e.Member() + "\" keeps its default") +
-                     " until it is changed");
+    settings_ = ReadKeptRecord<AudioSettings>(*options_.store, AudioSettings::kStoreKey,
+                                              "Audio: the kept sound setting", "playing at full volume");
     auto inRange = [&](float& volume, const char* member) {
         if (volume >= 0.0f && volume <= 1.0f) return;
         Log::Warning(std::string("Audio: the kept sound setting \"") + AudioSettings::kStoreKey + "\" has " + member +
@@ -106,6 +92,28 @@ void AudioModule::SetMuted(bool muted) {
     mixer_.SetMuted(muted);
     settings_.muted = muted;
     if (changed) SaveSettings();
+}
+
+void AudioModule::ToggleMute() {
+    SetMuted(!IsMuted());
+    Log::Info(IsMuted() ? "Audio: muted" : "Audio: sound on");
+}
+
+namespace {
+float Stepped(float volume, int steps) {
+    const long tenths = std::lround(volume * AudioModule::kVolumeSteps) + steps;
+    return static_cast<float>(tenths) / AudioModule::kVolumeSteps;
+}
+}  // namespace
+
+void AudioModule::StepMasterVolume(int steps) {
+    SetMasterVolume(Stepped(settings_.volume, steps));
+    Log::Info("Audio: volume " + Percent(settings_.volume) + (IsMuted() ? " (muted)" : ""));
+}
+
+void AudioModule::StepMusicVolume(int steps) {
+    SetMusicVolume(Stepped(settings_.music, steps));
+    Log::Info("Audio: music " + Percent(settings_.music) + (IsMusicMuted() ? " (off)" : ""));
 }
 
 void AudioModule::SetMusicVolume(float volume) {
@@ -157,17 +165,9 @@ void AudioModule::Run(Runtime& runtime) {
     // from there when it comes back.
     if (device_) device_->SetPaused(runtime.ApplicationPaused());
     auto pressed = [](KeyCode key) { return key != KeyCode::None && Input::GetKeyDown(key); };
-    if (pressed(options_.muteKey)) {
-        ToggleMute();
-        Log::Info(IsMuted() ? "Audio: muted" : "Audio: sound on");
-    }
+    if (pressed(options_.muteKey)) ToggleMute();
     const int steps = (pressed(options_.volumeUpKey) ? 1 : 0) - (pressed(options_.volumeDownKey) ? 1 : 0);
-    if (steps != 0) {
-        // Whole tenths, so that ten presses always reach silence or full volume.
-        const long tenths = std::lround(settings_.volume * kVolumeSteps) + steps;
-        SetMasterVolume(static_cast<float>(tenths) / kVolumeSteps);
-        Log::Info("Audio: volume " + Percent(settings_.volume) + (IsMuted() ? " (muted)" : ""));
-    }
+    if (steps != 0) StepMasterVolume(steps);
 }
 
 bool AudioModule::FileFailed() const {

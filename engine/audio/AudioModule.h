@@ -68,10 +68,15 @@ public:
     float MasterVolume() const { return settings_.volume; }
     void SetMuted(bool muted);
     bool IsMuted() const { return mixer_.Muted(); }
-    void ToggleMute() { SetMuted(!IsMuted()); }
+    // Said in the log ("Audio: muted", "Audio: sound on"): the M key and the sound button.
+    void ToggleMute();
+    // Whole tenths up (positive) or down, so that ten steps always reach silence or full volume;
+    // said in the log ("Audio: volume 70%"). The volume keys and the settings panel.
+    void StepMasterVolume(int steps);
     // The music's own volume and switch (voices played on AudioBus::Music), kept with the rest.
     void SetMusicVolume(float volume);
     float MusicVolume() const { return settings_.music; }
+    void StepMusicVolume(int steps);
     void SetMusicMuted(bool muted);
     bool IsMusicMuted() const { return settings_.musicMuted; }
 

@@ -1,6 +1,8 @@
 #include "engine/audio/Sound.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@ namespace engine {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& why) {
     throw AudioException("the sound file " + file.string() + " " + why);
 }
@@ -22,6 +25,7 @@ struct WavBuffer {
     Uint8* data = nullptr;
     ~WavBuffer() { SDL_FreeWAV(data); }
 };
+#endif
 
 }  // namespace
 
@@ -36,6 +40,8 @@ Sound::Sound(std::string name, int sampleRate, std::vector<float> samples)
     for (float& s : samples_) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
 }
 
+#if !defined(__EMSCRIPTEN__)
+// The browser reads WAV files itself (engine/audio/web/WavFile.cpp): it has no SDL.
 Sound Sound::LoadWav(const std::filesystem::path& file, std::string name) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) Fail(file, "does not exist");
@@ -73,5 +79,6 @@ Sound Sound::LoadWav(const std::filesystem::path& file, std::string name) {
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
     return Sound(std::move(name), format.freq, std::move(samples));
 }
+#endif
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/detail/DecimalText.h"
+
 namespace engine {
 
 namespace {
@@ -17,9 +19,7 @@ std::string NonFinite(double v) {
 std::string General(double v, int digits) {
     if (!std::isfinite(v)) return NonFinite(v);
     if (v == 0) return std::signbit(v) ? "-0" : "0";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-    std::string s(buf, res.ptr);
+    const std::string s = detail::PlatformDecimals::General(v, digits);
     auto e = s.find('e');
     std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
     if (mantissa.find('.') != std::string::npos) {
@@ -56,10 +56,16 @@ std::string ToText(std::uint64_t value) {
 
 std::string ToFixed(double value, int decimals) {
     if (!std::isfinite(value)) return NonFinite(value);
-    char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (res.ec != std::errc{}) return General(value, 15);
-    return std::string(buf, res.ptr);
+    std::string text = detail::PlatformDecimals::Fixed(value, decimals);
+    return text.empty() ? General(value, 15) : text;
+}
+
+double ShortestDecimal(float value) {
+    return detail::PlatformDecimals::Shortest(value);
+}
+
+bool ParseDecimal(std::string_view text, double& value) {
+    return detail::PlatformDecimals::Parse(text, value);
 }
 
 std::string Format(std::string_view format, std::string_view arg0) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -23,6 +24,13 @@ inline std::string ToText(bool value) { return value ? "True" : "False"; }
 
 // Fixed-point with `decimals` digits after the point ("59.8"); not-a-number reads "NaN".
 std::string ToFixed(double value, int decimals);
+
+// The float's shortest text that reads back as it, read as a double: 0.1f gives 0.1, not
+// 0.10000000149011612 (for JSON, which has doubles only).
+double ShortestDecimal(float value);
+// A decimal number over the whole of `text`, as std::from_chars reads one in its general format;
+// false, and `value` untouched, for anything else or a value out of a double's range.
+bool ParseDecimal(std::string_view text, double& value);
 
 // "{0}"-style formats are filled by plain substitution of every "{0}".
 std::string Format(std::string_view format, std::string_view arg0);

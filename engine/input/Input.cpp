@@ -7,8 +7,31 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Display.h"
 
 namespace engine {
+
+void InputModule::SetTouchMode(bool touch) {
+    touchMode_ = touch;
+    mouseFinger_ = false;
+}
+
+void InputModule::KeepHeldInPlace(const Display& display, Vector2 mouse) {
+    const Vector2 now{static_cast<float>(display.DrawableWidth()), static_cast<float>(display.DrawableHeight())};
+    const Vector2 was = drawableSize_;
+    drawableSize_ = now;
+    if (was.x <= 0 || was.y <= 0 || (was.x == now.x && was.y == now.y)) return;
+    // What is held stays under the same spot of the window: positions read before are in the old
+    // pixels, and the platform sends no move for a pointer that did not move.
+    QueueMouseMove(mouse);
+    for (const Touch& t : state_.touches) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        Vector2 at = t.position;
+        for (const Pending& p : pending_)
+            if (p.kind == Pending::Kind::Touch && p.code == t.fingerId) at = p.position;
+        QueueTouch(t.fingerId, TouchPhase::Moved, {at.x * now.x / was.x, at.y * now.y / was.y});
+    }
+}
 
 void InputModule::QueueKey(KeyCode key, bool down) {
     Pending p;
@@ -274,6 +297,16 @@ bool Input::TouchSupported() {
 }
 void Input::SetTouchSupported(bool supported) {
     if (InputModule* m = Find()) m->SetTouchMode(supported);
+}
+
+void InputModule::QueueMouseFinger(bool down, Vector2 p) {
+    if (down && !mouseFinger_) {
+        mouseFinger_ = true;
+        QueueTouch(0, TouchPhase::Began, p);
+    } else if (!down && mouseFinger_) {
+        mouseFinger_ = false;
+        QueueTouch(0, TouchPhase::Ended, p);
+    }
 }
 
 }  // namespace engine

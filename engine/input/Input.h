@@ -86,13 +86,18 @@ public:
     void SetTouchMode(bool touch);
 
     // The platform's keys, mouse and fingers, in drawable pixels; what the GUI claimed is skipped.
-    void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) override;
+    void OnPlatformEvent(const PlatformEvent& event, const Display& display, EventClaims& claims) override;
 
 private:
     using Pending = InputEvent;
     void ReleaseEverything();
     void ApplyTouch(const Pending& p);
+    // The platform's resize: reads where the mouse is now, then KeepHeldInPlace.
     void FollowResize(const Display& display);
+    // `mouse` in the new drawable pixels.
+    void KeepHeldInPlace(const Display& display, Vector2 mouse);
+    // Touch mode's left button, pressed or let go at `p`: finger 0 begins or ends.
+    void QueueMouseFinger(bool down, Vector2 p);
 
     std::vector<Pending> pending_;
     std::unordered_set<int> voidedFingers_;  // cancelled by a pause while down: ignored until they lift

@@ -133,31 +133,13 @@ std::optional<std::pair<GamepadAxis, float>> MapPadAxis(Uint8 axis, Sint16 raw) 
 }
 }  // namespace
 
-void InputModule::SetTouchMode(bool touch) {
-    touchMode_ = touch;
-    mouseFinger_ = false;
-}
-
 void InputModule::FollowResize(const Display& display) {
-    const Vector2 now{static_cast<float>(display.DrawableWidth()), static_cast<float>(display.DrawableHeight())};
-    const Vector2 was = drawableSize_;
-    drawableSize_ = now;
-    if (was.x <= 0 || was.y <= 0 || (was.x == now.x && was.y == now.y)) return;
-    // What is held stays under the same spot of the window: positions read before are in the old
-    // pixels, and the platform sends no move for a pointer that did not move.
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    QueueMouseMove(display.PointsToPixels(static_cast<float>(x), static_cast<float>(y)));
-    for (const Touch& t : state_.touches) {
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-        Vector2 at = t.position;
-        for (const Pending& p : pending_)
-            if (p.kind == Pending::Kind::Touch && p.code == t.fingerId) at = p.position;
-        QueueTouch(t.fingerId, TouchPhase::Moved, {at.x * now.x / was.x, at.y * now.y / was.y});
-    }
+    KeepHeldInPlace(display, display.PointsToPixels(static_cast<float>(x), static_cast<float>(y)));
 }
 
-void InputModule::OnPlatformEvent(const SDL_Event& e, const Display& display, EventClaims& claims) {
+void InputModule::OnPlatformEvent(const PlatformEvent& e, const Display& display, EventClaims& claims) {
     if (!touchDevicesChecked_) {
         touchDevicesChecked_ = true;
         if (SDL_GetNumTouchDevices() > 0) touchMode_ = true;
@@ -195,15 +177,7 @@ void InputModule::OnPlatformEvent(const SDL_Event& e, const Display& display, Ev
                 display.PointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             QueueMouseButton(b, down, p);
             // With no touch screen, touch mode lets the left button play one finger.
-            if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) {
-                if (down && !mouseFinger_) {
-                    mouseFinger_ = true;
-                    QueueTouch(0, TouchPhase::Began, p);
-                } else if (!down && mouseFinger_) {
-                    mouseFinger_ = false;
-                    QueueTouch(0, TouchPhase::Ended, p);
-                }
-            }
+            if (b == 0 && touchMode_ && SDL_GetNumTouchDevices() == 0) QueueMouseFinger(down, p);
             break;
         }
         case SDL_FINGERDOWN:

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/JsonText.h"
+#include "engine/core/NumberText.h"
 
 namespace engine {
 
@@ -109,11 +110,7 @@ nlohmann::ordered_json WriteValue(const T& value, const std::string& path) {
         if (!std::isfinite(value)) throw JsonRecordException(path, "cannot write a non-finite number");
         if constexpr (std::is_same_v<T, float>) {
             // Through the float's shortest text, so 0.1f is written 0.1 and not 0.100000001490116.
-            char text[32];
-            auto end = std::to_chars(text, text + sizeof text, value).ptr;
-            double widened = 0;
-            std::from_chars(text, end, widened);
-            return widened;
+            return ShortestDecimal(value);
         } else {
             return static_cast<double>(value);
         }

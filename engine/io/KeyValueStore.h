@@ -17,6 +17,9 @@ namespace engine {
 // The persistent key-value store: text values by text key in one SQLite database (write-ahead
 // journal, synchronous=FULL). Every write is its own durable transaction, so a crash or a kill at
 // any moment leaves either the old value or the new one, never a mix. Main thread only.
+// In the browser the same keys and values live in the page's local storage, one item a key
+// (engine/io/web/KeyValueStore.cpp): a write replaces one item whole, and lasts across reloads and
+// browser restarts.
 class KeyValueStore {
 public:
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{500};
@@ -53,6 +56,8 @@ private:
     [[noreturn]] void Fail(std::string_view action, std::string_view key) const;
 
     std::string path_;
+    // The browser's backend: where this store's keys live in the page's storage (or its memory).
+    std::string space_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;

@@ -65,6 +65,8 @@ fs::path DatabasePath(const fs::path& dataDir) {
     return dataDir / kDatabaseFile;
 }
 
+#if !defined(__EMSCRIPTEN__)
+// The browser's lock is the page's (engine/io/web/FolderLock.cpp): tabs share one storage.
 std::unique_ptr<FolderLock> FolderLock::Acquire(const fs::path& dir) {
     const fs::path file = dir / kLockFile;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -93,6 +95,7 @@ std::unique_ptr<FolderLock> FolderLock::Acquire(const fs::path& dir) {
 FolderLock::~FolderLock() {
     ::close(fd_);  // releases the lock
 }
+#endif
 
 void CreateFolder(const fs::path& dir) {
     std::error_code ec;

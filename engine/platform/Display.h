@@ -41,11 +41,18 @@ class Display {
 public:
     // Opens the window and makes its context current; nullptr (and a logged error) on failure.
     static std::unique_ptr<Display> Open(const DisplayOptions& options);
+    // Whether a window can open here: on a desktop, one with a display (DISPLAY or
+    // WAYLAND_DISPLAY set: SDL would otherwise pick a driver that shows nothing); a page always.
+    static bool Available();
     // The display that is open, if any.
     static Display* Current();
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
+
+    // What every shader's source starts with on this platform's GL: "#version 330 core" on the
+    // desktop; in the browser (WebGL 2) "#version 300 es" and the default precisions it needs.
+    static const char* ShaderPrelude();
 
     // Counts context lives: changes when a display opens and when it closes. GL objects made under
     // one value are gone once it changes.

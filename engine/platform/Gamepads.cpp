@@ -21,7 +21,7 @@ Gamepads::~Gamepads() {
     if (available_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void Gamepads::OnPlatformEvent(const SDL_Event& e, const Display&, EventClaims&) {
+void Gamepads::OnPlatformEvent(const PlatformEvent& e, const Display&, EventClaims&) {
     if (!available_) return;
     if (e.type == SDL_CONTROLLERDEVICEADDED) Open(e.cdevice.which);
     if (e.type == SDL_CONTROLLERDEVICEREMOVED) Close(e.cdevice.which);

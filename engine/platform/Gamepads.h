@@ -21,7 +21,7 @@ public:
     Gamepads& operator=(const Gamepads&) = delete;
 
     void Run(Runtime&) override {}  // its work comes with the events
-    void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) override;
+    void OnPlatformEvent(const PlatformEvent& event, const Display& display, EventClaims& claims) override;
 
     int Connected() const { return static_cast<int>(open_.size()); }
 

@@ -3,7 +3,19 @@
 
 #include "engine/core/RuntimeModule.h"
 
+#if defined(__EMSCRIPTEN__)
+namespace engine {
+struct WebEvent;
+// The browser's events, as the web display gathers them (engine/platform/web/WebEvent.h).
+using PlatformEvent = WebEvent;
+}  // namespace engine
+#else
 union SDL_Event;
+namespace engine {
+// SDL's events, as the desktop display polls them.
+using PlatformEvent = SDL_Event;
+}  // namespace engine
+#endif
 
 namespace engine {
 
@@ -19,7 +31,7 @@ struct EventClaims {
 class PlatformEventListener {
 public:
     virtual ~PlatformEventListener() = default;
-    virtual void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) = 0;
+    virtual void OnPlatformEvent(const PlatformEvent& event, const Display& display, EventClaims& claims) = 0;
 };
 
 // The event pump as the first step of a frame's input phase: installed before the input module,

@@ -15,7 +15,6 @@
 namespace engine {
 
 namespace {
-const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Installed by tools/setup.sh (fonts-comfortaa): round, friendly and legible at a glance.
 const char* kDisplayFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
@@ -41,7 +40,7 @@ FontAtlas* FontAtlas::Default() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        atlas = Load(kDefaultFont);
+        atlas = Load(kDefaultFontFile);
     }
     return atlas.get();
 }

@@ -17,6 +17,7 @@ class Texture;
 // Sans) for body text and "Display" (Comfortaa Bold, rounded) for titles, buttons and numbers.
 class FontAtlas {
 public:
+    static constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kDisplayFace = "Display";
 
     // The default face; nullptr (logged) if the font file is missing.

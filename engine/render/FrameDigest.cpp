@@ -94,6 +94,7 @@ void AddUi(FrameDigest& d, const UiDrawItem& item) {
     d.Value(item.fontSize);
     d.Value(item.alignment);
     d.Text(item.font);
+    d.Values(item.quads);  // confetti under a later dim (the settings panel's) still moves
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include "engine/render/Gui.h"
 
-#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Display.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/GuiPlatform.h"
 
 namespace engine {
 
@@ -51,8 +51,8 @@ bool Gui::Initialise(Display& display) {
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     g_font = nullptr;
-    if (SDL_RWops* f = SDL_RWFromFile(kFontPath, "rb")) {
-        SDL_RWclose(f);
+    if (std::FILE* f = std::fopen(kFontPath, "rb")) {
+        std::fclose(f);
         g_font = io.Fonts->AddFontFromFileTTF(kFontPath, kBakedSize);
     }
     float baked = kBakedSize;
@@ -66,8 +66,7 @@ bool Gui::Initialise(Display& display) {
     io.FontGlobalScale = g_fontScale;
     g_baseStyle = ImGui::GetStyle();
     g_appliedScale = 1;
-    if (!ImGui_ImplSDL2_InitForOpenGL(display.Window(), display.GlContext()) ||
-        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!GuiPlatform::Init(display)) {
         Log::Error("Gui: cannot start the immediate-mode GUI back ends");
         ImGui::DestroyContext();
         return false;
@@ -79,8 +78,7 @@ bool Gui::Initialise(Display& display) {
 
 void Gui::Shutdown() {
     if (!g_active) return;
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
+    GuiPlatform::Shutdown();
     ImGui::DestroyContext();
     g_active = false;
     g_inFrame = false;
@@ -94,18 +92,17 @@ bool Gui::InFrame() {
     return g_inFrame;
 }
 
-void Gui::ProcessEvent(const SDL_Event& event, bool& wantsMouse, bool& wantsKeys) {
+void Gui::ProcessEvent(const PlatformEvent& event, bool& wantsMouse, bool& wantsKeys) {
     wantsMouse = wantsKeys = false;
     if (!g_active) return;
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    GuiPlatform::ProcessEvent(event);
     wantsMouse = ImGui::GetIO().WantCaptureMouse;
     wantsKeys = ImGui::GetIO().WantCaptureKeyboard;
 }
 
 void Gui::BeginFrame() {
     if (!g_active || g_inFrame) return;
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
+    GuiPlatform::NewFrame();
     // GUI coordinates are drawable pixels, whatever the window's point size.
     ImGuiIO& io = ImGui::GetIO();
     if (Display* d = Display::Current()) {

@@ -7,8 +7,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
-
-union SDL_Event;
+#include "engine/platform/PlatformEvents.h"
 
 namespace engine {
 
@@ -43,7 +42,7 @@ public:
     static void Shutdown();
     static bool Active();
     // Hands a platform event to the GUI; says whether the GUI wants the mouse or the keyboard.
-    static void ProcessEvent(const SDL_Event& event, bool& wantsMouse, bool& wantsKeys);
+    static void ProcessEvent(const PlatformEvent& event, bool& wantsMouse, bool& wantsKeys);
     static void BeginFrame();
     // Tests script the GUI's pointer: position (GUI pixels) and left button, in place of the
     // platform's until cleared with nullopt.

@@ -118,7 +118,7 @@ void RenderModule::DrawCameras(const std::vector<Camera*>& cameras, RenderTextur
     }
 }
 
-void GuiModule::OnPlatformEvent(const SDL_Event& event, const Display&, EventClaims& claims) {
+void GuiModule::OnPlatformEvent(const PlatformEvent& event, const Display&, EventClaims& claims) {
     bool mouse = false, keys = false;
     Gui::ProcessEvent(event, mouse, keys);
     claims.mouse = claims.mouse || mouse;

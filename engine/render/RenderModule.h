@@ -71,7 +71,7 @@ class GuiModule : public RuntimeModule, public PlatformEventListener {
 public:
     static constexpr Phase kPhase = Phase::Gui;
     void Run(Runtime& runtime) override;
-    void OnPlatformEvent(const SDL_Event& event, const Display& display, EventClaims& claims) override;
+    void OnPlatformEvent(const PlatformEvent& event, const Display& display, EventClaims& claims) override;
     // Drawn after OnGUI, in the order added, each frame for the rest of the run.
     void AddOverlay(std::function<void()> draw) { overlays_.push_back(std::move(draw)); }
     // Off: OnGUI still runs, nothing is drawn.

@@ -10,6 +10,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Display.h"
 #include "engine/render/FrameDigest.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -46,7 +47,6 @@ std::string ShaderFile(std::string_view name) {
     return "shaders/" + std::string(name) + ".glsl";
 }
 
-const char* kVersion = "#version 330 core\n";
 const char* kEngineUniforms =
     "uniform mat4 _ObjectToWorld;\n"
     "uniform mat4 _MatrixV;\n"
@@ -99,7 +99,7 @@ CompareFunction ParseCompare(const std::string& s) {
 unsigned Compile(GLenum stage, const std::string& defines, const std::string& source, const std::string& what,
                  std::string& error) {
     unsigned s = glCreateShader(stage);
-    std::string full = std::string(kVersion) + defines + kEngineUniforms + source;
+    std::string full = std::string(Display::ShaderPrelude()) + defines + kEngineUniforms + source;
     const char* src = full.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);

@@ -199,11 +199,20 @@ unsigned Texture::Handle() {
         glBindTexture(GL_TEXTURE_2D, handle_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (channels_ == 1) {
+#if defined(FIZZ_GL_NO_TEXTURE_SWIZZLE)
+            // Glyph atlases read as white with the coverage in alpha: spelt out, where the GL
+            // cannot swizzle.
+            std::vector<unsigned char> white(pixels_.size() * 4, 255);
+            for (std::size_t i = 0; i < pixels_.size(); ++i) white[i * 4 + 3] = pixels_[i];
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         white.empty() ? nullptr : white.data());
+#else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE,
                          pixels_.empty() ? nullptr : pixels_.data());
             // Glyph atlases read as white with the coverage in alpha.
             GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          pixels_.empty() ? nullptr : pixels_.data());

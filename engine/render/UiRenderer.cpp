@@ -36,6 +36,28 @@ void Quad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r,
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// A quad turned about its centre, showing the whole picture.
+void TurnedQuad(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, const UiQuad& q) {
+    const auto base = static_cast<std::uint32_t>(v.size());
+    const float a = q.degrees * 0.017453292f, c = std::cos(a), s = std::sin(a);
+    const float hx = q.size.x * 0.5f, hy = q.size.y * 0.5f;
+    const float xs[4] = {-hx, hx, hx, -hx}, ys[4] = {-hy, -hy, hy, hy};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        RenderVertex x{};
+        x.position[0] = q.center.x + xs[i] * c - ys[i] * s;
+        x.position[1] = q.center.y + xs[i] * s + ys[i] * c;
+        x.uv[0] = us[i];
+        x.uv[1] = vs[i];
+        x.color[0] = q.color.r;
+        x.color[1] = q.color.g;
+        x.color[2] = q.color.b;
+        x.color[3] = q.color.a;
+        v.push_back(x);
+    }
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
 // A picture's quad `r` showing `uv` of `tex`, cut to the parts where the picture is not clear: the
 // same pixels at the same texture coordinates, without the blending of clear ones.
 void PictureQuads(std::vector<RenderVertex>& v, std::vector<std::uint32_t>& idx, Rect r, Rect uv,
@@ -326,6 +348,15 @@ void UiRenderer::Draw(std::span<const UiDrawItem> items, int width, int height) 
             else
                 Quad(vertices_, indices_, r, uv, it.color);
             shaped();
+            Place(draw);
+        } else if (it.kind == UiDrawItem::Kind::Quads) {
+            // However many, one call: confetti costs its pixels, not a draw per piece.
+            Texture* tex = it.sprite.empty() ? nullptr : SpriteTexture(it.sprite);
+            for (const UiQuad& q : it.quads)
+                if (q.color.a > 0 && q.size.x > 0 && q.size.y > 0) TurnedQuad(vertices_, indices_, q);
+            draw.material = image_.get();
+            draw.texture = tex;
+            if (tex) draw.keywords |= kPicture;
             Place(draw);
         } else {
             FontAtlas* font = FontAtlas::Named(it.font);

@@ -2,12 +2,12 @@
 
 #include <xxhash.h>
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/KeyCode.h"
@@ -53,7 +53,7 @@ public:
     void U64(std::uint64_t v) {
         for (int i = 0; i < 8; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+    void F32(float v) { U32(engine::BitCast<std::uint32_t>(v)); }
     void Varint(std::uint64_t v) {
         while (v >= 0x80) {
             U8(static_cast<std::uint8_t>(v | 0x80));
@@ -143,7 +143,7 @@ public:
         for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(U8()) << (8 * i);
         return v;
     }
-    float F32() { return std::bit_cast<float>(U32()); }
+    float F32() { return engine::BitCast<float>(U32()); }
     std::uint64_t Varint() {
         std::uint64_t v = 0;
         for (int shift = 0;; shift += 7) {
@@ -360,7 +360,7 @@ void RecordingWriter::WriteFrame(const FrameRecord& frame) {
     Bytes b;
     std::uint8_t flags = 0;
     const bool timeChanged =
-        std::bit_cast<std::uint32_t>(frame.seconds) != std::bit_cast<std::uint32_t>(previous_.seconds);
+        engine::BitCast<std::uint32_t>(frame.seconds) != engine::BitCast<std::uint32_t>(previous_.seconds);
     if (timeChanged) flags |= kTime;
     if (!frame.events.empty()) flags |= kEvents;
     if (!frame.clock.empty()) flags |= kClock;

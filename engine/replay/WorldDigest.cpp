@@ -2,9 +2,9 @@
 
 #include <xxhash.h>
 
-#include <bit>
 
 #include "engine/anim/AnimationController.h"
+#include "engine/core/BitCast.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Body.h"
 
@@ -17,7 +17,7 @@ std::uint32_t Fold(std::uint64_t h) {
 }
 
 void Put(std::vector<std::uint32_t>& words, float v) {
-    words.push_back(std::bit_cast<std::uint32_t>(v));
+    words.push_back(engine::BitCast<std::uint32_t>(v));
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ std::uint32_t HashAnimationStates(Runtime& runtime) {
 }
 
 std::uint32_t FloatFact(float value) {
-    return std::bit_cast<std::uint32_t>(value);
+    return engine::BitCast<std::uint32_t>(value);
 }
 
 }  // namespace engine

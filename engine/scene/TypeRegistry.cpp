@@ -11,6 +11,35 @@
 #include "engine/core/NumberText.h"
 #include "engine/scene/detail/Definitions.h"
 
+#if !defined(__GLIBCXX__)
+// libc++abi (the browser build's) keeps these classes to itself (its private_typeinfo.h); their
+// layout is the Itanium C++ ABI's, which is all that is read here, and their type information
+// comes from libc++abi.
+namespace __cxxabiv1 {
+class __class_type_info : public std::type_info {
+public:
+    ~__class_type_info() override;
+};
+class __si_class_type_info : public __class_type_info {
+public:
+    ~__si_class_type_info() override;
+    const __class_type_info* __base_type;
+};
+struct __base_class_type_info {
+    const __class_type_info* __base_type;
+    long __offset_flags;
+    enum __offset_flags_masks { __virtual_mask = 0x1, __public_mask = 0x2, __offset_shift = 8 };
+};
+class __vmi_class_type_info : public __class_type_info {
+public:
+    ~__vmi_class_type_info() override;
+    unsigned int __flags;
+    unsigned int __base_count;
+    __base_class_type_info __base_info[1];
+};
+}  // namespace __cxxabiv1
+#endif
+
 namespace engine {
 
 DataAsset::~DataAsset() = default;

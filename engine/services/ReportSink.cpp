@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -24,6 +25,15 @@ std::string Serialize(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 }  // namespace
+
+std::string ReportLine(const ReportCall& call) {
+    nlohmann::ordered_json line;
+    line["time"] = FormatUtcTime(std::chrono::system_clock::now());
+    line["session"] = ReportSessionId();
+    line["call"] = call.name;
+    line["args"] = call.args;
+    return Serialize(line);
+}
 
 ReportFile::ReportFile(std::filesystem::path path, FileRotation rotation)
     : path_(std::move(path)), rotation_(rotation) {
@@ -63,12 +73,7 @@ ReportFile::~ReportFile() {
 
 void ReportFile::Write(const ReportCall& call) {
     if (fd_ < 0) return;
-    nlohmann::ordered_json line;
-    line["time"] = FormatUtcTime(std::chrono::system_clock::now());
-    line["session"] = ReportSessionId();
-    line["call"] = call.name;
-    line["args"] = call.args;
-    std::string text = Serialize(line);
+    std::string text = ReportLine(call);
     text += '\n';
     if (size_ > 0 && size_ + text.size() > rotation_.maxBytes) {
         Rotate();
@@ -159,11 +164,7 @@ nlohmann::ordered_json NonFinite(double value) {
 
 nlohmann::ordered_json ReportValue(float value) {
     if (!std::isfinite(value)) return NonFinite(value);
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    double shortest = 0;
-    std::from_chars(text, end, shortest);
-    return shortest;
+    return ShortestDecimal(value);
 }
 
 nlohmann::ordered_json ReportValue(double value) {

@@ -37,7 +37,11 @@ public:
     void Write(const ReportCall&) override {}
 };
 
-// Appends one compact JSON line per call:
+// One call as a compact JSON line, without its line end:
+//   {"time":"2024-05-01T12:34:56.789Z","session":"0123456789abcdef","call":"...","args":{...}}
+std::string ReportLine(const ReportCall& call);
+
+// Appends one compact JSON line per call (ReportLine):
 //   {"time":"2024-05-01T12:34:56.789Z","session":"0123456789abcdef","call":"...","args":{...}}
 // Each line goes to the kernel in a single append write, so lines of a crashed run are whole and
 // nothing sits in a user-space buffer. A file that cannot be opened logs one error naming it, and

@@ -1,6 +1,7 @@
 #include "engine/services/Services.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/services/StoreReportSink.h"
 
 namespace engine {
 
@@ -54,6 +55,22 @@ void Services::UseDesktopReports(const std::filesystem::path& dataDir) {
         std::make_shared<ReportFile>(folder / kAttributionReportFile)));
     SetEventTracking(std::make_shared<ReportingEventTracking>(
         std::make_shared<ReportFile>(folder / kEventTrackingReportFile)));
+}
+
+#if !defined(__EMSCRIPTEN__)
+void Services::UsePlatformReports(const std::filesystem::path& dataDir) {
+    UseDesktopReports(dataDir);
+}
+#endif
+
+void Services::UseStoreReports(std::shared_ptr<KeyValueStore> store, FileRotation rotation,
+                               std::function<void(std::string_view line)> echo) {
+    auto sink = [&](const char* file) {
+        return std::make_shared<StoreReportSink>(store, std::string(kStoreReportFolder) + file, rotation, echo);
+    };
+    SetAnalytics(std::make_shared<ReportingAnalytics>(sink(kAnalyticsReportFile)));
+    SetAttribution(std::make_shared<ReportingAttribution>(sink(kAttributionReportFile)));
+    SetEventTracking(std::make_shared<ReportingEventTracking>(sink(kEventTrackingReportFile)));
 }
 
 void Services::Reset() {

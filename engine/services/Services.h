@@ -1,13 +1,18 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string_view>
 
+#include "engine/core/TextFile.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/EventTracking.h"
 #include "engine/services/ReportSink.h"
 
 namespace engine {
+
+class KeyValueStore;
 
 // The current runtime's back ends of the three reporting SDKs. Until the application installs its
 // own, each is a reporting back end over a NullReportSink: calls succeed and go nowhere, so a test
@@ -26,6 +31,13 @@ public:
 
     // The desktop: each SDK appends to its own file in ReportFolder(dataDir).
     static void UseDesktopReports(const std::filesystem::path& dataDir);
+    // Where this platform keeps the reports: on the desktop the files of UseDesktopReports; in the
+    // browser the console and the player store (UseStoreReports, keys under kStoreReportFolder).
+    static void UsePlatformReports(const std::filesystem::path& dataDir);
+    // Each SDK's lines in `store`, under kStoreReportFolder and the report file's name, rotated past
+    // `rotation`; each line also goes to `echo` when there is one.
+    static void UseStoreReports(std::shared_ptr<KeyValueStore> store, FileRotation rotation,
+                                std::function<void(std::string_view line)> echo = {});
     // Back to the silent back ends.
     static void Reset();
 };
@@ -34,6 +46,8 @@ public:
 inline constexpr const char* kAnalyticsReportFile = "analytics.jsonl";
 inline constexpr const char* kAttributionReportFile = "attribution.jsonl";
 inline constexpr const char* kEventTrackingReportFile = "event-tracking.jsonl";
+// The store's keys of the reports kept there: "Reports/analytics.jsonl", ...
+inline constexpr const char* kStoreReportFolder = "Reports/";
 
 // For tests: installs recording back ends in the current runtime for its lifetime and puts the
 // previous ones back after.

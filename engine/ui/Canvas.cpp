@@ -119,6 +119,17 @@ void Canvas::BuildDrawList(std::vector<UiDrawItem>& out) const {
             item.fontSize = t->fontSize * k;
             item.alignment = t->alignment;
             item.font = t->font;
+        } else if (auto* q = ComponentCast<UiQuads>(&g)) {
+            item.kind = UiDrawItem::Kind::Quads;
+            item.sprite = q->sprite;
+            const Vector2 origin = item.rect.Center();
+            item.quads.reserve(q->quads.size());
+            for (UiQuad quad : q->quads) {
+                quad.center = origin + quad.center * k;
+                quad.size = quad.size * k;
+                quad.color = item.color * quad.color;
+                item.quads.push_back(quad);
+            }
         } else {
             return;
         }

@@ -10,6 +10,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiQuads.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ enum class ScreenMatchMode : std::int32_t { MatchWidthOrHeight = 0, Expand = 1, 
 // One thing to draw, in screen pixels (origin bottom left), in drawing order. Everything here is
 // a copy: the list stays valid while the scene changes.
 struct UiDrawItem {
-    enum class Kind { Image, Text };
+    enum class Kind { Image, Text, Quads };
     Kind kind = Kind::Image;
     Rect rect;             // the element's screen rectangle
     Color color;           // final colour: authored colour x button tint x canvas-group alpha
@@ -47,6 +48,8 @@ struct UiDrawItem {
     float fontSize = 0;  // pixels
     TextAlignment alignment = TextAlignment::Center;
     std::string font;
+    // Quads (with `sprite`): centres and sizes in screen pixels, colours final
+    std::vector<UiQuad> quads;
 };
 
 // Root of a screen-space UI: its rectangle covers the screen. Layout happens in canvas units; with

@@ -145,6 +145,13 @@ bool EventSystem::IsPointerPressed(int pointerId) const {
     return pointers_.count(pointerId) > 0;
 }
 
+SceneObject* EventSystem::PressedObject(int pointerId) const {
+    if (auto it = pointers_.find(pointerId); it != pointers_.end()) return it->second.raw.Get();
+    // A press and its release in one frame: the frame's readers still see where it was.
+    auto it = releasedThisFrame_.find(pointerId);
+    return it != releasedThisFrame_.end() ? it->second.Get() : nullptr;
+}
+
 void EventSystem::Press(Runtime& rt, int pointerId, Vector2 position) {
     lastHover_.valid = false;  // handlers may change what is under the pointer
     PointerEventData ev;
@@ -188,6 +195,7 @@ void EventSystem::Release(Runtime& rt, int pointerId, Vector2 position, bool all
     if (it == pointers_.end()) return;
     PointerState st = it->second;
     pointers_.erase(it);
+    releasedThisFrame_[pointerId] = st.raw;
 
     PointerEventData ev;
     ev.pointerId = pointerId;
@@ -254,6 +262,7 @@ void EventSystem::SubmitTo(Runtime& rt, Button& button) {
 }
 
 void EventSystem::Run(Runtime& rt) {
+    releasedThisFrame_.clear();
     const bool submit = submitRequested_;
     submitRequested_ = false;
     InputModule* input = Input::Find();

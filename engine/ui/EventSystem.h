@@ -53,6 +53,9 @@ public:
 
     // Whether a pointer is held down on something right now.
     bool IsPointerPressed(int pointerId) const;
+    // What the pointer's press landed on (the topmost element under it, whether or not that took
+    // the press): while it is held, and in the frame it ends. nullptr for none or nothing there.
+    SceneObject* PressedObject(int pointerId) const;
 
     // The pointer id of presses that come from the keyboard or a game controller.
     static constexpr int kSubmitPointerId = -2;
@@ -81,6 +84,7 @@ private:
     std::uint64_t UiRevision(Runtime& rt) const;
 
     std::map<int, PointerState> pointers_;
+    std::map<int, Ref<SceneObject>> releasedThisFrame_;
     bool submitRequested_ = false;
     Ref<SceneObject> selected_;
     Ref<SceneObject> hovered_;

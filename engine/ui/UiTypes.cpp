@@ -7,6 +7,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiQuads.h"
 
 namespace engine {
 
@@ -74,6 +75,8 @@ void RegisterUiTypes() {
         .Field("alignment", &TextLabel::alignment)
         .Field("font", &TextLabel::font)
         .Method("SetText", &TextLabel::SetText);
+    auto quads = r.Component<UiQuads>("UiQuads");
+    AddGraphicFields(quads).Field("sprite", &UiQuads::sprite);
     r.Component<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
     auto button = r.Component<Button>("Button");
     AddButtonFields(button);

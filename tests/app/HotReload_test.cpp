@@ -46,8 +46,8 @@ void Edit(const fs::path& file, const std::string& pattern, const std::string& r
     ASSERT_NE(edited, text) << pattern << " is not in " << file;
     Write(file, edited);
 }
-// Level1's entry in the descriptions (the first level that needs 60 pieces a group).
-const char* const kLevel1Balance = R"("balance": \{"minPerGroup": 60\})";
+// Level1's balance in the descriptions (the first level's, whatever its figures).
+const char* const kLevel1Balance = R"("balance": \{"minPerGroup": [0-9.]+(, "stars": \[[0-9., ]+\])?\})";
 
 std::size_t LineCount(const fs::path& file) {
     std::ifstream in(file);
@@ -187,7 +187,10 @@ TEST_F(HotReload, ATableOfChangesSeenByARunningGameEachReloadsWhatItShouldAndNot
          [](HotReload& t) { Write(t.Content() / "assets/Balance/Level1.json", R"({"type": "BalanceData", "fields": {)"); },
          {}, false, "assets/Balance/Level1.json: malformed JSON",
          [](HotReload& t) {
-             EXPECT_FLOAT_EQ(t.balance_->_firstStarThreshold, 0.35f);
+             std::smatch shipped;
+             const std::string asset = Read(fs::path(FIZZ_CONTENT_DIR) / "assets/Balance/Level1.json");
+             ASSERT_TRUE(std::regex_search(asset, shipped, std::regex(R"("_firstStarThreshold": ([0-9.]+))")));
+             EXPECT_FLOAT_EQ(t.balance_->_firstStarThreshold, std::stof(shipped[1].str()));
              EXPECT_TRUE(t.log_->Contains("Not reloaded assets/Balance/Level1.json (the game keeps what it had of it):",
                                           LogLevel::Error));
          }},

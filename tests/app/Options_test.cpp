@@ -21,12 +21,34 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.window, std::make_pair(1920, 1080));
 }
 
-TEST(Options, TheAutoplayStyleIsAimOrSpill) {
+TEST(Options, TheAutoplayStyleIsAimSpillOrCircleAndAPlayerProfileAims) {
     EXPECT_FALSE(ParseOptions({"--autoplay"}).autoplayStyle);  // the player aims
     EXPECT_EQ(ParseOptions({"--autoplay", "--autoplay-style", "spill"}).autoplayStyle,
               AppOptions::AutoplayStyle::Spill);
     EXPECT_EQ(ParseOptions({"--autoplay-style=aim", "--autoplay"}).autoplayStyle,
               AppOptions::AutoplayStyle::Aim);
+    EXPECT_EQ(ParseOptions({"--autoplay", "--autoplay-style", "circle"}).autoplayStyle,
+              AppOptions::AutoplayStyle::Circle);
+    EXPECT_EQ(ParseOptions({"--autoplay", "--player", "casual"}).player, "casual");
+}
+
+TEST(Options, CheckLevelsTakesProfilesTheirAttemptsAndAPlot) {
+    const AppOptions o =
+        ParseOptions({"check-levels", "--players", "casual,skilled", "--attempts=5", "--plot", "curve.png"});
+    EXPECT_EQ(o.players, (std::vector<std::string>{"casual", "skilled"}));
+    EXPECT_EQ(o.attempts, 5);
+    EXPECT_EQ(o.plot, "curve.png");
+    EXPECT_TRUE(ParseOptions({"check-levels"}).players.empty());
+    EXPECT_EQ(ParseOptions({"check-levels", "--players", "skilled"}).attempts, 20);
+    EXPECT_EQ(ParseOptions({"check-levels", "--level", "Level5"}).level, "Level5");
+}
+
+TEST(Options, EditOpensALevelNamedOrTheFirst) {
+    const AppOptions named = ParseOptions({"edit", "Level5", "--window", "900x700"});
+    EXPECT_EQ(named.command, AppOptions::Command::Edit);
+    EXPECT_EQ(named.editLevel, "Level5");
+    EXPECT_EQ(named.window, (std::pair{900, 700}));
+    EXPECT_EQ(ParseOptions({"edit", "--content", "c"}).editLevel, "Level1");
 }
 
 TEST(Options, AGameWatchesItsContentUnlessToldNoWatch) {
@@ -94,7 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
                             "validate takes only --content and --fix, got '--touch'"},
                     BadLine{{"validate", "--data-dir=/tmp/x"}, "validate takes only --content and --fix, got '--data-dir'"},
                     BadLine{{"--autoplay", "--autoplay-style", "Spill"},
-                            "--autoplay-style needs aim or spill, got 'Spill'"},
+                            "--autoplay-style needs aim, spill or circle, got 'Spill'"},
+                    BadLine{{"--autoplay", "--player", "pro"}, "--player needs casual or skilled, got 'pro'"},
+                    BadLine{{"--player", "casual"}, "--player needs --autoplay"},
+                    BadLine{{"--autoplay", "--player", "casual", "--autoplay-style", "spill"},
+                            "--player pours toward the cup: it takes no --autoplay-style but aim"},
+                    BadLine{{"check-levels", "--players", "casual,expert"},
+                            "--players needs profile names from casual or skilled, separated by commas; got "
+                            "'expert' in 'casual,expert'"},
+                    BadLine{{"check-levels", "--players", "casual,"},
+                            "--players needs profile names from casual or skilled, separated by commas; got "
+                            "'' in 'casual,'"},
+                    BadLine{{"check-levels", "--players", "skilled,skilled"},
+                            "--players names 'skilled' twice in 'skilled,skilled'"},
+                    BadLine{{"check-levels", "--players", "casual", "--attempts", "0"},
+                            "--attempts needs a whole number of at least 1, got '0'"},
+                    BadLine{{"check-levels", "--attempts", "5"}, "--attempts needs --players"},
+                    BadLine{{"check-levels", "--plot", "c.png"}, "--plot needs --players"},
+                    BadLine{{"--autoplay", "--plot", "c.png"}, "--plot belongs to check-levels"},
                     BadLine{{"--autoplay", "--autoplay-style"}, "--autoplay-style needs a value"},
                     BadLine{{"--autoplay-style=spill"}, "--autoplay-style needs --autoplay"},
                     BadLine{{"validate", "--autoplay-style=aim"},
@@ -107,7 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"check-levels", "-j", "0"}, "-j needs a whole number of at least 1, got '0'"},
                     BadLine{{"check-levels", "--json="}, "--json needs a file name, got ''"},
                     BadLine{{"check-levels", "--autoplay"},
-                            "check-levels takes only -j, --json, --seed and --content, got '--autoplay'"},
+                            "check-levels takes only -j, --json, --players, --attempts, --plot, --level, --seed and "
+                            "--content, got '--autoplay'"},
+                    BadLine{{"edit", "Level5", "--autoplay"},
+                            "edit takes only a level's name, --content, --window and --data-dir, got '--autoplay'"},
+                    BadLine{{"edit", "--level", "Level5"}, "--level belongs to check-levels"},
                     BadLine{{"--window", "540"}, "--window needs WIDTHxHEIGHT in points, got '540'"},
                     BadLine{{"--window=0x960"}, "--window needs WIDTHxHEIGHT in points, got '0x960'"},
                     BadLine{{"--window=540x99999"}, "--window needs WIDTHxHEIGHT in points, got '540x99999'"},
@@ -120,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--data-dir", "a", "--headless", "--data-dir", "b"}, "--data-dir is given twice; give it once"},
                     BadLine{{"--replay", "a", "--replay", "b"}, "--replay is given twice; give it once"},
                     BadLine{{"check-levels", "-j", "2", "--jobs", "3"}, "--jobs is given twice; give it once"},
+                    BadLine{{"check-levels", "--players", "casual", "--attempts", "5", "--players=skilled"},
+                            "--players is given twice; give it once"},
                     BadLine{{"--autoplay", "--autoplay-style", "aim", "--autoplay-style", "spill"},
                             "--autoplay-style is given twice; give it once"}));
 

@@ -40,6 +40,7 @@
 #include "toolkit/Pointer.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
+#include "ui/SettingsView.h"
 #include "ui/UISystem.h"
 
 using namespace engine;
@@ -206,6 +207,24 @@ protected:
         return parts;
     }
 
+    // The screen rectangle of the main scene's object of that name (shown or not).
+    static Rect RectOf(const std::string& name) {
+        std::function<const SceneObject*(const SceneObject&)> find = [&](const SceneObject& o) -> const SceneObject* {
+            if (o.Name() == name) return &o;
+            for (std::size_t i = 0; i < o.ChildCount(); ++i)
+                if (const SceneObject* f = find(*o.Child(i))) return f;
+            return nullptr;
+        };
+        for (const SceneObject* root : SceneManager::KeepAliveScene()->Roots())
+            if (const SceneObject* o = find(*root))
+                if (const auto* r = dynamic_cast<const RectTransform*>(&o->transform())) return r->ScreenRect();
+        ADD_FAILURE() << "no UI object " << name;
+        return {};
+    }
+    static bool Apart(const Rect& r, const Rect& o) {
+        return r.XMax() <= o.XMin() || o.XMax() <= r.XMin() || r.YMax() <= o.YMin() || o.YMax() <= r.YMin();
+    }
+
     std::unique_ptr<Runtime> runtime_;
     LevelControl* level_ = nullptr;
     GamePlayView* hud_ = nullptr;
@@ -297,6 +316,32 @@ TEST_F(ScreenShapes, EveryScreenShowsTheWholeLevelAndTheWholeHud) {
                 EXPECT_TRUE(r.XMin() >= -0.5f && r.XMax() <= screen.width + 0.5f)
                     << where << ": the card's " << g->sceneObject().Name() << " is wider than the screen";
             }
+            // Both cards' sound and settings buttons on the screen, clear of the card.
+            auto onScreen = [&](const Rect& r) {
+                return r.XMin() >= -0.5f && r.YMin() >= -0.5f && r.XMax() <= screen.width + 0.5f &&
+                       r.YMax() <= screen.height + 0.5f;
+            };
+            for (const std::string name : {"LevelComplete", "LevelFail"}) {
+                const Rect box = RectOf(name + "Card");
+                for (const char* corner : {"Sound", "Gear"}) {
+                    const Rect r = RectOf(name + corner);
+                    EXPECT_TRUE(onScreen(r)) << where << ": " << name << corner << " is off the screen";
+                    EXPECT_TRUE(Apart(r, box)) << where << ": " << name << corner << " overlaps the card";
+                }
+            }
+            // The settings panel whole on the screen, each row's label clear of its controls.
+            const auto* panel = GameManager::Get<UISystem>()->Get<SettingsView>();
+            ASSERT_NE(panel, nullptr);
+            for (const Graphic* g : panel->sceneObject().GetComponentsInChildren<Graphic>(true))
+                EXPECT_TRUE(onScreen(g->rectTransform()->ScreenRect()))
+                    << where << ": the panel's " << g->sceneObject().Name() << " is off the screen";
+            for (const char* row : {"SettingsSound", "SettingsMusic", "SettingsHaptics", "SettingsColorBlind"})
+                EXPECT_TRUE(Apart(RectOf(std::string(row) + "Label"), RectOf(std::string(row) + "Switch")))
+                    << where << ": " << row;
+            for (const char* row : {"SettingsVolume", "SettingsMusicVolume"})
+                for (const char* part : {"Down", "Bar", "Up"})
+                    EXPECT_TRUE(Apart(RectOf(std::string(row) + "Label"), RectOf(std::string(row) + part)))
+                        << where << ": " << row << part;
         }
     }
 }

@@ -1,10 +1,13 @@
 // One level played through in a small scene with the mouse: the intro, the pour, the outro, the
 // taps, the reaction and the outcome.
 #include "LevelScene.h"
+#include "engine/render/SpriteRenderer.h"
+#include "level/ColorTable.h"
 #include "toolkit/Easing.h"
 #include "ui/GamePlayView.h"
 #include "ui/LevelCompleteView.h"
 #include "ui/LevelFailView.h"
+#include "ui/PlayerSettings.h"
 #include "ui/TurnHint.h"
 
 using namespace fizz::test;
@@ -323,4 +326,81 @@ TEST_F(LevelTest, SlowFramesDuringTheIntroAndOutroKeepThePiecesInTheTube) {
             EXPECT_LT(std::fabs(at.x), kInnerWidth / 2) << group->Child(i)->Name();
             EXPECT_LT(std::fabs(at.y), kInnerHeight / 2) << group->Child(i)->Name();
         }
+}
+
+struct ColorBlindCase {
+    const char* what;
+    bool colorBlind;
+    bool tableHasBlindColors;
+    bool repainted;
+};
+
+class ColorBlindLevel : public LevelTest, public ::testing::WithParamInterface<ColorBlindCase> {};
+
+TEST_P(ColorBlindLevel, EachGroupTakesItsTablesColourBlindColourAndTheCupsFinalColourFollows) {
+    using engine::Color;
+    const ColorBlindCase& c = GetParam();
+    const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kYellow{1, 1, 0, 1};
+    const Color kOrange{1, 0.5f, 0, 1}, kWhite{1, 1, 1, 1};
+    ColorTable table;
+    table._colors = {kRed, kGreen, kYellow};
+    if (c.tableHasBlindColors) table._colorBlindColors = {kOrange, {0, 0.5f, 0.5f, 1}, kWhite};
+    groupTable = &table;
+    PlayerSettings::SetColorBlind(c.colorBlind);
+    Build({30, -10, 10});  // red, dark, yellow
+    cup->_realFinalColor = {0.5f, 0.5f, 0.5f, 1};
+    Frames(5);  // the level starts, the tube comes in
+
+    const Color bottom = c.repainted ? kOrange : kRed, top = c.repainted ? kWhite : kYellow;
+    for (const auto& [group, colour] :
+         {std::pair{0, bottom}, std::pair{1, Color(0.1f, 0.1f, 0.1f)}, std::pair{2, top}})
+        for (const auto* s : tube->_liquids[group]->GetComponentsInChildren<engine::SpriteRenderer>(true))
+            ASSERT_EQ(s->color, colour) << "group " << group;
+    EXPECT_EQ(tube->LiquidColors(), (std::vector<Color>{bottom, top})) << "the card's confetti";
+    // By pieces: 30 red ones moved by (0, 0.5, 0), 10 yellow ones by (0, 0, 1).
+    const Color final = c.repainted ? Color(0.5f, 0.875f, 0.75f, 1) : Color(0.5f, 0.5f, 0.5f, 1);
+    EXPECT_NEAR(cup->_realFinalColor.r, final.r, 1e-5f);
+    EXPECT_NEAR(cup->_realFinalColor.g, final.g, 1e-5f);
+    EXPECT_NEAR(cup->_realFinalColor.b, final.b, 1e-5f);
+    EXPECT_EQ(
+        log->AnyContaining("LiquidBehavior on 'Liquid0': there is no colour-blind colour for its colour",
+                           engine::LogLevel::Warning),
+        c.colorBlind && !c.tableHasBlindColors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ColorBlindLevel,
+                         ::testing::Values(ColorBlindCase{"On", true, true, true},
+                                           ColorBlindCase{"Off", false, true, false},
+                                           ColorBlindCase{"OnWithATableWithoutThem", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(LevelTest, TheColourBlindSwitchRepaintsTheTubeUntilThePourBeginsAndNotAfter) {
+    using engine::Color;
+    ColorTable table;
+    table._colors = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+    table._colorBlindColors = {{1, 0.5f, 0, 1}, {0, 0.5f, 1, 1}};
+    groupTable = &table;
+    Build({40, 20});  // red, green
+    const Color final = cup->_realFinalColor;
+    const auto colours = [&] {
+        return std::pair{tube->_liquids[0]->Child(0)->GetComponent<engine::SpriteRenderer>()->color,
+                         tube->_liquids[1]->Child(0)->GetComponent<engine::SpriteRenderer>()->color};
+    };
+    ASSERT_TRUE(RunUntil(LevelState::Active, 2));
+
+    PlayerSettings::SetColorBlind(true);  // on the start screen's panel
+    Frames(1);
+    EXPECT_EQ(colours(), std::pair(table._colorBlindColors[0], table._colorBlindColors[1]));
+    EXPECT_EQ(tube->LiquidColors(), table._colorBlindColors);
+    PlayerSettings::SetColorBlind(false);
+    Frames(1);
+    EXPECT_EQ(colours(), std::pair(table._colors[0], table._colors[1]));
+    EXPECT_EQ(cup->_realFinalColor, final) << "back where it was";
+
+    Circle(-140, 40);
+    for (int i = 0; i < 300 && tube->Unpoured(); ++i) Frames(1);
+    ASSERT_FALSE(tube->Unpoured());
+    PlayerSettings::SetColorBlind(true);
+    Frames(1);
+    EXPECT_EQ(colours(), std::pair(table._colors[0], table._colors[1])) << "poured: the next level shows it";
 }

@@ -11,34 +11,36 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/core/Log.h"
-#include "engine/math/Mathf.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/fx/FxTypes.h"
 #include "engine/fx/ParticleEmitter.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/EdgeCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/SceneTypes.h"
 #include "engine/services/Haptics.h"
 #include "flow/GameManager.h"
 #include "level/BalanceData.h"
+#include "level/ColorTable.h"
 #include "level/CupBehavior.h"
 #include "level/LevelControl.h"
+#include "level/LevelTypes.h"
+#include "level/LiquidBehavior.h"
 #include "level/MaterialCopier.h"
 #include "level/PulseBehavior.h"
-#include "engine/fx/FxTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/scene/SceneTypes.h"
-#include "level/LevelTypes.h"
 #include "level/ReactionStarter.h"
 #include "level/ReactionTargetRandomizer.h"
 #include "level/TubeBehavior.h"
@@ -192,6 +194,9 @@ protected:
         return box;
     }
 
+    // Set before Build: the coloured groups are painted from it, group g with its colour g (cycling).
+    ColorTable* groupTable = nullptr;
+
     void BuildTube(const std::vector<int>& groups) {
         auto* t = engine::SceneObject::Create("Tube", root);
         t->SetActive(false);
@@ -212,6 +217,11 @@ protected:
             auto* group = engine::SceneObject::Create(std::string("Liquid").append(std::to_string(g)), t);
             tube->_liquids.emplace_back(group);
             const bool dark = groups[g] < 0;
+            engine::Color colour = dark ? engine::Color(0.1f, 0.1f, 0.1f) : kBlue;
+            if (groupTable && !dark) {
+                group->AddComponent<LiquidBehavior>()->_colorTable = groupTable;
+                colour = groupTable->_colors[g % groupTable->_colors.size()];
+            }
             for (int n = 0; n < std::abs(groups[g]); ++n, ++row) {
                 const int r = row / 5, c = row % 5;
                 std::string name = "G";
@@ -219,7 +229,7 @@ protected:
                 MakePiece(name, group,
                           {-0.24f + 0.12f * static_cast<float>(c) + (r % 2 ? 0.004f : -0.004f),
                            -h / 2 + 0.061f + 0.116f * static_cast<float>(r)},
-                          dark ? engine::Color(0.1f, 0.1f, 0.1f) : kBlue, dark);
+                          colour, dark);
             }
         }
     }

@@ -94,6 +94,25 @@ TEST_F(ColorTableTest, AnEmptyTableHasNoColourAndIsNamedWhenValidated) {
         log->AnyContaining("ColorTable assets/Colors/None.json: _colors is empty", engine::LogLevel::Error));
 }
 
+TEST_F(ColorTableTest, AColourBlindTableMustMatchItColourForColour) {
+    table.SetPath("assets/Colors/Three.json");
+    for (const auto& [blind, error] :
+         {std::pair{std::vector<Color>{}, false}, std::pair{std::vector<Color>{kBlue}, true},
+          std::pair{std::vector<Color>{kBlue, kRed, kGreen}, false}}) {
+        table._colorBlindColors = blind;
+        engine::ScopedLogCapture log;
+        table.OnValidate();
+        EXPECT_EQ(log->AnyContaining(
+                      "ColorTable assets/Colors/Three.json: _colorBlindColors has 1 colours for the 3",
+                      engine::LogLevel::Error),
+                  error)
+            << blind.size() << " colour-blind colours";
+    }
+    EXPECT_EQ(table.Counterpart(kGreen, true), kRed) << "the colour-blind colour at green's place";
+    EXPECT_EQ(table.Counterpart(kRed, false), kGreen) << "and back";
+    EXPECT_EQ(table.Counterpart({0.5f, 0.5f, 0.5f, 1}, true), std::nullopt) << "not a colour of the table";
+}
+
 TEST_F(ColorTableTest, AGroupIsPaintedOneColourAndConsecutiveGroupsDiffer) {
     engine::ScopedLogCapture log;
     table.SetPath("assets/Colors/Test.json");

@@ -145,6 +145,11 @@ TEST_F(ReactionTest, AReactionMakesItsVariantsEffectFittedToTheCupInItsColour) {
     const engine::Color red{0.9f, 0.1f, 0.2f, 1};
     cup->changeColor = red;
     cup->AddLiquid(1000);  // topped up: the liquid body shows
+    // What the reaction raises over the rim, as levels have it.
+    auto* risen = Object("RiseFoam", &reaction->sceneObject())->AddComponent<engine::SkinnedMeshRenderer>();
+    auto* copier = reaction->sceneObject().AddComponent<MaterialCopier>();
+    copier->mainLiquid = liquidMesh;
+    copier->reactionLiquid = risen;
     Frames(1);
     cup->React();
     Frames(2);
@@ -183,6 +188,11 @@ TEST_F(ReactionTest, AReactionMakesItsVariantsEffectFittedToTheCupInItsColour) {
     engine::SceneObject* visual = reaction->sceneObject().Parent();
     for (std::size_t i = 0; i < visual->ChildCount(); ++i) effects += visual->Child(i)->Name() == "ReactionRiseFX";
     EXPECT_EQ(effects, 1) << "the new one in place of the old";
-    runtime.StepSeconds(reaction->effect->GetComponent<ReactionEffect>()->lifetime + 0.1f, 1.0f / 60);
-    EXPECT_FALSE(reaction->effect.IsAlive()) << "and it goes";
+    // The effect is the head: the raised liquid would stand over the rim as a block, and outlast it.
+    EXPECT_FALSE(risen->Enabled());
+    EXPECT_TRUE(liquidMesh->Enabled()) << "the cup's own liquid stays";
+    // It stays on the cup while the card shows the level, until the level goes.
+    EXPECT_LE(reaction->effect->GetComponent<ReactionEffect>()->lifetime, 0);
+    runtime.StepSeconds(5, 1.0f / 60);
+    EXPECT_TRUE(reaction->effect.IsAlive());
 }

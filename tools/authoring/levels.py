@@ -2,10 +2,15 @@
 """Writes the played levels from their compact descriptions in content/levels/descriptions.json: one
 scene per level (content/scenes/<name>.json), its balance asset (content/assets/Balance/<name>.json),
 the colour tables (content/assets/Colors/), the splash and smoke content (splashes.py), the main level
-list (content/levels/main.json), and then the main scene, which takes that list.
+list (content/levels/main.json), the colours drawn (levels/colours.json) and the manifest of all it
+wrote (levels/manifest.txt, which fizz validate checks), and then the main scene, which takes the list.
 
-  python3 tools/authoring/levels.py          # regenerate everything
-  python3 tools/authoring/levels.py --check  # exit 1 when a committed file differs from its description
+  python3 tools/authoring/levels.py                  # regenerate everything
+  python3 tools/authoring/levels.py --check          # exit 1 when a committed file differs
+  python3 tools/authoring/levels.py --content DIR    # the descriptions of DIR/levels, written into DIR
+  python3 tools/authoring/levels.py --level Level7   # only Level7's scene and balance, and their entries
+
+A file whose bytes would not change is not written (nor its time touched).
 
 The descriptions file:
 
@@ -16,9 +21,13 @@ replaces. Levels play in the order listed. Positions are world metres (x right, 
 on the floor line, the tube pours from above it.
 
   list.file, .loop, .loopBackIndex, .progressOnLose  the level list written, and its loop settings
-  list.colourSeed       seeds the colour draws (the whole list is drawn in order, as the game's
-                        colour tables draw: every colour of a table once before any comes again)
+  list.colourSeed       no longer read: the game draws each group's colour (fizz validate --fix, from
+                        the group's table, every colour once before any comes again) the first time
+                        the group is generated, and levels/colours.json keeps it from then on
   colourTables.<Name>   a colour table asset content/assets/Colors/<Name>.json (at least one colour)
+  colourBlindTables.<Name>  the same table for colour-blind players, colour for colour (one for each
+                        colour table, as long as it): the game paints each group with the colour at
+                        its colour's place here when the player's colour-blind setting is on
   name                  scene content/scenes/<name>.json and balance content/assets/Balance/<name>.json
   background            the camera's background colour
   table                 the colour table its coloured groups draw from unless a group names its own
@@ -31,6 +40,8 @@ on the floor line, the tube pours from above it.
   piece.radius, .look   collider radius and sprite size of a piece
   tube.position         where the tube pours, and the point the finger circles
   tube.angle            its turn when it arrives, degrees anticlockwise
+  tube.maxTilt          degrees either way from upright the finger can turn it to at most (above 0,
+                        below 180, at least its arrival angle); without it the tube turns freely
   tube.inner, .wall     inside width and height, wall thickness
   tube.start, .end      where it slides in from and out to; tube.introTime: seconds of the slide
   cup.position          the cup's inner bottom centre (the stand's top is 0.1 below it)
@@ -51,18 +62,27 @@ on the floor line, the tube pours from above it.
   camera.size, .centre  the pouring view's half height and the point it looks at
 
 The script refuses a level that cannot be played: pieces that reach the tube's mouth, a third star
-out of reach, a cup too narrow or too low, a fixed colour from no table, a cup or a tube outside
+out of reach, a cup too narrow or too low, a fixed colour from no table, two groups next to each
+other in the tube in one colour (they would pour as one), a cup or a tube outside
 the pouring view, or a tube too long to stay in it when turned flat (judged on a 9:16 portrait
 screen, the narrowest the game is made for).
 """
+import argparse
 import copy
+import hashlib
 import json
-import pathlib
 import math
-import random
+import os
+import pathlib
+import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
+import scenekit
 import splashes
+from scenekit import comp, dump, hex_of, num, obj, rgba, vec  # noqa: F401 (the level tools take them from here)
 
 HERE = pathlib.Path(__file__).resolve().parent
 CONTENT = HERE.parents[1] / "content"
@@ -104,51 +124,6 @@ def merge(base, extra):
     return out
 
 
-def num(x):
-    """Rounded, so that the files stay readable and stable."""
-    r = round(float(x), 4)
-    return int(r) if r == int(r) else r
-
-
-def vec(*xs):
-    return [num(x) for x in xs]
-
-
-def rgba(hex_colour):
-    h = hex_colour.lstrip("#")
-    values = [int(h[i:i + 2], 16) / 255 for i in range(0, len(h), 2)]
-    return values + [1.0] * (4 - len(values))
-
-
-def hex_of(values):
-    return "#" + "".join("%02X" % max(0, min(255, round(v * 255))) for v in values)
-
-
-def obj(name, components=(), children=(), position=None, rotation=None, scale=None, euler=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    transform = {}
-    if position is not None:
-        transform["position"] = vec(*position)
-    if euler is not None:
-        transform["rotation"] = vec(*euler)
-    elif rotation:
-        transform["rotation"] = vec(0, 0, rotation)
-    if scale is not None:
-        transform["scale"] = vec(*scale)
-    if transform:
-        o["transform"] = transform
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def comp(kind, **fields):
-    return {"type": kind, "fields": fields} if fields else {"type": kind}
-
-
 def sprite(colour, size, order, shape="RoundedSquare", radius=0.5):
     fields = {"color": colour, "shape": shape, "size": vec(*size), "sortingOrder": order}
     if shape == "RoundedSquare":
@@ -170,18 +145,6 @@ def box(size, offset=(0, 0), trigger=False, **extra):
         fields["isTrigger"] = True
     fields.update(extra)
     return comp("BoxCollider", **fields)
-
-
-def dump(value, indent=0):
-    """JSON with short values kept on one line, so that a scene of many pieces stays readable."""
-    flat = json.dumps(value, separators=(", ", ": "))
-    if not isinstance(value, (dict, list)) or not value or len(flat) + indent <= 110:
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(value, dict):
-        items = [pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
 
 
 # --- the look: glass, backdrop, table ------------------------------------------------------------
@@ -228,7 +191,7 @@ def table(level, stand):
 def pieces_of(level, group, index, first_row, columns, spacing, radius, look):
     """The pieces of one liquid group, in rows from `first_row` up."""
     dark = group.get("dark", False)
-    colour = DARK_COLOUR if dark else group["colour"]  # drawn from its table by outputs()
+    colour = DARK_COLOUR if dark else group["colour"]  # fixed, or the game's draw kept in levels/colours.json
     tag = "DarkLiquid" if dark else "Liquid"
     inner_w, inner_h = level["tube"]["inner"]
     out = []
@@ -415,6 +378,11 @@ def stand_of(level):
     stand = dict(level["splash"]["stand"])
     stand.setdefault("width", level["cup"]["inner"][0] + 0.8)
     stand.setdefault("x", level["cup"]["position"][0])
+    cx, half = level["cup"]["position"][0], level["cup"]["inner"][0] / 2 + 0.1
+    if cx - half < stand["x"] - stand["width"] / 2 or cx + half > stand["x"] + stand["width"] / 2:
+        raise SystemExit("%s: the cup (x %g to %g) is not on its stand (x %g to %g); move splash.stand.x or"
+                         " widen it" % (level["name"], cx - half, cx + half, stand["x"] - stand["width"] / 2,
+                                        stand["x"] + stand["width"] / 2))
     return stand
 
 
@@ -500,10 +468,26 @@ def camera(level, name, centre, size, priority):
                position=position, euler=euler)
 
 
+def check_tilt(level):
+    t = level["tube"]
+    if "maxTilt" not in t:
+        return
+    if not 0 < t["maxTilt"] < 180 or abs(t["angle"]) > t["maxTilt"]:
+        raise SystemExit("%s: tube.maxTilt %s must be above 0, below 180 and at least the tube's angle %g"
+                         % (level["name"], t["maxTilt"], t["angle"]))
+
+
 def level_scene(level):
     name = level["name"]
     cx, cy = level["cup"]["position"]
     t = level["tube"]
+    check_tilt(level)
+    control = dict(InitialPoint="TubeStart", ActivePosition="TubePour", FinalPoint="TubeEnd",
+                   mainCamera="Level Camera", firstCamera="PourCamera", secondCamera="TapCamera",
+                   thirdCamera="ReactionCamera", introTime=t["introTime"])
+    if "maxTilt" in t:
+        control["maxTilt"] = num(t["maxTilt"])
+    control.update(_balanceData="assets/Balance/%s.json" % name, CupBehavior="Cup", recipient="Tube")
     stand = stand_of(level)
     view = level["camera"]
     check_view(level)
@@ -525,11 +509,7 @@ def level_scene(level):
         tube(level),
         cup(level),
         obj("FingerInput", [comp("FingerDisplacement", rotationFactor=200)]),
-        obj("LevelControl", [comp("LevelControl", InitialPoint="TubeStart", ActivePosition="TubePour",
-                                  FinalPoint="TubeEnd", mainCamera="Level Camera", firstCamera="PourCamera",
-                                  secondCamera="TapCamera", thirdCamera="ReactionCamera",
-                                  introTime=t["introTime"], _balanceData="assets/Balance/%s.json" % name,
-                                  CupBehavior="Cup", recipient="Tube")]),
+        obj("LevelControl", [comp("LevelControl", **control)]),
     ]}
 
 
@@ -549,24 +529,22 @@ def balance(level):
         "_tappingDicreaseFactor": num(b["tappingDecrease"])}}
 
 
-def outputs(descriptions=None):
-    """Every file this script writes, by path under content/, with its text (or bytes)."""
-    described = json.loads((descriptions or DESCRIPTIONS).read_text())
+# --- the levels as described ----------------------------------------------------------------------
+
+SOURCE = "levels/descriptions.json"
+COLOURS = "levels/colours.json"    # the colour the game drew for each group, kept from run to run
+MANIFEST = "levels/manifest.txt"   # what the generator wrote, for fizz validate to compare
+
+
+def described_levels(described):
+    """Every level with the defaults laid under it, its groups checked, in the list's order."""
     tables = described["colourTables"]
-    files, scenes = {}, []
-    for name, colours in tables.items():
-        if not colours:
-            raise SystemExit("colourTables.%s: a colour table needs at least one colour" % name)
-        files[table_asset(name)] = dump(splashes.colour_table(colours)) + "\n"
-    files[splashes.SPLASH_MATERIAL] = dump(splashes.splash_material()) + "\n"
-    files[splashes.SPLASH] = dump(splashes.splash_template("Splash", 0.75)) + "\n"
-    files[splashes.SMALL_SPLASH] = dump(splashes.splash_template("SplashSmall", 0.35)) + "\n"
-    files[splashes.SMOKE] = dump(splashes.smoke_resource()) + "\n"
-    files[splashes.SPLASH_PICTURE] = splashes.splash_picture()
-    # Colours are drawn as the game's colour tables draw them, over the whole list in order.
-    draw = splashes.ColourDraw(random.Random(described["list"].get("colourSeed", 1)))
-    for entry in described["levels"]:
+    out, seen = [], {}
+    for index, entry in enumerate(described["levels"]):
         level = merge(described["defaults"], entry)
+        if level["name"] in seen:
+            raise SystemExit("levels[%d]: the name %s is taken by levels[%d]" % (index, level["name"], seen[level["name"]]))
+        seen[level["name"]] = index
         if not level.get("groups"):
             raise SystemExit("%s: a level needs at least one liquid group" % level["name"])
         if all(g.get("dark") for g in level["groups"]):
@@ -579,44 +557,302 @@ def outputs(descriptions=None):
             group.setdefault("table", level["table"])
             if group["table"] not in tables:
                 raise SystemExit("%s: no colour table named %s" % (level["name"], group["table"]))
-            if "colour" in group:
-                # Fixed by hand: it must be the table's, or validation would paint over it.
-                if group["colour"].upper() not in [c.upper() for c in tables[group["table"]]]:
-                    raise SystemExit("%s: colour %s is not one of colour table %s"
-                                     % (level["name"], group["colour"], group["table"]))
-                continue
-            group["colour"] = draw.draw(tables[group["table"]])
-        files["scenes/%s.json" % level["name"]] = dump(level_scene(level)) + "\n"
-        files["assets/Balance/%s.json" % level["name"]] = dump(balance(level)) + "\n"
-        scenes.append("scenes/%s.json" % level["name"])
-    lst = described["list"]
-    files[lst["file"]] = dump({"levelScenes": scenes, "loop": lst["loop"], "loopBackIndex": lst["loopBackIndex"],
-                               "progressOnLose": lst["progressOnLose"]}) + "\n"
+            # Fixed by hand: it must be the table's, or validation would paint over it.
+            if "colour" in group and group["colour"].upper() not in [c.upper() for c in tables[group["table"]]]:
+                raise SystemExit("%s: colour %s is not one of colour table %s"
+                                 % (level["name"], group["colour"], group["table"]))
+            group["drawn"] = "colour" not in group
+        out.append(level)
+    return out
+
+
+def drawn_groups(level):
+    """The indices of the groups whose colour the game draws from their table (not dark, not fixed)."""
+    return [i for i, g in enumerate(level["groups"]) if g.get("drawn")]
+
+
+def unpainted(colours):
+    """A colour that is none of the table's: validation sees the group as not yet painted."""
+    taken = {c.upper() for c in colours}
+    return next(c for c in ("#%06X" % v for v in range(1 << 24)) if c not in taken)
+
+
+def paint(levels_, tables, recorded):
+    """Gives every drawn group the colour recorded for it while that is still one of its table's; the
+    others get a colour of no table, and are returned as (level name, group index) for the game to draw."""
+    pending = []
+    for level in levels_:
+        kept = recorded.get(level["name"]) or []
+        for i in drawn_groups(level):
+            group = level["groups"][i]
+            colour = kept[i] if i < len(kept) else None
+            table = tables[group["table"]]
+            if isinstance(colour, str) and colour.upper() in [c.upper() for c in table]:
+                group["colour"] = colour
+            else:
+                group["colour"] = unpainted(table)
+                pending.append((level["name"], i))
+    return pending
+
+
+def colour_record(levels_):
+    return {level["name"]: [level["groups"][i]["colour"] if i in drawn_groups(level) else None
+                            for i in range(len(level["groups"]))] for level in levels_}
+
+
+def read_recorded(path):
+    if path is None or not path.exists():
+        return {}
+    try:
+        recorded = json.loads(path.read_text())
+    except ValueError as e:
+        raise SystemExit("%s: %s; fix it or remove it (the game then draws every colour anew)" % (path, e))
+    if not isinstance(recorded, dict) or not all(isinstance(v, list) for v in recorded.values()):
+        raise SystemExit("%s: needs {\"LevelName\": [colour or null, ...], ...}" % path)
+    return recorded
+
+
+def level_paths(name):
+    return "scenes/%s.json" % name, "assets/Balance/%s.json" % name
+
+
+def level_files(level):
+    scene, balance_asset = level_paths(level["name"])
+    return {scene: dump(level_scene(level)) + "\n", balance_asset: dump(balance(level)) + "\n"}
+
+
+def refuse_neighbours_in_one_colour(level):
+    """Two groups next to each other in one colour pour as one: the player sees a group fewer."""
+    groups = level["groups"]
+    for i in range(len(groups) - 1):
+        a, b = groups[i], groups[i + 1]
+        if a.get("dark") or b.get("dark") or a["colour"].upper() != b["colour"].upper():
+            continue
+        raise SystemExit("%s: groups[%d] and groups[%d] lie next to each other in the tube and are both %s; "
+                         "give one of them another \"colour\" from its table" % (level["name"], i, i + 1, a["colour"]))
+
+
+def shared_files(tables, blind):
+    files = {}
+    for name in blind:
+        if name not in tables:
+            raise SystemExit("colourBlindTables.%s: there is no colour table %s for it to stand in for" % (name, name))
+    for name, colours in tables.items():
+        if not colours:
+            raise SystemExit("colourTables.%s: a colour table needs at least one colour" % name)
+        if len(blind.get(name, [])) != len(colours):
+            raise SystemExit("colourBlindTables.%s: %d colours for the %d of colourTables.%s; each colour needs "
+                             "its colour-blind one" % (name, len(blind.get(name, [])), len(colours), name))
+        files[table_asset(name)] = dump(splashes.colour_table(colours, blind[name])) + "\n"
+    files[splashes.SPLASH_MATERIAL] = dump(splashes.splash_material()) + "\n"
+    files[splashes.SPLASH] = dump(splashes.splash_template("Splash", 0.75)) + "\n"
+    files[splashes.SMALL_SPLASH] = dump(splashes.splash_template("SplashSmall", 0.35)) + "\n"
+    files[splashes.SMOKE] = dump(splashes.smoke_resource()) + "\n"
+    files[splashes.SPLASH_PICTURE] = splashes.splash_picture()
     return files
 
 
-def same(path, content):
+def list_file(described, levels_):
+    lst = described["list"]
+    return {lst["file"]: dump({"levelScenes": ["scenes/%s.json" % level["name"] for level in levels_],
+                               "loop": lst["loop"], "loopBackIndex": lst["loopBackIndex"],
+                               "progressOnLose": lst["progressOnLose"]}) + "\n"}
+
+
+# --- the colours the game draws -----------------------------------------------------------------
+
+PAINTED = re.compile(r"^(scenes/[^:]+\.json): 'Tube/Liquid(\d+)' painted (#[0-9A-Fa-f]{6,8}) from ")
+
+
+def find_fizz(given=None):
+    """The game, whose `validate --fix` draws colours: --fizz, $FIZZ, or a build in the repository."""
+    if given:
+        if not os.access(given, os.X_OK):
+            raise SystemExit("--fizz %s: not a program that can be run" % given)
+        return given
+    candidates = [os.environ["FIZZ"]] if os.environ.get("FIZZ") else []
+    repo = HERE.parents[1]
+    candidates += [repo / "build" / kind / "app" / "fizz" for kind in ("release", "release-test", "test")]
+    return next((str(c) for c in candidates if c and os.access(str(c), os.X_OK)), None)
+
+
+def draw_with_game(content, files, pending, fizz):
+    """The colours of the pending groups as the game draws them: the files are written unpainted into a
+    copy of the content folder, and `fizz validate --fix` paints them there."""
+    names = ", ".join("%s group %d" % p for p in pending)
+    if not fizz:
+        raise SystemExit("%s: no colour recorded in %s; the game draws it (fizz validate --fix): build the game "
+                         "(make build) or give --fizz PATH" % (names, COLOURS))
+    with tempfile.TemporaryDirectory(prefix="fizz-colours-") as folder:
+        copy_root = pathlib.Path(folder) / "content"
+        shutil.copytree(content, copy_root)
+        write_files(copy_root, files)
+        run = subprocess.run([fizz, "validate", "--fix", "--content", str(copy_root)], capture_output=True, text=True)
+    painted = {}
+    for line in run.stdout.splitlines():
+        m = PAINTED.match(line)
+        if m:
+            painted[(m.group(1), int(m.group(2)))] = m.group(3)
+    drawn = {}
+    for name, index in pending:
+        colour = painted.get(("scenes/%s.json" % name, index))
+        if colour is None:
+            raise SystemExit("%s group %d: %s validate --fix painted no colour for it:\n%s"
+                             % (name, index, fizz, run.stderr.strip()[-2000:]))
+        drawn[(name, index)] = colour
+    return drawn
+
+
+# --- outputs, the manifest, writing -------------------------------------------------------------
+
+def content_of(descriptions):
+    """The content folder the descriptions are in, or None for descriptions kept elsewhere."""
+    folder = descriptions.resolve().parent.parent
+    return folder if (folder / SOURCE).resolve() == descriptions.resolve() and (folder / "project.json").is_file() \
+        else None
+
+
+def outputs(descriptions=None, fizz=None, only=None, draw=True, colours=None):
+    """Every file this script writes, by path under the content folder, with its text (or bytes).
+    `only` names one level: then only its files, the colour record and the shared ones. The colours come
+    from `colours` (default: the record in the descriptions' content folder); groups without one are
+    drawn by the game, or with `draw` False left unpainted."""
+    descriptions = pathlib.Path(descriptions or DESCRIPTIONS)
+    content = content_of(descriptions)
+    described = json.loads(descriptions.read_text())
+    tables = described["colourTables"]
+    levels_ = described_levels(described)
+    if only is not None and only not in [level["name"] for level in levels_]:
+        raise SystemExit("--level %s: %s describes no level of that name" % (only, descriptions))
+    built = [level for level in levels_ if only in (None, level["name"])]
+    recorded = read_recorded(pathlib.Path(colours) if colours else content / COLOURS if content else None)
+    pending = paint(built, tables, recorded)
+    files = shared_files(tables, described.get("colourBlindTables", {}))
+    if pending and draw:
+        if content is None:
+            raise SystemExit("%s: not in a content folder, so the game cannot draw the colours of %s"
+                             % (descriptions, ", ".join("%s group %d" % p for p in pending)))
+        unpainted_files = dict(files)
+        for level in built:
+            if any(p[0] == level["name"] for p in pending):
+                unpainted_files.update(level_files(level))
+        for (name, index), colour in draw_with_game(content, unpainted_files, pending, find_fizz(fizz)).items():
+            next(level for level in built if level["name"] == name)["groups"][index]["colour"] = colour
+    undrawn = {name for name, _ in pending} if not draw else set()
+    for level in built:
+        if level["name"] not in undrawn:  # unpainted groups share one stand-in colour
+            refuse_neighbours_in_one_colour(level)
+        files.update(level_files(level))
+    files.update(list_file(described, levels_))
+    record = dict(recorded) if only else {}
+    record.update(colour_record(built))
+    if only is None or record != recorded:
+        files[COLOURS] = dump(record) + "\n"
+    return files
+
+
+def data_of(content):
+    return content if isinstance(content, bytes) else content.encode()
+
+
+def sha256(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+MANIFEST_HEAD = ("# The files tools/authoring/levels.py generated from levels/descriptions.json, each with its\n"
+                 "# SHA-256; fizz validate compares the content with it. Edit the descriptions and run the\n"
+                 "# generator, not the files it lists.\n")
+
+
+def manifest_text(source_hash, hashes):
+    lines = ["from %s %s" % (source_hash, SOURCE)] + ["file %s %s" % (hashes[p], p) for p in sorted(hashes)]
+    return MANIFEST_HEAD + "\n".join(lines) + "\n"
+
+
+def read_manifest(content):
+    """(source hash, {path: hash}) of the manifest there, or (None, {}) without one."""
+    path = content / MANIFEST
     if not path.exists():
-        return False
-    return path.read_bytes() == (content if isinstance(content, bytes) else content.encode())
-
-
-def main(argv):
-    files = outputs()
-    if "--check" in argv:
-        stale = [p for p, content in files.items() if not same(CONTENT / p, content)]
-        for p in stale:
-            print("content/%s differs from content/levels/descriptions.json; run tools/authoring/levels.py" % p)
-        return 1 if stale else 0
-    for p, content in files.items():
-        (CONTENT / p).parent.mkdir(parents=True, exist_ok=True)
-        if isinstance(content, bytes):
-            (CONTENT / p).write_bytes(content)
+        return None, {}
+    source, hashes = None, {}
+    for number, line in enumerate(path.read_text().splitlines(), 1):
+        if not line or line.startswith("#"):
+            continue
+        parts = line.split(" ", 2)
+        if len(parts) != 3 or parts[0] not in ("from", "file"):
+            raise SystemExit("%s:%d: expected 'from|file SHA256 PATH', got %r" % (path, number, line))
+        if parts[0] == "from":
+            source = parts[1]
         else:
-            (CONTENT / p).write_text(content)
-    sys.path.insert(0, str(HERE))
-    import main_scene  # the main scene lists the played levels
-    main_scene.main()
+            hashes[parts[2]] = parts[1]
+    return source, hashes
+
+
+def write_files(content, files):
+    """Writes each file whose bytes change and leaves the others alone, their times too; returns the
+    paths written."""
+    return [rel for rel, text in files.items() if scenekit.write(content / rel, text)]
+
+
+def generate(content, only=None, fizz=None):
+    """Writes the levels (or only the one named) into the content folder, with the manifest's entries
+    for what it wrote; returns the paths written."""
+    descriptions = content / SOURCE
+    source_hash = sha256(descriptions.read_bytes())
+    files = outputs(descriptions, fizz=fizz, only=only)
+    hashes = {}
+    if only is not None:
+        old_source, hashes = read_manifest(content)
+        mine = set(level_paths(only)) | {COLOURS}
+        files = {rel: text for rel, text in files.items() if rel in mine}
+    hashes.update({rel: sha256(data_of(text)) for rel, text in files.items()})
+    if only is not None:
+        # The manifest says it was made from these descriptions only once every file it lists is what
+        # they give; until then validate goes on asking for a whole run.
+        whole = outputs(descriptions, draw=False)
+        whole.update(files)
+        current = {rel: sha256(data_of(text)) for rel, text in whole.items()}
+        behind = sorted(rel for rel in set(current) | set(hashes) if current.get(rel) != hashes.get(rel))
+        if behind:
+            print("levels.py: still to regenerate from %s: %s (run tools/authoring/levels.py without --level)"
+                  % (SOURCE, ", ".join(behind)), file=sys.stderr)
+            source_hash = old_source or "0" * 64
+    written = write_files(content, files)
+    written += write_files(content, {MANIFEST: manifest_text(source_hash, hashes)})
+    return written
+
+
+def check(content):
+    """The files that differ from what the descriptions give (the manifest included); nothing is written
+    and no colour is drawn."""
+    files = outputs(content / SOURCE, draw=False)
+    files[MANIFEST] = manifest_text(sha256((content / SOURCE).read_bytes()),
+                                    {rel: sha256(data_of(text)) for rel, text in files.items()})
+    return [rel for rel, text in files.items()
+            if not (content / rel).is_file() or (content / rel).read_bytes() != data_of(text)]
+
+
+def main(argv=()):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--content", metavar="DIR", help="the content folder to read the descriptions from and write into "
+                                          "(default: the repository's)")
+    parser.add_argument("--level", metavar="NAME", help="regenerate only this level's scene and balance, and their manifest entries")
+    parser.add_argument("--check", action="store_true", help="write nothing; exit 1 when a file differs")
+    parser.add_argument("--fizz", metavar="PATH", help="the game, whose validate --fix draws new colours "
+                                       "(default: $FIZZ, then the repository's builds)")
+    args = parser.parse_args(list(argv))
+    content = pathlib.Path(args.content).resolve() if args.content else CONTENT
+    if not (content / SOURCE).is_file():
+        raise SystemExit("%s: no level descriptions there" % (content / SOURCE))
+    if args.check:
+        stale = check(content)
+        for rel in stale:
+            print("%s differs from %s; run tools/authoring/levels.py" % (content / rel, content / SOURCE))
+        return 1 if stale else 0
+    generate(content, only=args.level, fizz=args.fizz)
+    if args.level is None:
+        import main_scene  # the main scene lists the played levels
+        main_scene.main(content)
     return 0
 
 

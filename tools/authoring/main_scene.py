@@ -8,6 +8,8 @@ The UI layout is easier to keep consistent in code than by hand: rerun after cha
 import json
 import pathlib
 
+import scenekit
+
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 
 
@@ -34,15 +36,15 @@ def image(color, shape="Rectangle", radius=0, raycast=False, **extra):
 DISPLAY = "Display"
 
 
-def text(value, size, color="#FFFFFF", font=None):
-    fields = {"text": value, "fontSize": size, "color": color, "alignment": "Center", "raycastTarget": False}
+def text(value, size, color="#FFFFFF", font=None, align="Center"):
+    fields = {"text": value, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
     if font:
         fields["font"] = font
     return {"type": "TextLabel", "fields": fields}
 
 
-def title_text(value, size, color="#FFFFFF"):
-    return text(value, size, color, DISPLAY)
+def title_text(value, size, color="#FFFFFF", align="Center"):
+    return text(value, size, color, DISPLAY, align)
 
 
 def button(press_delay=0):
@@ -54,15 +56,26 @@ def button(press_delay=0):
     return {"type": "TovaniButton", "fields": fields}
 
 
+def call(target, component, method):
+    return [{"target": target, "component": component, "method": method}]
+
+
+def pressable(on_click, press_delay=0, pressed="#C8C8D8"):
+    # A button that shows it is pressed and acts on the click (the release over it).
+    fields = {"normalColor": "#FFFFFF", "pressedColor": pressed, "highlightedColor": "#F0F0F8",
+              "selectedColor": "#FFFFFF", "onClick": on_click}
+    if press_delay:
+        fields["pressDelay"] = press_delay
+    return {"type": "Button", "fields": fields}
+
+
+# Presses on these are the UI's alone: they never reach the game's pointer behind them.
+CAPTURE = {"type": "PointerCapture"}
+
+
 def obj(name, components, children=None, active=True, layer="UI", **extra):
-    o = {"name": name, "layer": layer}
-    o.update(extra)
-    if not active:
-        o["active"] = False
-    o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return scenekit.obj(name, components, children or (), always_components=True, layer=layer,
+                        **extra, **scenekit.inactive(active))
 
 
 def bar(name, y, color, marks, height=56):
@@ -124,7 +137,7 @@ def hud():
         "FirstStarTriggered": [{"target": "FirstMark", "component": "PulseBehavior", "method": "Pulse"}],
         "SecondStarTriggered": [{"target": "SecondMark", "component": "PulseBehavior", "method": "Pulse"}],
         "ThirdStarTriggered": [{"target": "ThirdMark", "component": "PulseBehavior", "method": "Pulse"}],
-        "_title": "Title", "_turnHint": "TurnHint"}}], [
+        "_title": "Title", "_turnHint": "TurnHint", "_startControls": ["StartSound", "StartGear"]}}], [
         title(),
         obj("StageRoot", [rect((0.5, 1), (0.5, 1), (0, LABEL_Y), (600, 130)),
                           image("#00000055", "RoundedRectangle", 65)],
@@ -139,7 +152,7 @@ def hud():
         # On the table below the cup, clear of the glass.
         obj("StartHint", [rect((0.5, 0), (0.5, 0), (0, 125), (700, 130)), image("#FFFFFFDD", "RoundedRectangle", 65)],
             [obj("StartHintText", [full(), title_text("TOUCH TO START", 58, "#2B2D42")])]),
-    ])
+    ] + corner_buttons("Start"))
 
 
 # Seconds an outcome card takes no press: its stars pop in, and taps meant for the cup land on nothing.
@@ -152,7 +165,7 @@ LEVEL_Y = HEADER_Y - 140
 HINT_Y = -CARD_H // 2 + CARD_MARGIN + 60
 
 
-def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None):
+def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None, overlay=()):
     # The button is a child covering the view: a tap switches it off, not the view, which stays
     # until the cover has faded in over it. The level stays visible, dimmed, behind a card.
     view_fields = {"BackgroundButton": name + "Button"}
@@ -170,6 +183,87 @@ def outcome(name, view, title, hint, ribbon, extra=(), children=(), fields=None)
     ] + list(children) + [
         obj(name + "HintPill", [rect(pos=(0, HINT_Y), size=(560, 120)), image("#FFD23F", "RoundedRectangle", 60)]),
         obj(name + "Hint", [rect(pos=(0, HINT_Y), size=(CARD_W, 120)), title_text(hint, 54, "#2B2D42")]),
+    ] + list(overlay))
+
+
+# The sound button and the gear that opens the settings, in the top corners beside the level label,
+# on the start screen and on both cards (where they wait out the card's press delay, as it does).
+CORNER_SIZE, CORNER_INSET = 130, 40
+
+
+def corner_buttons(prefix, press_delay=0):
+    # Each face is one picture, disc and icon: one draw a button over the card.
+    x = CORNER_INSET + CORNER_SIZE // 2
+    size = (CORNER_SIZE, CORNER_SIZE)
+    sound = obj(prefix + "Sound", [rect((0, 1), (0, 1), (x, LABEL_Y), size),
+                                   image("#FFFFFF", sprite="SoundOn", raycast=True),
+                                   pressable(call(prefix + "Sound", "SoundButton", "Toggle"), press_delay),
+                                   {"type": "SoundButton", "fields": {"_icon": prefix + "Sound"}}, CAPTURE])
+    gear = obj(prefix + "Gear", [rect((1, 1), (1, 1), (-x, LABEL_Y), size), image("#FFFFFF", sprite="Gear", raycast=True),
+                                 pressable(call("Settings", "SettingsView", "Show"), press_delay), CAPTURE])
+    return [sound, gear]
+
+
+# The settings panel, in canvas units about the screen's centre.
+PANEL_W, PANEL_H = 880, 1240
+PANEL_TOP = PANEL_H // 2
+ROW_W = PANEL_W - 2 * CARD_MARGIN
+
+
+def switch_row(name, label, y, method, label_size=50):
+    # The whole row is the button; the switch shows the state.
+    return obj(name, [rect(pos=(0, y), size=(ROW_W, 120)), image("#FFFFFF12", "RoundedRectangle", 36, raycast=True),
+                      pressable(call("Settings", "SettingsView", method))], [
+        obj(name + "Label", [rect(pos=(-110, 0), size=(ROW_W - 260, 120)), title_text(label, label_size, align="Left")]),
+        obj(name + "Switch", [rect(pos=(ROW_W // 2 - 110, 0), size=(150, 80)),
+                              image("#737094", "RoundedRectangle", 40),
+                              {"type": "SettingsSwitch", "fields": {"_track": name + "Switch", "_knob": name + "Knob"}}],
+            [obj(name + "Knob", [rect(pos=(-35, 0), size=(64, 64)), image("#FFFFFF", "RoundedRectangle", 32)])]),
+    ])
+
+
+def step_button(name, label, x, method):
+    return obj(name, [rect(pos=(x, 0), size=(96, 96)), image("#FFFFFF26", "RoundedRectangle", 48, raycast=True),
+                      pressable(call("Settings", "SettingsView", method))],
+               [obj(name + "Text", [full(), title_text(label, 64)])])
+
+
+def volume_row(name, label, y, down, up):
+    # Softer than the switch it belongs to: a volume, tenths down and up, its bar between.
+    return obj(name, [rect(pos=(0, y), size=(ROW_W, 110))], [
+        obj(name + "Label", [rect(pos=(-215, 0), size=(330, 110)), text(label, 42, "#FFFFFFBB", align="Left")]),
+        step_button(name + "Down", "-", 0, down),
+        obj(name + "Bar", [rect(pos=(175, 0), size=(220, 32)), image("#00000066", "RoundedRectangle", 16)],
+            [obj(name + "Fill", [full(), image("#FFD23F", "RoundedRectangle", 16, type="Filled",
+                                                fillMethod="Horizontal", fillAmount=1)])]),
+        step_button(name + "Up", "+", 340, up),
+    ])
+
+
+def settings():
+    header_y = PANEL_TOP - CARD_MARGIN - 80
+    rows = [switch_row("SettingsSound", "Sound", 330, "ToggleSound"),
+            volume_row("SettingsVolume", "Volume", 200, "VolumeDown", "VolumeUp"),
+            switch_row("SettingsMusic", "Music", 60, "ToggleMusic"),
+            volume_row("SettingsMusicVolume", "Music volume", -70, "MusicDown", "MusicUp"),
+            switch_row("SettingsHaptics", "Vibration", -210, "ToggleHaptics"),
+            # Kept now; the colour tables it picks come with their own change.
+            switch_row("SettingsColorBlind", "Colour-blind colours", -350, "ToggleColorBlind", label_size=44)]
+    done_y = -PANEL_TOP + CARD_MARGIN + 60
+    return obj("Settings", [full(), image("#0B0920C8"), {"type": "SettingsView", "fields": {
+        "_sound": "SettingsSoundSwitch", "_music": "SettingsMusicSwitch", "_haptics": "SettingsHapticsSwitch",
+        "_colorBlind": "SettingsColorBlindSwitch", "_volume": "SettingsVolumeFill",
+        "_musicVolume": "SettingsMusicVolumeFill", "_closeButton": "SettingsDone"}}, CAPTURE], [
+        # A press beside the panel closes it; one on the panel between its rows does nothing.
+        obj("SettingsBackdrop", [full(), image("#FFFFFF00", raycast=True),
+                                 pressable(call("Settings", "SettingsView", "Close"))]),
+        obj("SettingsCard", [rect(size=(PANEL_W, PANEL_H)), image("#2E2868", "RoundedRectangle", 70, raycast=True)]),
+        obj("SettingsRibbon", [rect(pos=(0, header_y), size=(ROW_W, 160)), image("#5B4BC4", "RoundedRectangle", 80)]),
+        obj("SettingsTitle", [rect(pos=(0, header_y), size=(ROW_W, 160)), title_text("SETTINGS", 76)]),
+    ] + rows + [
+        obj("SettingsDone", [rect(pos=(0, done_y), size=(480, 120)), image("#FFD23F", "RoundedRectangle", 60, raycast=True),
+                             pressable(call("Settings", "SettingsView", "Close"), pressed="#D8B030")],
+            [obj("SettingsDoneText", [full(), title_text("DONE", 58, "#2B2D42")])]),
     ])
 
 
@@ -180,13 +274,20 @@ def canvas():
              for i, x, y in places]
     stars = [obj("Star%d" % i, [rect(pos=(x, y), size=(250, 250)), image("#FFFFFF", sprite="Star")], active=False)
              for i, x, y in places]
+    # Confetti in the level's colours over the card, a burst from each star as it pops (the Stars clips
+    # call Burst); drawn above the card's dim, as the card is.
+    confetti = obj("LevelCompleteConfetti", [full(), {"type": "UiQuads", "fields": {"sprite": "Confetti"}}])
     win = outcome("LevelComplete", "LevelCompleteView", "LEVEL COMPLETE!", "Tap to continue", "#1BB38F",
-                  extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}}],
-                  children=slots + stars, fields={"_levelText": "LevelCompleteLevel"})
+                  extra=[{"type": "AnimationController", "fields": {"controller": "LevelComplete"}},
+                         {"type": "Confetti", "fields": {"_quads": "LevelCompleteConfetti",
+                                                         "_origins": ["Star1", "Star2", "Star3"]}}],
+                  children=slots + stars, fields={"_levelText": "LevelCompleteLevel"},
+                  overlay=[confetti] + corner_buttons("LevelComplete", CARD_PRESS_DELAY))
     # The face says why the level was lost; "Try again!" when nobody told it.
     fail = outcome("LevelFail", "LevelFailView", "LEVEL FAILED", "Tap to continue", "#D9534F",
                    children=[obj("LevelFailFace", [rect(pos=(0, -40), size=(CARD_W, 300)), text("Try again!", 58, "#FFFFFFDD")])],
-                   fields={"_reasonText": "LevelFailFace", "_levelText": "LevelFailLevel"})
+                   fields={"_reasonText": "LevelFailFace", "_levelText": "LevelFailLevel"},
+                   overlay=corner_buttons("LevelFail", CARD_PRESS_DELAY))
     cover = obj("Cover", [full(), image("#101018", raycast=True), {"type": "CoverView"},
                           {"type": "AnimationController", "fields": {"controller": "Cover"}}])
     # Over everything, taking no press: shown while the progress could not be saved.
@@ -199,19 +300,14 @@ def canvas():
                                                         "referenceResolution": [1080, 1920],
                                                         "screenMatchMode": "Expand"}},
                           {"type": "SaveNotice", "fields": {"notice": "SaveNoticeBanner"}}],
-               [hud(), win, fail, cover, notice])
+               [hud(), win, fail, settings(), cover, notice])
 
 
 def camera(name, background, tag=None, active=True):
-    o = {"name": name, "layer": "Default"}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o["transform"] = {"position": [0, 0, -10]}
-    o["components"] = [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 5,
-                                                     "backgroundColor": background}}]
-    return o
+    return scenekit.obj(name, [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 5,
+                                                              "backgroundColor": background}}],
+                        layer="Default", **({"tag": tag} if tag else {}), **scenekit.inactive(active),
+                        transform={"position": [0, 0, -10]})
 
 
 def main_scene(levels):
@@ -254,9 +350,8 @@ def sprite(name, colour, position, scale, order, shape="RoundedSquare", rotation
     fields = {"color": colour, "sortingOrder": order, "shape": shape}
     if shape == "RoundedSquare":
         fields["cornerRadius"] = radius
-    return {"name": name, "layer": "Default",
-            "transform": {"position": position, "rotation": [0, 0, rotation], "scale": scale},
-            "components": [{"type": "SpriteRenderer", "fields": fields}]}
+    return scenekit.obj(name, [scenekit.comp("SpriteRenderer", **fields)], layer="Default",
+                        transform={"position": position, "rotation": [0, 0, rotation], "scale": scale})
 
 
 def demo_level(index):
@@ -270,16 +365,23 @@ def demo_level(index):
         sprite("Cup", "#F1FAEE", [0, -0.9, 0], [2.4, 2.6, 1], 1, radius=0.3),
         sprite("CupLiquid", colour, [0, -1.45, 0], [2.0, 1.2, 1], 2, radius=0.25),
     ] + pieces + [
-        {"name": "LevelController", "layer": "Default", "components": [{"type": "LevelController"}]},
+        scenekit.obj("LevelController", [scenekit.comp("LevelController")], layer="Default"),
     ]}
 
 
-def main():
-    levels = json.loads((CONTENT / "levels" / "demo.json").read_text())
-    played = json.loads((CONTENT / "levels" / "main.json").read_text())
-    (CONTENT / "scenes" / "Main.json").write_text(json.dumps(main_scene(played), indent=2) + "\n")
+def outputs(content=CONTENT):
+    """The main scene and the demo level scenes, by path under the content folder, with their text."""
+    levels = json.loads((content / "levels" / "demo.json").read_text())
+    played = json.loads((content / "levels" / "main.json").read_text())
+    files = {"scenes/Main.json": json.dumps(main_scene(played), indent=2) + "\n"}
     for i, path in enumerate(levels["levelScenes"], start=1):
-        (CONTENT / path).write_text(json.dumps(demo_level(i), indent=2) + "\n")
+        files[path] = json.dumps(demo_level(i), indent=2) + "\n"
+    return files
+
+
+def main(content=CONTENT):
+    for rel, text in outputs(content).items():
+        scenekit.write(content / rel, text)
 
 
 if __name__ == "__main__":

@@ -13,12 +13,17 @@ it is in. Parts marked with a tint take the cup's liquid colour, `toWhite` of th
   Rise      the foam climbs to just under the rim in a row of puffs, bubbles rise through it
   Burst     a pop: droplets thrown up out of the cup fall around it, the foam jumps and sinks back
   Fizz      a low head, a storm of fine bubbles and a spray spitting above the surface
-  Overflow  the foam heaps above the rim, spills over it and runs down the glass in drips
+  Overflow  the foam heaps above the rim, spills over it and runs down the front of the glass in drips
+
+The effect is the whole head: the reaction object's own rising liquid and flat head are hidden
+while it plays, and its foam stays on the cup until the level goes.
 """
 import argparse
 import json
 import pathlib
 import sys
+
+import scenekit
 
 CONTENT = pathlib.Path(__file__).resolve().parents[2] / "content"
 REF_W, REF_TOP = 2.36, 2.22   # the liquid of Level1's cup, which the effects are drawn on
@@ -31,13 +36,8 @@ RISEN = {"Rise": 0.45, "Burst": 0.8, "Fizz": 0.25, "Overflow": 1.3}
 
 
 def obj(name, components, children=None, position=(0, 0, 0), active=True):
-    o = {"name": name, "layer": "Default", "transform": {"position": list(position)}}
-    if not active:
-        o["active"] = False
-    o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return scenekit.obj(name, components, children or (), always_components=True, layer="Default",
+                        transform={"position": list(position)}, **scenekit.inactive(active))
 
 
 def tint(to_white):
@@ -117,9 +117,11 @@ def burst():
                      z=-0.16)
     curves = []
     for i, p in enumerate(puffs):
-        curves += pop(p["name"], 0.12 + 0.015 * i, 1.35, 0.0, 0.7, 0.75)
+        # Thrown up with the pop, the foam falls back and settles as a head on the rim.
+        curves += pop(p["name"], 0.12 + 0.015 * i, 1.35, 0.62, 0.7, 0.75)
         y0 = p["transform"]["position"][1]
-        curves.append(move(p["name"], "y", [[0, y0 - 0.3], [0.15, y0 + 0.45], [0.7, y0 + 0.1], [1.5, y0 - 0.35]]))
+        curves.append(move(p["name"], "y", [[0, y0 - 0.3], [0.15, y0 + 0.45], [0.7, y0 + 0.1],
+                                            [1.5, REF_TOP + 0.12]]))
     parts = [droplets(70, 6.0, 2.2, 0.16, 28, gravity=1.1, lifetime=1.3),
              emitter("Spray", (0, REF_TOP, -0.16), 0.35, OUTSIDE, BLOB, duration=0.2, burstCount=40,
                      startLifetime=0.7, startSpeed=3.5, startSpeedSpread=1.5, startSize=0.07, startSizeSpread=0.03,
@@ -144,9 +146,11 @@ def fizz():
     return parts, curves, {"sound": "ReactionFizz", "shake": 0.025, "shakeSeconds": 1.0}
 
 
-# Drips down the outside of the glass, each (side, x from the wall, length, start, seconds, width).
-DRIPS = [(-1, 0.02, 1.15, 0.45, 0.7, 0.2), (-1, -0.06, 0.55, 0.6, 0.5, 0.16), (-1, 0.07, 1.7, 0.55, 1.0, 0.22),
-         (1, 0.03, 1.4, 0.5, 0.8, 0.22), (1, -0.05, 0.7, 0.65, 0.6, 0.17), (1, 0.08, 1.95, 0.6, 1.0, 0.2)]
+# Drips running down the front of the glass from the foam spilt over its rim, each (x across the
+# glass as a share of its half width, length, start, seconds to run, width): uneven, as foam runs.
+DRIPS = [(-0.84, 0.95, 0.5, 0.9, 0.13), (-0.56, 0.42, 0.62, 0.55, 0.1), (-0.22, 1.3, 0.55, 1.15, 0.14),
+         (0.12, 0.6, 0.7, 0.7, 0.11), (0.43, 1.1, 0.52, 1.0, 0.15), (0.78, 0.7, 0.66, 0.8, 0.12)]
+LIP_Y = REF_TOP + 0.04  # the foam lying over the rim, along which the drips start
 
 
 def overflow():
@@ -156,7 +160,14 @@ def overflow():
             + puff_row("Heap", 5, top - 0.1, 0.74, OUTSIDE, width=REF_W * 0.98, wobble=0.16, to_white=0.72, z=-0.162))
     rim = [blob("Lip%d" % i, (round(sx * (WALL_X - 0.02), 3), REF_TOP + 0.12, -0.17), 0.42, 0.65, OUTSIDE)
            for i, sx in enumerate((-1, 1))]
-    curves = []
+    # The foam that has spilt lies along the whole rim, over the glass.
+    band = obj("Spill", [{"type": "SpriteRenderer", "fields": {
+        "color": [1, 1, 1, 1], "shape": "RoundedSquare", "cornerRadius": 0.5, "size": [2 * WALL_X + 0.12, 0.24],
+        "sortingOrder": OUTSIDE}}, tint(0.55)], position=(0, LIP_Y, -0.165))
+    curves = [{"path": "Spill", "component": "Transform", "property": "localScale.x", "interpolation": "smooth",
+               "keys": [[0, 0], [0.3, 0.2], [0.6, 1.0]]},
+              {"path": "Spill", "component": "Transform", "property": "localScale.y", "interpolation": "smooth",
+               "keys": [[0, 0], [0.3, 0.6], [0.6, 1.0], [1.6, 1.1]]}]
     for i, p in enumerate(heap):
         k = (i * 7) % len(heap) / len(heap)
         curves += pop(p["name"], 0.25 + 0.3 * k, 1.15, 0.95, 0.9, 1.0)
@@ -165,27 +176,28 @@ def overflow():
     for p in rim:
         curves += pop(p["name"], 0.45, 1.0, 1.0)
     drips = []
-    for i, (side, dx, length, start, seconds, width) in enumerate(DRIPS):
-        x = side * (WALL_X + dx)
+    for i, (share, length, start, seconds, width) in enumerate(DRIPS):
+        x = round(share * WALL_X, 3)
         name = "Drip%d" % i
         drips.append(obj(name, [{"type": "SpriteRenderer", "fields": {
-            "color": [1, 1, 1, 1], "shape": "RoundedSquare", "cornerRadius": 0.5, "size": [width, 1],
-            "sortingOrder": OUTSIDE}}, tint(0.45)], position=(round(x, 3), REF_TOP, -0.165)))
-        drips.append(blob(name + "Head", (round(x, 3), REF_TOP, -0.17), round(width * 1.35, 3), 0.4, OUTSIDE))
+            "color": [1, 1, 1, 0.92], "shape": "RoundedSquare", "cornerRadius": 0.5, "size": [width, 1],
+            "sortingOrder": OUTSIDE}}, tint(0.5)], position=(x, LIP_Y, -0.164)))
+        drips.append(blob(name + "Head", (x, LIP_Y, -0.166), round(width * 1.4, 3), 0.45, OUTSIDE, alpha=0.95))
         end = start + seconds
-        # The run grows down from the rim (its centre half its length below), its round end leads.
+        # The run hangs from the rim (its centre half its length below) and grows down, slower as it
+        # goes; its round end leads.
         curves.append({"path": name, "component": "Transform", "property": "localScale.y",
-                       "interpolation": "smooth", "keys": [[0, 0], [start, 0.01], [end, length], [2.2, length * 1.04]]})
-        curves.append(move(name, "y", [[0, REF_TOP], [start, REF_TOP], [end, REF_TOP - length / 2],
-                                       [2.2, REF_TOP - length * 0.52]]))
-        curves.append(move(name + "Head", "y", [[0, REF_TOP], [start, REF_TOP], [end, REF_TOP - length],
-                                                [2.2, REF_TOP - length * 1.04]]))
+                       "interpolation": "smooth",
+                       "keys": [[0, 0], [start, 0.01], [end, length], [2.2, length * 1.06]]})
+        curves.append(move(name, "y", [[0, LIP_Y], [start, LIP_Y], [end, LIP_Y - length / 2],
+                                       [2.2, LIP_Y - length * 0.53]]))
+        curves.append(move(name + "Head", "y", [[0, LIP_Y], [start, LIP_Y], [end, LIP_Y - length],
+                                                [2.2, LIP_Y - length * 1.06]]))
         curves += [{"path": name + "Head", "component": "Transform", "property": "localScale." + a,
                     "keys": [[0, 0], [start, 0.3], [start + 0.15, 1]]} for a in "xy"]
-    parts = [bubbles(60, 1.0, size=0.09, speed=1.6)] + drips + rim + heap + [
+    parts = [bubbles(60, 1.0, size=0.09, speed=1.6)] + drips + [band] + rim + heap + [
         droplets(14, 1.6, 0.6, 0.12, 60, y=REF_TOP + 0.2, gravity=0.9, lifetime=1.0, radius=1.0)]
-    return parts, curves, {"sound": "ReactionOverflow", "shake": 0.07, "shakeSeconds": 0.6,
-                           "lifetime": 4.0}
+    return parts, curves, {"sound": "ReactionOverflow", "shake": 0.07, "shakeSeconds": 0.6}
 
 
 VARIANTS = {"Rise": rise, "Burst": burst, "Fizz": fizz, "Overflow": overflow}
@@ -196,7 +208,8 @@ def files():
     for variant, make in VARIANTS.items():
         name = "Reaction%sFX" % variant
         parts, curves, effect = make()
-        fields = {"referenceWidth": REF_W, "referenceHeight": REF_TOP, "volume": 0.85, "lifetime": 3.0}
+        # The foam stays on the cup while the card is up; the level's unloading takes it.
+        fields = {"referenceWidth": REF_W, "referenceHeight": REF_TOP, "volume": 0.85, "lifetime": 0}
         fields.update(effect)
         # The parts in one holder, which the effect stretches to its cup; the clip moves them in it.
         for c in curves:
@@ -222,7 +235,7 @@ def main():
             if not target.is_file() or target.read_text() != text:
                 stale.append(str(target))
         else:
-            target.write_text(text)
+            scenekit.write(target, text)
     if stale:
         print("reaction_effects: these files differ from what the script writes (run it again):", file=sys.stderr)
         for path in stale:

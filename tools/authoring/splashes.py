@@ -4,8 +4,8 @@ splash picture, the "DarkSmokeFX" resource, the colour tables, and the splash su
 levels.py writes it.
 """
 import math
-import struct
-import zlib
+
+from scenekit import num, png
 
 SPLASH_MATERIAL = "assets/Materials/Splash.json"
 SPLASH = "templates/Splash.json"          # on floors and stands
@@ -18,32 +18,8 @@ STAND_TOP_COLOUR = "#34374F"
 SPLASH_ORDER_BACK = -3  # surfaces draw under every splash (splashes count up from 1)
 
 
-def _num(x):
-    r = round(float(x), 4)
-    return int(r) if r == int(r) else r
-
-
-def colour_table(colours):
-    return {"type": "ColorTable", "fields": {"_colors": list(colours)}}
-
-
-class ColourDraw:
-    """ColorTable.GetRandomColor as the game has it: every index once before any comes again, over a
-    set of used indices shared by all tables, seeded so that regenerating gives the same colours."""
-
-    def __init__(self, rng):
-        self.rng = rng
-        self.used = set()
-
-    def draw(self, colours):
-        n = len(colours)
-        if len(self.used) == n or all(i in self.used for i in range(n)):
-            self.used.clear()
-        i = self.rng.randrange(n)
-        while i in self.used:
-            i = self.rng.randrange(n)
-        self.used.add(i)
-        return colours[i]
+def colour_table(colours, colour_blind):
+    return {"type": "ColorTable", "fields": {"_colors": list(colours), "_colorBlindColors": list(colour_blind)}}
 
 
 def splash_material():
@@ -77,10 +53,10 @@ def smoke_resource():
 def splasher(name, top, width, template, transform_z=0, look=None):
     """A splash surface: its object sits at the surface's top, the collider hangs below it."""
     thickness = 0.4
-    components = [{"type": "BoxCollider", "fields": {"size": [_num(width), thickness], "offset": [0, -thickness / 2],
+    components = [{"type": "BoxCollider", "fields": {"size": [num(width), thickness], "offset": [0, -thickness / 2],
                                                      "friction": 0.3}},
                   {"type": "LiquidSplasher", "fields": {"splash": template, "mat": SPLASH_MATERIAL}}]
-    o = {"name": name, "transform": {"position": [_num(top[0]), _num(top[1]), _num(transform_z)]},
+    o = {"name": name, "transform": {"position": [num(top[0]), num(top[1]), num(transform_z)]},
          "components": components}
     if look:
         o["children"] = [look]
@@ -93,19 +69,11 @@ def flat_look(name, width, depth, colour, rounded=True):
     shape = {"shape": "RoundedSquare", "cornerRadius": 0.1} if rounded else {"shape": "Square"}
     return {"name": name, "transform": {"rotation": [90, 0, 0]},
             "components": [{"type": "SpriteRenderer", "fields": dict(color=colour, **shape,
-                                                                     size=[_num(width), _num(depth)],
+                                                                     size=[num(width), num(depth)],
                                                                      sortingOrder=SPLASH_ORDER_BACK)}]}
 
 
 # --- the splash picture ---------------------------------------------------------------------------
-
-def _png(width, height, rgba_rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + bytes(row) for row in rgba_rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
 
 def splash_picture(size=128):
     """A white splat with a ragged edge and a few drops around it; the material gives its colour."""
@@ -130,4 +98,4 @@ def splash_picture(size=128):
             v = int(round(255 * shade))
             row += [v, v, v, int(round(255 * alpha))]
         rows.append(row)
-    return _png(size, size, rows)
+    return png(size, size, rows)

@@ -9,9 +9,10 @@ size it is made at; nothing is drawn by hand or downloaded. The output depends o
 import argparse
 import math
 import pathlib
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "authoring"))
+import scenekit  # noqa: E402
 
 SPRITES = pathlib.Path(__file__).resolve().parents[2] / "content" / "sprites"
 
@@ -177,6 +178,63 @@ def sparkle(size):
     return picture(size, size, shade)
 
 
+def rounded_box_distance(px, py, hx, hy, r):
+    """Signed distance to a box of half sizes hx, hy centred on the origin, its corners rounded by r."""
+    qx, qy = abs(px) - hx + r, abs(py) - hy + r
+    return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - r
+
+
+def confetti(width, height):
+    """A paper strip, white to take any colour, a little lighter along one edge as if it curled;
+    a transparent pixel all round so that it stays smooth however it turns."""
+    def shade(x, y, pixel):
+        hx, hy = 1 - 1.5 * pixel, height / width - 1.5 * pixel
+        d = rounded_box_distance(x, y, hx, hy, 0.18)
+        light = 0.9 + 0.1 * smoothstep(-hy, hy, y)
+        return (light, light, light, coverage(d, pixel))
+    return picture(width, height, shade)
+
+
+def speaker_distance(x, y, on):
+    """The speaker, with two waves when the sound is on, crossed out when off."""
+    body = rounded_box_distance(x + 0.42, y, 0.16, 0.2, 0.05)
+    cone = polygon_distance(x, y, [(-0.34, -0.2), (0.02, -0.52), (0.02, 0.52), (-0.34, 0.2)]) - 0.04
+    d = min(body, cone)
+    if on:
+        for radius in (0.3, 0.55):
+            ring = abs(math.hypot(x - 0.08, y) - radius) - 0.055
+            # Only the arc in front of the cone, its ends rounded.
+            if abs(math.atan2(y, x - 0.08)) > 0.85:
+                ends = [(0.08 + radius * math.cos(t), radius * math.sin(t)) for t in (0.85, -0.85)]
+                ring = min(math.hypot(x - ex, y - ey) for ex, ey in ends) - 0.055
+            d = min(d, ring)
+    else:
+        for sx in (1, -1):
+            d = min(d, capsule_distance(x, y, 0.28, -0.22 * sx, 0.72, 0.22 * sx, 0.06))
+    return d
+
+
+def gear_distance(x, y):
+    """A cog of eight rounded teeth with a hole."""
+    r = math.hypot(x, y)
+    teeth = 8
+    # The nearest tooth's axis: the point in its frame.
+    k = round(math.atan2(y, x) / (2 * math.pi / teeth)) * 2 * math.pi / teeth
+    tx = x * math.cos(k) + y * math.sin(k)
+    ty = -x * math.sin(k) + y * math.cos(k)
+    d = min(r - 0.64, rounded_box_distance(tx - 0.66, ty, 0.2, 0.14, 0.06))
+    return max(d, 0.27 - r)
+
+
+def round_button(size, icon, icon_scale=0.65):
+    """A corner button's whole face in one picture (one draw): a dark see-through disc and the white
+    icon on it, the icon `icon_scale` of the disc."""
+    def shade(x, y, pixel):
+        c = over((0.0, 0.0, 0.0), 0.4 * coverage(math.hypot(x, y) - 1 + pixel, pixel), (0.0, 0.0, 0.0, 0.0))
+        return over((1.0, 1.0, 1.0), coverage(icon(x / icon_scale, y / icon_scale) * icon_scale, pixel), c)
+    return picture(size, size, shade)
+
+
 PICTURES = {
     "Star": lambda: star(160, True),
     "StarSlot": lambda: star(160, False),
@@ -185,26 +243,11 @@ PICTURES = {
     "Finger": lambda: finger(96),
     "TurnArrow": lambda: turn_arrow(256),
     "Sparkle": lambda: sparkle(96),
+    "Confetti": lambda: confetti(32, 16),
+    "SoundOn": lambda: round_button(128, lambda x, y: speaker_distance(x, y, True)),
+    "SoundOff": lambda: round_button(128, lambda x, y: speaker_distance(x, y, False)),
+    "Gear": lambda: round_button(128, gear_distance),
 }
-
-
-# --- PNG ---------------------------------------------------------------------------------------
-
-def png(rows):
-    """8-bit RGBA PNG bytes of rows of straight-alpha floats, top row first; no filters, fixed compression."""
-    height, width = len(rows), len(rows[0])
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes(max(0, min(255, round(v * 255))) for v in (r, g, b, a))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
-        chunk(b"IEND", b"")
 
 
 def main():
@@ -215,12 +258,12 @@ def main():
     SPRITES.mkdir(parents=True, exist_ok=True)
     for name, make in PICTURES.items():
         path = SPRITES / (name + ".png")
-        data = png(make())
+        data = scenekit.png_of_floats(make())
         if args.check:
             if not path.exists() or path.read_bytes() != data:
                 stale.append(path)
         else:
-            path.write_bytes(data)
+            scenekit.write(path, data)
     for path in stale:
         print("%s differs from tools/pictures/make_pictures.py; run the script" % path)
     return 1 if stale else 0

@@ -219,7 +219,12 @@ TEST(Validate, DeepNestingInAnyFileItReadsIsAnErrorNotACrash) {
         std::ofstream(root / file, std::ios::trunc) << deep;
         const Outcome o = Validate(root.string());
         EXPECT_EQ(o.exitCode, 1);
-        EXPECT_NE(o.err.find(std::string(file) + ": nested deeper than 256 levels"), std::string::npos) << o.err;
+        // Named on the line of the file it is in, in whichever checker's words.
+        const auto line = o.err.find(std::string(file) + ": ");
+        ASSERT_NE(line, std::string::npos) << o.err;
+        EXPECT_NE(o.err.substr(line, o.err.find('\n', line) - line).find("nested deeper than 256 levels"),
+                  std::string::npos)
+            << o.err;
     }
 }
 

@@ -122,6 +122,12 @@ TEST_F(ContentFixture, CoverWithTimeScaleZeroHoldsItsFade) {
 
 class StarsContent : public ContentFixture, public ::testing::WithParamInterface<int> {};
 
+// Stands in for the card's confetti: the clips call Burst as each star pops.
+struct Bursts : Component {
+    int count = 0;
+    void Burst() { ++count; }
+};
+
 TEST_P(StarsContent, ShowsExactlyThatManyStarsEachShowing) {
     const int stars = GetParam();
     auto* view = SceneObject::Create("LevelCompleteView");
@@ -130,14 +136,18 @@ TEST_P(StarsContent, ShowsExactlyThatManyStarsEachShowing) {
         star[i] = SceneObject::Create("Star" + std::to_string(i + 1), view);
         star[i]->SetActive(i % 2 == 0);  // whatever the authored flags
     }
+    AnimationEvents::RegisterMethod<Bursts>("Burst", &Bursts::Burst);
+    auto* bursts = view->AddComponent<Bursts>();
     auto* anim = Animated(view, "LevelComplete");
     // Shown once with another count, then again with this one, as the view does.
     anim->SetInteger("Stars", 3 - stars);
     rt.StepFrames(60, kFrame);
     view->SetActive(false);
+    bursts->count = 0;
     anim->SetInteger("Stars", stars);
     view->SetActive(true);
     rt.StepFrames(60, kFrame);
+    EXPECT_EQ(bursts->count, stars) << "a burst of confetti per star";
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(star[i]->ActiveSelf(), i < stars) << "Star" << i + 1;
         if (i < stars) {

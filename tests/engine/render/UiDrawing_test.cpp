@@ -10,6 +10,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiQuads.h"
 
 using namespace engine;
 using fizz_test::kBlue;
@@ -273,6 +274,20 @@ TEST_F(UiDrawingTest, TheSceneShowsWhereverNoOpaquePanelCoversIt) {
         EXPECT_TRUE(Near(At(21, 71), c.radius > 0 ? kGreen : c.centre));
         DestroyImmediate(&panel->sceneObject());
     }
+}
+
+TEST_F(UiDrawingTest, TurnedQuadsAreDrawnWhereAndHowTheListSays) {
+    auto* quads = Rect(nullptr, "Quads", {0, 0}, {100, 200})->sceneObject().AddComponent<UiQuads>();
+    // A red bar 40 x 10 stood upright (x 45..55, y 80..120) and a green square to its left.
+    quads->quads = {{{0, 0}, {40, 10}, 90, Color::Red()}, {{-30, 0}, {10, 10}, 0, Color::Green()}};
+    Frame();
+    EXPECT_EQ(Count(46, 81, 54, 119, kRed), 8 * 38);
+    EXPECT_EQ(Count(30, 96, 44, 104, kRed), 0);  // where it would lie unturned
+    EXPECT_EQ(Count(16, 96, 24, 104, kGreen), 64);
+    // The list is what shows: emptied, nothing is drawn.
+    quads->quads.clear();
+    Frame();
+    EXPECT_EQ(Count(0, 0, 100, 200, kRed) + Count(0, 0, 100, 200, kGreen), 0);
 }
 
 TEST_F(UiDrawingTest, TextLabelPutsGlyphsInsideItsRectangle) {

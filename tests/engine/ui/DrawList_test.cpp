@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiQuads.h"
 #include "engine/ui/UiTestScene.h"
 #include "support/Modules.h"
 
@@ -54,6 +55,33 @@ TEST(CanvasDrawList, HoldsWhatARendererNeedsInDrawingOrder) {
     // A hidden mask graphic still clips, but is not drawn.
     panel->GetComponent<Mask>()->showMaskGraphic = false;
     EXPECT_EQ(Canvas::BuildAllDrawLists().size(), 2u);
+}
+
+TEST(CanvasDrawList, QuadsComeInScreenPixelsAboutTheirRectanglesCentre) {
+    fizz::test::HeadlessRuntime rt;
+    Canvas* canvas = MakeCanvas();
+    auto* quads = MakeRect(&canvas->sceneObject(), "confetti", {100, 0}, {200, 200})
+                      ->sceneObject()
+                      .AddComponent<UiQuads>();
+    quads->color = {1, 1, 1, 0.5f};
+    quads->sprite = "Strip";
+    quads->quads = {{{0, 0}, {40, 20}, 30, {1, 0, 0, 1}}, {{-60, 80}, {10, 10}, 0, {0, 1, 0, 0.5f}}};
+    rt.Step(0.016f);
+
+    const auto items = Canvas::BuildAllDrawLists();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items[0].kind, UiDrawItem::Kind::Quads);
+    EXPECT_EQ(items[0].sprite, "Strip");
+    ASSERT_EQ(items[0].quads.size(), 2u);
+    const Vector2 centre = items[0].rect.Center();
+    EXPECT_EQ(items[0].quads[0].center, centre);
+    EXPECT_EQ(items[0].quads[0].size, (Vector2{20, 10}));  // half a pixel per canvas unit
+    EXPECT_FLOAT_EQ(items[0].quads[0].degrees, 30);
+    EXPECT_EQ(items[0].quads[0].color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(items[0].quads[1].center, (centre + Vector2{-30, 40}));
+    EXPECT_EQ(items[0].quads[1].color, (Color{0, 1, 0, 0.25f}));
+    // They are pictures only: a press goes through them.
+    EXPECT_FALSE(quads->raycastTarget);
 }
 
 TEST(ImageFill, AmountIsClampedAndRadialWedgesFollowTheOrigin) {

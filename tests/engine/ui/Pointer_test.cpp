@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -329,4 +330,30 @@ TEST_F(PointerFixture, AButtonWithAPressDelayTakesNoPressOrKeyUntilItHasPassed) 
     pointer.Click(ScreenOf({0, 0}));
     EXPECT_EQ(log, (std::vector<std::string>{"card.down", "card.up", "card.click", "card.down", "card.up",
                                              "card.click"}));
+}
+
+// What a press landed on is there to read while it is held and in the frame it ends, also when it
+// began and ended in one frame; a guarded button does not hide what was under the press.
+TEST_F(PointerFixture, ThePressedObjectIsKnownFromThePressToTheFrameOfItsRelease) {
+    AddButton(root(), "a", {0, 0}, {200, 200});
+    Image* plain = MakeImage(root(), "plain", {0, 500}, {200, 200});
+    rt.Step(1.0f / 60);
+    auto* events = EventSystem::Find();
+    pointer.MouseDown(ScreenOf({0, 500}));
+    EXPECT_EQ(events->PressedObject(-1), &plain->sceneObject());
+    pointer.MouseUp(ScreenOf({0, 500}));
+    EXPECT_EQ(events->PressedObject(-1), &plain->sceneObject()) << "the release's frame";
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(events->PressedObject(-1), nullptr);
+    Input::Module().QueueMouseButton(0, true, ScreenOf({0, 0}));
+    Input::Module().QueueMouseButton(0, false, ScreenOf({0, 0}));
+    rt.Step(1.0f / 60);
+    ASSERT_NE(events->PressedObject(-1), nullptr);
+    EXPECT_EQ(events->PressedObject(-1)->Name(), "a");
+    auto* late = AddButton(root(), "late", {0, -500}, {200, 200});
+    pointer.MouseDown(ScreenOf({0, -500}));  // the frame it appeared: it takes no press
+    EXPECT_EQ(events->PressedObject(-1), &late->sceneObject());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "late.down"), 0);
+    pointer.MouseUp(ScreenOf({0, -500}));
+    EXPECT_EQ(events->PressedObject(0), nullptr) << "no finger pressed";
 }
