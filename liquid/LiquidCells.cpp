@@ -35,6 +35,7 @@ Rect Reached(const Rect& rect, const std::vector<Rect>& boxes) {
         y0 = std::min(y0, d);
         y1 = std::max(y1, u);
     }
+    if (x1 <= x0 || y1 <= y0) return rect;  // an inverted rectangle would still be drawn
     return {x0, y0, x1 - x0, y1 - y0};
 }
 }  // namespace
