@@ -21,6 +21,23 @@ void Reach(std::vector<char>& marks, const std::vector<Rect>& boxes, const Rect&
         for (int r = r0; r <= r1 && c1 >= c0; ++r) std::fill_n(marks.begin() + r * columns + c0, c1 - c0 + 1, mark);
     }
 }
+
+// The part of `rect` that the boxes reaching into it span: a cell is rarely reached to its far side,
+// and every pixel there left out is one the composite would only have shaded to discard.
+Rect Reached(const Rect& rect, const std::vector<Rect>& boxes) {
+    float x0 = rect.XMax(), y0 = rect.YMax(), x1 = rect.XMin(), y1 = rect.YMin();
+    for (const Rect& b : boxes) {
+        const float l = std::max(b.XMin(), rect.XMin()), r = std::min(b.XMax(), rect.XMax());
+        const float d = std::max(b.YMin(), rect.YMin()), u = std::min(b.YMax(), rect.YMax());
+        if (l >= r || d >= u) continue;
+        x0 = std::min(x0, l);
+        x1 = std::max(x1, r);
+        y0 = std::min(y0, d);
+        y1 = std::max(y1, u);
+    }
+    if (x1 <= x0 || y1 <= y0) return rect;  // an inverted rectangle would still be drawn
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 Rect LiquidCells::Enclosing() const {
@@ -80,6 +97,7 @@ void LiquidCells::Split(const std::function<bool(const Rect&)>& inside, std::vec
         }
         open = std::move(next);
     }
+    for (Rect& e : edge) e = Reached(e, boxes_);
 }
 
 void LiquidCells::AppendQuads(const std::vector<Rect>& rects, float margin, std::vector<RenderVertex>& vertices,

@@ -31,7 +31,7 @@ public:
     // The rectangle holding every box (only when not empty).
     engine::Rect Enclosing() const;
     // The reached cells merged into rectangles, row by row (a run that repeats the one below it
-    // makes that one taller). Cells that `inside` says lie wholly inside still liquid, where no
+    // makes that one taller), each cut down to the span of the boxes that reach into it. Cells that `inside` says lie wholly inside still liquid, where no
     // moving piece reaches, go instead to `interior`, merged along rows only.
     void Split(const std::function<bool(const engine::Rect&)>& inside, std::vector<engine::Rect>& edge,
                std::vector<engine::Rect>& interior) const;
